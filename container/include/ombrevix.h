@@ -1,0 +1,80 @@
+/* ombrevix.h -- the container library's one public header: write, read and edit .qbk books.
+ *
+ * Strings are NUL-terminated UTF-16 (char16_t) owned by the caller for the duration of the
+ * call. Results are ints: 1 success, 0 failure, unless a line below says otherwise. File errors
+ * are reported by the library itself through its message presenter (caption "Tolvo QBK"). A
+ * caller whose book-writing call returns 0 deletes the book file itself.
+ */
+#ifndef OMBREVIX_H
+#define OMBREVIX_H
+
+#ifdef __cplusplus
+extern "C" {
+#else
+#include <uchar.h>
+#endif
+
+#if defined(OMBREVIX_BUILDING)
+#define OMBREVIX_API __attribute__((visibility("default")))
+#else
+#define OMBREVIX_API
+#endif
+
+/* Material types of the header. */
+#define OMBREVIX_MATERIAL_PICTURES 2
+#define OMBREVIX_MATERIAL_TEXT 3
+#define OMBREVIX_MATERIAL_SINGLE_FILE 4
+
+/* Message-box type bits passed to a presenter (Windows values). */
+#define OMBREVIX_MB_OK 0x00000000u
+#define OMBREVIX_MB_ICONWARNING 0x00000030u
+
+/* Shows one message box for the library; returns the button pressed (1 = OK). */
+typedef int (*OmbrevixMessagePresenter)(void* context, const char16_t* caption,
+                                        const char16_t* text, unsigned type);
+
+/* Installs the host's presenter for the library's messages; null restores the default, which
+ * writes "caption: text" to stderr. */
+OMBREVIX_API void OmbrevixSetMessagePresenter(OmbrevixMessagePresenter presenter, void* context);
+
+/* --- Single-file books --- */
+
+/* Wraps sourcePath into the book bookPath (replaced). Low bytes of bookType and materialType go
+ * to the header; author and bookName may be null. Material type 4 enciphers the first 2048
+ * bytes and needs a source of at least 2048 bytes. 1 written; 0 on failure. */
+OMBREVIX_API int TarSingleFile(const char16_t* sourcePath, const char16_t* bookPath, int bookType,
+                               const char16_t* author, const char16_t* bookName, int materialType);
+
+/* Writes the file embedded in bookPath to outputPath (replaced). 1 written; 0 on failure or a
+ * wrong signature (then no output file is created). */
+OMBREVIX_API int UnTarSingleFile(const char16_t* bookPath, const char16_t* outputPath);
+
+/* --- Header queries and edits (every query reads the header anew; "fail" = unreadable) --- */
+
+/* Copies the book name and its NUL into name (at least 100 characters). 1; fail 0. */
+OMBREVIX_API int GetBookName(const char16_t* bookPath, char16_t* name);
+/* Copies the author and its NUL into author (at least 40 characters). 1; fail 0. */
+OMBREVIX_API int GetAutorName(const char16_t* bookPath, char16_t* author);
+/* The reading direction flag (0 or 1); fail 0. */
+OMBREVIX_API int GetReadDirection(const char16_t* bookPath);
+/* The last page a reader showed; fail 0. */
+OMBREVIX_API int GetLastPageRead(const char16_t* bookPath);
+/* Stores the material type (2 pictures, 3 text, 4 single file). 1; fail 0. */
+OMBREVIX_API int GetMatType(const char16_t* bookPath, int* materialType);
+/* Stores the category code. 1; fail 0. */
+OMBREVIX_API int GetBookType(const char16_t* bookPath, int* bookType);
+/* The format version (105, 104, 103) of a book; -1 when it is not a book or cannot be read. */
+OMBREVIX_API int GetQBKVersion(const char16_t* bookPath);
+/* The header's content length: embedded file bytes, enciphered text bytes, or picture count;
+ * fail 0. */
+OMBREVIX_API int GetFileStatic(const char16_t* bookPath);
+/* Stores the last page read in the header. 1; 0 when the book cannot be read or is no book. */
+OMBREVIX_API int SetLastPageRead(const char16_t* bookPath, int page);
+/* Replaces the book name (at most 99 characters are kept). Always 0. */
+OMBREVIX_API int SetBookName(const char16_t* bookPath, const char16_t* name);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* OMBREVIX_H */

@@ -1,0 +1,34 @@
+// Code-page conversion (936, 950, 1252, UTF-8) through iconv, and the "ANSI" rule.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+constexpr int kCodePageGbk = 936;
+constexpr int kCodePageBig5 = 950;
+constexpr int kCodePageWestern = 1252;
+constexpr int kCodePageUtf8 = 65001;
+
+// Decodes bytes of a code page. Conversion stops at the first byte sequence the page cannot
+// decode (what came before is kept), as the system converter does with invalid input.
+// An unknown code page gives nullopt.
+std::optional<std::u16string> DecodeCodePage(std::string_view bytes, int codePage);
+
+// Encodes UTF-16 text into a code page; characters the page cannot hold become "?".
+std::optional<std::string> EncodeCodePage(std::u16string_view text, int codePage);
+
+// The legacy code page of a language id: 936 for 0x0804, 950 for 0x0404, else 1252.
+int LegacyCodePageOf(std::uint16_t languageId);
+
+// The "ANSI" code page of this system: valid UTF-8 is read as UTF-8; other bytes by the
+// legacy page of the system default language.
+std::u16string DecodeAnsi(std::string_view bytes);
+
+// Writes text in the "ANSI" code page of this system, which is UTF-8.
+std::string EncodeAnsi(std::u16string_view text);
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+// UTF-8 / UTF-16 conversion and paths given as UTF-16 strings.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Ill-formed sequences become U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+// Unpaired surrogates become U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
+// True when the bytes are well-formed UTF-8 (no overlongs, no surrogates, at most U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+
+// Length of a NUL-terminated UTF-16 string; 0 for null.
+std::size_t Utf16Length(const char16_t* text);
+
+// A file-system path from a NUL-terminated UTF-16 string (null gives an empty path).
+std::filesystem::path PathFromUtf16(const char16_t* path);
+std::filesystem::path PathFromUtf16(std::u16string_view path);
+
+}  // namespace platform

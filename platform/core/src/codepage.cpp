@@ -1,0 +1,110 @@
+// Every iconv call of the programs lives here.
+#include "platform/codepage.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/language.h"
+#include "platform/text.h"
+
+namespace platform {
+namespace {
+
+const char* IconvName(int codePage) {
+    switch (codePage) {
+        case kCodePageGbk: return "CP936";
+        case kCodePageBig5: return "CP950";
+        case kCodePageWestern: return "CP1252";
+        case kCodePageUtf8: return "UTF-8";
+        default: return nullptr;
+    }
+}
+
+class Converter {
+public:
+    Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (Valid()) iconv_close(handle_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool Valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t Get() const { return handle_; }
+
+private:
+    iconv_t handle_;
+};
+
+}  // namespace
+
+std::optional<std::u16string> DecodeCodePage(std::string_view bytes, int codePage) {
+    const char* name = IconvName(codePage);
+    if (name == nullptr) return std::nullopt;
+    Converter converter("UTF-16LE", name);
+    if (!converter.Valid()) return std::nullopt;
+
+    std::u16string out(bytes.size() + 1, u'\0');
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    char* outPtr = reinterpret_cast<char*>(out.data());
+    std::size_t outLeft = out.size() * sizeof(char16_t);
+    // Stops at the first sequence the page cannot decode (EILSEQ) or a truncated one (EINVAL).
+    iconv(converter.Get(), &in, &inLeft, &outPtr, &outLeft);
+    const std::size_t produced = out.size() * sizeof(char16_t) - outLeft;
+    out.resize(produced / sizeof(char16_t));
+    return out;
+}
+
+std::optional<std::string> EncodeCodePage(std::u16string_view text, int codePage) {
+    const char* name = IconvName(codePage);
+    if (name == nullptr) return std::nullopt;
+    Converter converter(name, "UTF-16LE");
+    if (!converter.Valid()) return std::nullopt;
+
+    std::string out;
+    out.reserve(text.size() * 2);
+    char buffer[4096];
+    char* in = reinterpret_cast<char*>(const_cast<char16_t*>(text.data()));
+    std::size_t inLeft = text.size() * sizeof(char16_t);
+    while (inLeft > 0) {
+        char* outPtr = buffer;
+        std::size_t outLeft = sizeof(buffer);
+        const std::size_t result = iconv(converter.Get(), &in, &inLeft, &outPtr, &outLeft);
+        const int error = errno;
+        out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+        if (result != static_cast<std::size_t>(-1)) break;
+        if (error == E2BIG) continue;
+        // A character the page cannot hold (or a broken surrogate) becomes "?".
+        out.push_back('?');
+        std::size_t skip = sizeof(char16_t);
+        char16_t unit;
+        std::memcpy(&unit, in, sizeof(unit));
+        if (unit >= 0xD800 && unit <= 0xDBFF && inLeft >= 2 * sizeof(char16_t)) {
+            char16_t low;
+            std::memcpy(&low, in + sizeof(char16_t), sizeof(low));
+            if (low >= 0xDC00 && low <= 0xDFFF) skip = 2 * sizeof(char16_t);
+        }
+        if (skip > inLeft) skip = inLeft;
+        in += skip;
+        inLeft -= skip;
+        iconv(converter.Get(), nullptr, nullptr, nullptr, nullptr);
+    }
+    return out;
+}
+
+int LegacyCodePageOf(std::uint16_t languageId) {
+    if (languageId == kLangSimplifiedChinese) return kCodePageGbk;
+    if (languageId == kLangTraditionalChinese) return kCodePageBig5;
+    return kCodePageWestern;
+}
+
+std::u16string DecodeAnsi(std::string_view bytes) {
+    if (IsValidUtf8(bytes)) return Utf8ToUtf16(bytes);
+    return DecodeCodePage(bytes, LegacyCodePageOf(SystemDefaultLanguageId())).value_or(u"");
+}
+
+std::string EncodeAnsi(std::u16string_view text) { return Utf16ToUtf8(text); }
+
+}  // namespace platform

@@ -1,0 +1,126 @@
+#include "platform/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "platform/text.h"
+
+namespace platform {
+
+std::string TempFolder() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string folder = (dir != nullptr && dir[0] != '\0') ? dir : "/tmp";
+    if (folder.back() != '/') folder.push_back('/');
+    return folder;
+}
+
+std::u16string FileErrorDescription(int errorNumber, const std::filesystem::path& path) {
+    std::string text = std::strerror(errorNumber);
+    text += ": ";
+    text += path.string();
+    std::u16string description = Utf8ToUtf16(text);
+    if (description.size() > 1024) description.resize(1024);
+    return description;
+}
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+bool File::Open(const std::filesystem::path& path, Mode mode) {
+    Close();
+    int flags = O_CLOEXEC;
+    switch (mode) {
+        case Mode::Read: flags |= O_RDONLY; break;
+        case Mode::ReadWrite: flags |= O_RDWR; break;
+        case Mode::CreateTruncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    }
+    do {
+        fd_ = ::open(path.c_str(), flags, 0644);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) return false;
+    // A folder opens for reading on Linux; callers expect a file.
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+        Close();
+        errno = EISDIR;
+        return false;
+    }
+    return true;
+}
+
+bool File::CreateExclusive(const std::filesystem::path& path) {
+    Close();
+    do {
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    } while (fd_ < 0 && errno == EINTR);
+    return fd_ >= 0;
+}
+
+void File::Close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+std::int64_t File::Read(void* buffer, std::size_t size) {
+    auto* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd_, out + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+bool File::ReadExact(void* buffer, std::size_t size) {
+    return Read(buffer, size) == static_cast<std::int64_t>(size);
+}
+
+bool File::WriteAll(const void* buffer, std::size_t size) {
+    const auto* in = static_cast<const char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd_, in + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool File::Seek(std::int64_t offset) {
+    return offset >= 0 && ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == offset;
+}
+
+std::int64_t File::Size() const {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) return -1;
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+bool File::Flush() { return ::fsync(fd_) == 0; }
+
+}  // namespace platform

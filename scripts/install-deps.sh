@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build, the programs and the tests need.
+# Runs apt-get update only when something is missing. The one place for package names.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config clang libclang-rt-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # container library
+  libssl-dev libopencc-dev libopencc-data libuchardet-dev
+  # editor, maker, tools
+  qt6-base-dev qt6-multimedia-dev qt6-image-formats-plugins libgl-dev
+  zlib1g-dev liblzma-dev uuid-dev libzip-dev libxml2-dev libsndfile1-dev
+  # running the GUI headless (screenshots)
+  xvfb xauth
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "platform/codepage.h"
+#include "platform/text.h"
+#include "test_support.h"
+
+using testing_support::ScopedEnv;
+
+TEST(CodePage, DecodesGbkAndBig5) {
+    // "中文" in GBK and in Big5.
+    EXPECT_EQ(platform::DecodeCodePage("\xD6\xD0\xCE\xC4", 936).value(), u"中文");
+    EXPECT_EQ(platform::DecodeCodePage("\xA4\xA4\xA4\xE5", 950).value(), u"中文");
+    EXPECT_FALSE(platform::DecodeCodePage("abc", 12345).has_value());
+}
+
+TEST(CodePage, DecodingStopsAtFirstUndecodableSequence) {
+    // A GBK lead byte with nothing after it is truncated: what came before is kept.
+    EXPECT_EQ(platform::DecodeCodePage("ab\xD6", 936).value(), u"ab");
+}
+
+TEST(CodePage, EncodingReplacesWhatThePageCannotHold) {
+    EXPECT_EQ(platform::EncodeCodePage(u"中a", 936).value(), "\xD6\xD0" "a");
+    // Hangul has no GBK form; an emoji (a surrogate pair) is one "?".
+    EXPECT_EQ(platform::EncodeCodePage(u"x\uAC00y\U0001F600z", 936).value(), "x?y?z");
+}
+
+TEST(CodePage, AnsiReadsUtf8FirstThenTheLegacyPage) {
+    ScopedEnv all("LC_ALL", "zh_CN.UTF-8");
+    EXPECT_EQ(platform::DecodeAnsi("\xE4\xB8\xAD"), u"中");        // valid UTF-8
+    EXPECT_EQ(platform::DecodeAnsi("\xD6\xD0"), u"中");            // GBK
+    ScopedEnv english("LC_ALL", "en_US.UTF-8");
+    EXPECT_EQ(platform::DecodeAnsi("caf\xE9"), u"caf\u00E9");      // windows-1252
+}
+
+TEST(Utf, RoundTripsAndReplacesIllFormedInput) {
+    const std::u16string text = u"a\u00E9中\U0001F600";
+    EXPECT_EQ(platform::Utf8ToUtf16(platform::Utf16ToUtf8(text)), text);
+    EXPECT_EQ(platform::Utf8ToUtf16("a\xC3"), u"a\uFFFD");
+    EXPECT_FALSE(platform::IsValidUtf8("\xC0\xAF"));      // overlong
+    EXPECT_FALSE(platform::IsValidUtf8("\xED\xA0\x80"));  // surrogate
+    EXPECT_TRUE(platform::IsValidUtf8("\xF0\x9F\x98\x80"));
+}
