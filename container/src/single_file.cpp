@@ -1,11 +1,11 @@
 // single_file.cpp -- single-file books: one file after the header, its first 2048 bytes
 // enciphered when the material type is 4.
 #include <cerrno>
-#include <system_error>
 #include <vector>
 
 #include "book_cipher.h"
 #include "book_header.h"
+#include "output_file.h"
 #include "ombrevix.h"
 #include "platform/text.h"
 
@@ -14,28 +14,6 @@ namespace {
 
 constexpr std::int64_t kEncipheredPrefix = 2048;
 constexpr std::size_t kPrefixBlocks = kEncipheredPrefix / kCipherBlockSize;  // 128
-
-// Removes a half-written output on every failure path unless released.
-class OutputGuard {
-public:
-    explicit OutputGuard(std::filesystem::path path) : path_(std::move(path)) {}
-    ~OutputGuard() {
-        if (!released_) {
-            file.Close();
-            std::error_code ignored;
-            std::filesystem::remove(path_, ignored);
-        }
-    }
-    OutputGuard(const OutputGuard&) = delete;
-    OutputGuard& operator=(const OutputGuard&) = delete;
-    void Release() { released_ = true; }
-
-    platform::File file;
-
-private:
-    std::filesystem::path path_;
-    bool released_ = false;
-};
 
 // Moves the 2048-byte prefix through the cipher, block by block.
 bool TransformPrefix(platform::File& from, platform::File& to, bool encipher) {
@@ -78,10 +56,9 @@ int PackSingleFile(const char16_t* sourceText, const char16_t* bookText, int boo
         return 0;
     }
 
-    OutputGuard book(bookPath);
-    if (!book.file.Open(bookPath, platform::File::Mode::CreateTruncate)) {
+    OutputFile book(bookPath);
+    if (!book.Create()) {
         ReportFileError(bookPath, errno);
-        book.Release();  // nothing was created
         return 0;
     }
     BookHeader header = BookHeader::ForWriting();
@@ -102,7 +79,7 @@ int PackSingleFile(const char16_t* sourceText, const char16_t* bookText, int boo
         ReportFileError(bookPath, errno != 0 ? errno : EIO);
         return 0;
     }
-    book.Release();
+    book.Keep();
     return 1;
 }
 
@@ -135,10 +112,9 @@ int UnpackSingleFile(const char16_t* bookText, const char16_t* outputText) {
         return 0;
     }
 
-    OutputGuard output(outputPath);
-    if (!output.file.Open(outputPath, platform::File::Mode::CreateTruncate)) {
+    OutputFile output(outputPath);
+    if (!output.Create()) {
         ReportFileError(outputPath, errno, u"Create output");
-        output.Release();
         return 0;
     }
     bool ok = book.Seek(kHeaderSize);
@@ -152,7 +128,7 @@ int UnpackSingleFile(const char16_t* bookText, const char16_t* outputText) {
         ReportFileError(outputPath, errno != 0 ? errno : EIO, u"Create output");
         return 0;
     }
-    output.Release();
+    output.Keep();
     return 1;
 }
 
