@@ -36,8 +36,10 @@ bool BookHeader::SignatureValid() const {
 }
 
 std::u16string BookHeader::Text(std::size_t offset, std::size_t units) const {
+    // A damaged field without its NUL still yields at most units - 1 characters, so the text
+    // and its NUL fit the caller's buffer of units characters.
     std::u16string text;
-    for (std::size_t i = 0; i < units; ++i) {
+    for (std::size_t i = 0; i + 1 < units; ++i) {
         const char16_t unit = static_cast<char16_t>(bytes_[offset + 2 * i] |
                                                     bytes_[offset + 2 * i + 1] << 8);
         if (unit == 0) break;

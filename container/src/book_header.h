@@ -89,7 +89,7 @@ public:
     std::int32_t LastReadPage() const { return LoadLe32(&bytes_[kLastReadPageOffset]); }
     void SetLastReadPage(std::int32_t page) { StoreLe32(&bytes_[kLastReadPageOffset], page); }
 
-    // Reads a NUL-terminated UTF-16LE field of units code units.
+    // Reads a NUL-terminated UTF-16LE field of units code units (at most units - 1 characters).
     std::u16string Text(std::size_t offset, std::size_t units) const;
     // Writes at most units - 1 characters and a NUL, zeroing the rest of the field.
     void SetText(std::size_t offset, std::size_t units, std::u16string_view text);
