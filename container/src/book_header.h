@@ -57,6 +57,11 @@ inline constexpr char16_t kLibraryCaption[] = u"Tolvo QBK";
 std::int32_t LoadLe32(const std::uint8_t* bytes);
 void StoreLe32(std::uint8_t* bytes, std::int32_t value);
 
+// A NUL-terminated UTF-16LE field of units code units.
+std::u16string LoadUtf16Field(const std::uint8_t* field, std::size_t units);
+// Writes at most units - 1 characters and a NUL, zeroing the rest of the field.
+void StoreUtf16Field(std::uint8_t* field, std::size_t units, std::u16string_view text);
+
 // The deciphered header as bytes, with typed access to its fields.
 class BookHeader {
 public:
@@ -89,10 +94,12 @@ public:
     std::int32_t LastReadPage() const { return LoadLe32(&bytes_[kLastReadPageOffset]); }
     void SetLastReadPage(std::int32_t page) { StoreLe32(&bytes_[kLastReadPageOffset], page); }
 
-    // Reads a NUL-terminated UTF-16LE field of units code units.
-    std::u16string Text(std::size_t offset, std::size_t units) const;
-    // Writes at most units - 1 characters and a NUL, zeroing the rest of the field.
-    void SetText(std::size_t offset, std::size_t units, std::u16string_view text);
+    std::u16string Text(std::size_t offset, std::size_t units) const {
+        return LoadUtf16Field(&bytes_[offset], units);
+    }
+    void SetText(std::size_t offset, std::size_t units, std::u16string_view text) {
+        StoreUtf16Field(&bytes_[offset], units, text);
+    }
 
 private:
     std::array<std::uint8_t, kHeaderSize> bytes_{};

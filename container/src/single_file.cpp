@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "book_body.h"
 #include "book_cipher.h"
 #include "book_header.h"
 #include "ombrevix.h"
@@ -14,28 +15,6 @@ namespace {
 
 constexpr std::int64_t kEncipheredPrefix = 2048;
 constexpr std::size_t kPrefixBlocks = kEncipheredPrefix / kCipherBlockSize;  // 128
-
-// Removes a half-written output on every failure path unless released.
-class OutputGuard {
-public:
-    explicit OutputGuard(std::filesystem::path path) : path_(std::move(path)) {}
-    ~OutputGuard() {
-        if (!released_) {
-            file.Close();
-            std::error_code ignored;
-            std::filesystem::remove(path_, ignored);
-        }
-    }
-    OutputGuard(const OutputGuard&) = delete;
-    OutputGuard& operator=(const OutputGuard&) = delete;
-    void Release() { released_ = true; }
-
-    platform::File file;
-
-private:
-    std::filesystem::path path_;
-    bool released_ = false;
-};
 
 // Moves the 2048-byte prefix through the cipher, block by block.
 bool TransformPrefix(platform::File& from, platform::File& to, bool encipher) {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/chinese_convert.h"
+
+#include <gtest/gtest.h>
 
 TEST(ChineseConvert, MapsCharactersBothWays) {
     EXPECT_EQ(platform::ToSimplifiedChinese(u"漢語 A1"), u"汉语 A1");

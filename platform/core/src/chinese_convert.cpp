@@ -2,11 +2,10 @@
 // mapping stays character by character; the converters are built once per process.
 #include "platform/chinese_convert.h"
 
-#include <opencc/Config.hpp>
-#include <opencc/Converter.hpp>
-
 #include <cstdio>
 #include <mutex>
+#include <opencc/Config.hpp>
+#include <opencc/Converter.hpp>
 
 #include "platform/text.h"
 
