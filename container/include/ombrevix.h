@@ -49,6 +49,69 @@ OMBREVIX_API int TarSingleFile(const char16_t* sourcePath, const char16_t* bookP
  * wrong signature (then no output file is created). */
 OMBREVIX_API int UnTarSingleFile(const char16_t* bookPath, const char16_t* outputPath);
 
+/* --- Picture books (one book is assembled at a time, from one thread) --- */
+
+/* Empties the pending picture list. Always 1 (callers ignore the result). */
+OMBREVIX_API int StartTarJpg(void);
+/* Appends a picture (at least 1024 bytes, checked by TarJpg) to the pending list. 1; 0 when it
+ * cannot be opened. */
+OMBREVIX_API int AddJpgFile(const char16_t* picturePath);
+/* Writes bookPath (replaced) from the pending list, which stays; cover, back cover and music
+ * (when musicType is nonzero) that do not open are left out. 1; 0 for an empty list, a picture
+ * that is missing or shorter than 1024 bytes, or a write failure (then no book is left). */
+OMBREVIX_API int TarJpg(const char16_t* bookPath, const char16_t* author, const char16_t* bookName,
+                        const char16_t* coverPath, const char16_t* backCoverPath, int bookType,
+                        int readDirection, int musicType, const char16_t* musicPath);
+/* Picture book: pictures first .. first + count - 1 go to "~TolvoSwap<n>.swp" in the folder
+ * output, 1; text book: count bytes of the stored text from byte offset first go to the file
+ * output in the reader's Chinese code page, the bytes read. 0 on failure or a damaged book. */
+OMBREVIX_API int GetData(const char16_t* bookPath, const char16_t* output, int first, int count);
+/* As GetData, but a text book's text is written as UTF-16LE after FF FE. */
+OMBREVIX_API int NewGetData(const char16_t* bookPath, const char16_t* output, int first,
+                            int count);
+
+/* --- Text books --- */
+
+/* Writes bookPath (replaced) from a UTF-16 (FF FE), UTF-8 (EF BB BF) or GBK/Big5 text file with
+ * its attributes; pictures and music that do not open are left out (a failing half drops its
+ * partner). 1; 0 when the text or the book cannot be opened or written (then no book is left). */
+OMBREVIX_API int TarTxtFile(const char16_t* textPath, const char16_t* bookPath,
+                            const char16_t* bookName, const char16_t* author,
+                            const char16_t* fontName, int bookType, int readDirection,
+                            int displayMode, int fontSize, int traditionalFlag, int lineSpace,
+                            int characterSpace, const char16_t* coverPath,
+                            const char16_t* backCoverPath, const char16_t* backgroundLeftPath,
+                            const char16_t* backgroundRightPath, int musicType,
+                            const char16_t* musicPath);
+/* As TarTxtFile, but the text keeps its byte-order mark and only bit 0 of displayMode is kept. */
+OMBREVIX_API int TareBOOKTxtFile(const char16_t* textPath, const char16_t* bookPath,
+                                 const char16_t* bookName, const char16_t* author,
+                                 const char16_t* fontName, int bookType, int readDirection,
+                                 int displayMode, int fontSize, int traditionalFlag,
+                                 int lineSpace, int characterSpace, const char16_t* coverPath,
+                                 const char16_t* backCoverPath,
+                                 const char16_t* backgroundLeftPath,
+                                 const char16_t* backgroundRightPath, int musicType,
+                                 const char16_t* musicPath);
+/* Copies the font name and its NUL into fontName (at least 50 characters). 1; 0 when the book
+ * is unreadable, damaged or no text book (as every text attribute below). */
+OMBREVIX_API int GetFontName(const char16_t* bookPath, char16_t* fontName);
+/* Stores the font size. 1; 0 on failure. */
+OMBREVIX_API int GetFontSize(const char16_t* bookPath, int* fontSize);
+/* Stores the line spacing. 1; 0 on failure. */
+OMBREVIX_API int GetLineSpace(const char16_t* bookPath, int* lineSpace);
+/* Stores the character spacing. 1; 0 on failure. */
+OMBREVIX_API int GetCharacterSpace(const char16_t* bookPath, int* characterSpace);
+/* The display mode of a version 104 or 105 book; 0 for older books and on failure. */
+OMBREVIX_API int GetDispMode(const char16_t* bookPath);
+/* Replaces the book name (at most 99 characters), category, font size, display mode and both
+ * spacings in place. 1; 0 when the file is no readable text book (then nothing is written). */
+OMBREVIX_API int SetTxtParamter(const char16_t* bookPath, const char16_t* bookName, int fontSize,
+                                int displayMode, int characterSpace, int lineSpace,
+                                int bookType);
+/* Replaces both spacings in place. 1; 0 when the file is no readable text book. */
+OMBREVIX_API int ChangeSpace(const char16_t* bookPath, int characterSpace, int lineSpace);
+
 /* --- Header queries and edits (every query reads the header anew; "fail" = unreadable) --- */
 
 /* Copies the book name and its NUL into name (at least 100 characters). 1; fail 0. */
@@ -72,6 +135,25 @@ OMBREVIX_API int GetFileStatic(const char16_t* bookPath);
 OMBREVIX_API int SetLastPageRead(const char16_t* bookPath, int page);
 /* Replaces the book name (at most 99 characters are kept). Always 0. */
 OMBREVIX_API int SetBookName(const char16_t* bookPath, const char16_t* name);
+
+/* --- Music and pictures (outputs are replaced, and created only when there is something) --- */
+
+/* The music type of a book with music; 0 without music or on failure. */
+OMBREVIX_API int GetMusicType(const char16_t* bookPath);
+/* The music length in bytes; 0 without music or on failure. */
+OMBREVIX_API int GetMusicLen(const char16_t* bookPath);
+/* Writes the music to outputPath. 1; 0 without music or on failure. */
+OMBREVIX_API int GetMusic(const char16_t* bookPath, const char16_t* outputPath);
+/* Writes the cover. Picture book 1 (also without cover); text book 1 when written, 0 without
+ * cover; 0 for version 103 and below, other kinds and failures. */
+OMBREVIX_API int GetCoverImage(const char16_t* bookPath, const char16_t* outputPath);
+/* Writes the back cover (version 105). Picture book 1 (also without one); text book 1 when
+ * written; 0 otherwise. */
+OMBREVIX_API int GetBackCoverImage(const char16_t* bookPath, const char16_t* outputPath);
+/* Writes both background halves of a version 105 text book. 1 when both are stored and
+ * written; 0 otherwise. */
+OMBREVIX_API int GetBackgroundImage(const char16_t* bookPath, const char16_t* leftPath,
+                                    const char16_t* rightPath);
 
 /* --- Delivery to the reading device (two USB disks: main storage and storage card) --- */
 

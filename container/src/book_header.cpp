@@ -23,6 +23,27 @@ void StoreLe32(std::uint8_t* bytes, std::int32_t value) {
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
 
+std::u16string LoadUtf16Field(const std::uint8_t* field, std::size_t units) {
+    // A damaged field without its NUL still yields at most units - 1 characters, so the text
+    // and its NUL fit the caller's buffer of units characters.
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < units; ++i) {
+        const auto unit = static_cast<char16_t>(field[2 * i] | field[2 * i + 1] << 8);
+        if (unit == 0) break;
+        text.push_back(unit);
+    }
+    return text;
+}
+
+void StoreUtf16Field(std::uint8_t* field, std::size_t units, std::u16string_view text) {
+    std::memset(field, 0, units * 2);
+    const std::size_t count = std::min(text.size(), units - 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        field[2 * i] = static_cast<std::uint8_t>(text[i] & 0xFF);
+        field[2 * i + 1] = static_cast<std::uint8_t>(text[i] >> 8);
+    }
+}
+
 BookHeader BookHeader::ForWriting() {
     BookHeader header;
     std::memcpy(header.bytes_.data() + kSignatureOffset, kSignature, sizeof(kSignature));
@@ -33,28 +54,6 @@ BookHeader BookHeader::ForWriting() {
 bool BookHeader::SignatureValid() const {
     // strncmp semantics over at most 16 bytes: the NUL at offset 15 must be there.
     return std::strncmp(reinterpret_cast<const char*>(bytes_.data()), kSignature, 16) == 0;
-}
-
-std::u16string BookHeader::Text(std::size_t offset, std::size_t units) const {
-    // A damaged field without its NUL still yields at most units - 1 characters, so the text
-    // and its NUL fit the caller's buffer of units characters.
-    std::u16string text;
-    for (std::size_t i = 0; i + 1 < units; ++i) {
-        const char16_t unit = static_cast<char16_t>(bytes_[offset + 2 * i] |
-                                                    bytes_[offset + 2 * i + 1] << 8);
-        if (unit == 0) break;
-        text.push_back(unit);
-    }
-    return text;
-}
-
-void BookHeader::SetText(std::size_t offset, std::size_t units, std::u16string_view text) {
-    std::memset(bytes_.data() + offset, 0, units * 2);
-    const std::size_t count = std::min(text.size(), units - 1);
-    for (std::size_t i = 0; i < count; ++i) {
-        bytes_[offset + 2 * i] = static_cast<std::uint8_t>(text[i] & 0xFF);
-        bytes_[offset + 2 * i + 1] = static_cast<std::uint8_t>(text[i] >> 8);
-    }
 }
 
 void ReportFileError(const std::filesystem::path& path, int errorNumber,

@@ -57,6 +57,11 @@ inline constexpr char16_t kLibraryCaption[] = u"Tolvo QBK";
 std::int32_t LoadLe32(const std::uint8_t* bytes);
 void StoreLe32(std::uint8_t* bytes, std::int32_t value);
 
+// A NUL-terminated UTF-16LE field of units code units.
+std::u16string LoadUtf16Field(const std::uint8_t* field, std::size_t units);
+// Writes at most units - 1 characters and a NUL, zeroing the rest of the field.
+void StoreUtf16Field(std::uint8_t* field, std::size_t units, std::u16string_view text);
+
 // The deciphered header as bytes, with typed access to its fields.
 class BookHeader {
 public:
@@ -90,9 +95,13 @@ public:
     void SetLastReadPage(std::int32_t page) { StoreLe32(&bytes_[kLastReadPageOffset], page); }
 
     // Reads a NUL-terminated UTF-16LE field of units code units (at most units - 1 characters).
-    std::u16string Text(std::size_t offset, std::size_t units) const;
+    std::u16string Text(std::size_t offset, std::size_t units) const {
+        return LoadUtf16Field(&bytes_[offset], units);
+    }
     // Writes at most units - 1 characters and a NUL, zeroing the rest of the field.
-    void SetText(std::size_t offset, std::size_t units, std::u16string_view text);
+    void SetText(std::size_t offset, std::size_t units, std::u16string_view text) {
+        StoreUtf16Field(&bytes_[offset], units, text);
+    }
 
 private:
     std::array<std::uint8_t, kHeaderSize> bytes_{};

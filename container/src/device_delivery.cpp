@@ -7,7 +7,7 @@
 
 #include "book_header.h"
 #include "ombrevix.h"
-#include "output_file.h"
+#include "book_body.h"
 #include "platform/codepage.h"
 #include "platform/message_sink.h"
 #include "platform/text.h"
@@ -102,17 +102,14 @@ int Deliver(const char16_t* bookText, const char16_t* nameText, int kind) {
     }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    OutputFile output(target);
-    if (!output.Create()) {
-        ReportFileError(target, errno);
-        return 0;
-    }
+    OutputGuard output(target);
+    if (!output.Create(bookPath)) return 0;
     const std::int64_t size = book.Size();
     if (size < 0 || !CopyBytes(book, output.file, size)) {
         ReportFileError(target, errno != 0 ? errno : EIO);
         return 0;
     }
-    output.Keep();
+    output.Release();
     return 1;
 }
 

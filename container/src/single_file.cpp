@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <vector>
 
+#include "book_body.h"
 #include "book_cipher.h"
 #include "book_header.h"
-#include "output_file.h"
 #include "ombrevix.h"
 #include "platform/text.h"
 
@@ -50,17 +50,8 @@ int PackSingleFile(const char16_t* sourceText, const char16_t* bookText, int boo
         return 0;
     }
     // Creating the book over its own source would truncate the source first.
-    if (SameFile(sourcePath, bookPath)) {
-        ReportProblem(u"The book cannot replace the file it wraps: " +
-                      platform::Utf8ToUtf16(bookPath.string()));
-        return 0;
-    }
-
-    OutputFile book(bookPath);
-    if (!book.Create()) {
-        ReportFileError(bookPath, errno);
-        return 0;
-    }
+    OutputGuard book(bookPath);
+    if (!book.Create(sourcePath)) return 0;
     BookHeader header = BookHeader::ForWriting();
     header.SetContentLength(static_cast<std::int32_t>(length));
     header.SetBookType(static_cast<std::uint8_t>(bookType & 0xFF));
@@ -79,7 +70,7 @@ int PackSingleFile(const char16_t* sourceText, const char16_t* bookText, int boo
         ReportFileError(bookPath, errno != 0 ? errno : EIO);
         return 0;
     }
-    book.Keep();
+    book.Release();
     return 1;
 }
 
@@ -105,18 +96,8 @@ int UnpackSingleFile(const char16_t* bookText, const char16_t* outputText) {
                       u"Open QBK");
         return 0;
     }
-    if (SameFile(bookPath, outputPath)) {
-        ReportProblem(u"The output cannot replace the book: " +
-                          platform::Utf8ToUtf16(outputPath.string()),
-                      u"Create output");
-        return 0;
-    }
-
-    OutputFile output(outputPath);
-    if (!output.Create()) {
-        ReportFileError(outputPath, errno, u"Create output");
-        return 0;
-    }
+    OutputGuard output(outputPath);
+    if (!output.Create(bookPath, u"Create output")) return 0;
     bool ok = book.Seek(kHeaderSize);
     std::int64_t plain = length;
     if (ok && enciphered) {
@@ -128,7 +109,7 @@ int UnpackSingleFile(const char16_t* bookText, const char16_t* outputText) {
         ReportFileError(outputPath, errno != 0 ? errno : EIO, u"Create output");
         return 0;
     }
-    output.Keep();
+    output.Release();
     return 1;
 }
 

@@ -40,3 +40,10 @@ TEST(Utf, RoundTripsAndReplacesIllFormedInput) {
     EXPECT_FALSE(platform::IsValidUtf8("\xED\xA0\x80"));  // surrogate
     EXPECT_TRUE(platform::IsValidUtf8("\xF0\x9F\x98\x80"));
 }
+
+TEST(Utf, StrictConversionStopsAtTheFirstIllFormedSequence) {
+    EXPECT_EQ(platform::Utf8ToUtf16UntilIllFormed("ab\xE4\xB8\xAD" "cd"), u"ab中cd");
+    EXPECT_EQ(platform::Utf8ToUtf16UntilIllFormed("ab\xFF" "cd"), u"ab");
+    EXPECT_EQ(platform::Utf8ToUtf16UntilIllFormed("ab\xE4\xB8"), u"ab");  // truncated
+    EXPECT_EQ(platform::Utf8ToUtf16UntilIllFormed("a\xED\xA0\x80z"), u"a");  // surrogate
+}

@@ -83,6 +83,19 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
     return out;
 }
 
+std::u16string Utf8ToUtf16UntilIllFormed(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t value;
+        const std::size_t length = DecodeUtf8Scalar(utf8, i, value);
+        if (length == 0) break;
+        AppendUtf16(out, value);
+        i += length;
+    }
+    return out;
+}
+
 std::string Utf16ToUtf8(std::u16string_view utf16) {
     std::string out;
     out.reserve(utf16.size() * 3);

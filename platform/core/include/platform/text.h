@@ -9,6 +9,9 @@ namespace platform {
 
 // Ill-formed sequences become U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view utf8);
+// Strict conversion: stops at the first ill-formed or truncated sequence and returns what
+// came before it (no replacement characters).
+std::u16string Utf8ToUtf16UntilIllFormed(std::string_view utf8);
 // Unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
