@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "book_facts.h"
 #include "commands.h"
 #include "ombrevix.h"
 
@@ -28,23 +29,53 @@ struct Field {
 std::vector<Field> Describe(const std::string& path) {
     const std::u16string book = U16(path);
     char16_t name[100] = {}, author[40] = {};
-    int material = 0, category = 0;
+    int category = 0;
     GetBookName(book.c_str(), name);
     GetAutorName(book.c_str(), author);
-    GetMatType(book.c_str(), &material);
     GetBookType(book.c_str(), &category);
+    const BookFacts facts = GatherFacts(path);
     const auto number = [](long value) { return std::to_string(value); };
-    return {
-        {"version", "version", number(GetQBKVersion(book.c_str())), false},
-        {"material type", "materialType", number(material), false},
-        {"kind", "kind", MaterialName(material), true},
+    std::vector<Field> fields = {
+        {"version", "version", number(facts.version), false},
+        {"material type", "materialType", number(facts.material), false},
+        {"kind", "kind", MaterialName(facts.material), true},
         {"name", "name", U8(name), true},
         {"author", "author", U8(author), true},
         {"category code", "category", number(category), false},
-        {"content length", "contentLength", number(GetFileStatic(book.c_str())), false},
+        {"content length", "contentLength", number(facts.contentLength), false},
         {"read direction", "readDirection", number(GetReadDirection(book.c_str())), false},
         {"last page read", "lastPageRead", number(GetLastPageRead(book.c_str())), false},
     };
+    if (facts.material == OMBREVIX_MATERIAL_TEXT) {
+        fields.push_back({"font", "fontName", facts.fontName, true});
+        fields.push_back({"font size", "fontSize", number(facts.fontSize), false});
+        fields.push_back({"line space", "lineSpace", number(facts.lineSpace), false});
+        fields.push_back({"char space", "characterSpace", number(facts.characterSpace), false});
+        fields.push_back({"display mode", "displayMode", number(facts.displayMode), false});
+        fields.push_back({"page index", "pageIndex",
+                          facts.pageIndex ? "[" + number(facts.pageIndex->size24) + ", " +
+                                                number(facts.pageIndex->size26) + ", " +
+                                                number(facts.pageIndex->size38) + "]"
+                                          : "null",
+                          false});
+    } else if (facts.material == 1 || facts.material == 2) {
+        fields.push_back({"pictures", "pictures", number(facts.contentLength), false});
+    }
+    if (facts.material != OMBREVIX_MATERIAL_SINGLE_FILE) {
+        const auto size = [&](const std::optional<std::uintmax_t>& bytes) {
+            return bytes ? number(static_cast<long>(*bytes)) : std::string("null");
+        };
+        fields.push_back({"cover bytes", "coverBytes", size(facts.cover), false});
+        fields.push_back({"back cover bytes", "backCoverBytes", size(facts.backCover), false});
+        fields.push_back({"background bytes", "backgroundBytes",
+                          facts.backgroundLeft ? "[" + size(facts.backgroundLeft) + ", " +
+                                                     size(facts.backgroundRight) + "]"
+                                               : "null",
+                          false});
+        fields.push_back({"music bytes", "musicBytes", size(facts.music), false});
+        fields.push_back({"music type", "musicType", number(facts.musicType), false});
+    }
+    return fields;
 }
 
 int Info(const Args& args) {
@@ -73,7 +104,7 @@ int Info(const Args& args) {
         } else {
             std::printf("%s\n", path.c_str());
             for (const Field& field : fields)
-                std::printf("  %-16s%s\n", (field.label + ":").c_str(), field.text.c_str());
+                std::printf("  %-19s%s\n", (field.label + ":").c_str(), field.text.c_str());
         }
     }
     if (json) std::printf("%s\n]\n", jsonOut.c_str());

@@ -10,5 +10,9 @@ extern const Command kSetCommand;      // cmd_info.cpp
 extern const Command kWrapCommand;     // cmd_single.cpp
 extern const Command kUnwrapCommand;   // cmd_single.cpp
 extern const Command kDeviceCommand;   // cmd_device.cpp
+extern const Command kTextCommand;     // cmd_make.cpp
+extern const Command kPicturesCommand; // cmd_make.cpp
+extern const Command kExtractCommand;  // cmd_extract.cpp
+extern const Command kIndexCommand;    // cmd_extract.cpp
 
 }  // namespace qbk

@@ -8,7 +8,8 @@
 namespace {
 
 const qbk::Command* const kCommands[] = {
-    &qbk::kInfoCommand, &qbk::kWrapCommand, &qbk::kUnwrapCommand, &qbk::kSetCommand,
+    &qbk::kInfoCommand,  &qbk::kTextCommand,    &qbk::kPicturesCommand, &qbk::kWrapCommand,
+    &qbk::kUnwrapCommand, &qbk::kExtractCommand, &qbk::kSetCommand,
     &qbk::kDeviceCommand,
 };
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     qbk::InstallLibraryMessages();
     for (const qbk::Command* command : kCommands)
         if (std::strcmp(argv[1], command->name) == 0) return command->run(qbk::Args(argv + 2, argv + argc));
+    qbk::Fail(std::string("unknown command ") + argv[1]);
     Usage(stderr);
-    return qbk::Fail(std::string("unknown command ") + argv[1]);
+    return 2;
 }

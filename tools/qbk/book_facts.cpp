@@ -1,0 +1,97 @@
+#include "book_facts.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "cli.h"
+#include "ombrevix.h"
+
+namespace qbk {
+namespace fs = std::filesystem;
+namespace {
+
+std::int32_t Le32(const unsigned char* bytes) {
+    return static_cast<std::int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
+                                     static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+bool ReadAt(std::ifstream& in, std::uint64_t offset, unsigned char* out, std::size_t size) {
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(offset));
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(size)));
+}
+
+// Writes an item through an export into a scratch file and returns its size when written.
+template <typename Extract>
+std::optional<std::uintmax_t> SizeOf(Extract extract) {
+    ScratchFile scratch(".item");
+    if (!scratch.Valid()) return std::nullopt;
+    fs::remove(scratch.Path());
+    if (extract(U16(scratch.Path())) != 1 || !fs::exists(scratch.Path())) return std::nullopt;
+    return fs::file_size(scratch.Path());
+}
+
+}  // namespace
+
+const char* MusicExtension(int musicType) {
+    switch (musicType) {
+        case 1: return "mp3";
+        case 2: return "wma";
+        case 3: return "mid";
+        default: return "bin";
+    }
+}
+
+std::optional<PageIndexCounts> ReadPageIndex(const std::string& bookPath, int version) {
+    constexpr std::int32_t kMarker = 123456789;
+    std::ifstream in(bookPath, std::ios::binary);
+    std::uint64_t textStart = 472;
+    unsigned char block[144];
+    if (version == 104) {
+        if (!ReadAt(in, 348, block, 128)) return std::nullopt;
+        textStart = 476 + static_cast<std::uint32_t>(Le32(block + 124));
+    } else if (version == 105) {
+        const int musicLength = GetMusicLen(U16(bookPath).c_str());
+        const std::uint64_t bodyStart = musicLength > 0 ? 356 + static_cast<std::uint64_t>(musicLength) : 348;
+        if (!ReadAt(in, bodyStart, block, 144)) return std::nullopt;
+        textStart = bodyStart + 144;
+        for (int i = 0; i < 4; ++i) textStart += static_cast<std::uint32_t>(Le32(block + 128 + 4 * i));
+    }
+    unsigned char head[16];
+    if (!ReadAt(in, textStart, head, sizeof(head)) || Le32(head) != kMarker) return std::nullopt;
+    return PageIndexCounts{Le32(head + 4), Le32(head + 8), Le32(head + 12)};
+}
+
+BookFacts GatherFacts(const std::string& bookPath) {
+    const std::u16string book = U16(bookPath);
+    BookFacts facts;
+    facts.version = GetQBKVersion(book.c_str());
+    GetMatType(book.c_str(), &facts.material);
+    facts.contentLength = GetFileStatic(book.c_str());
+    if (facts.material == OMBREVIX_MATERIAL_TEXT) {
+        char16_t font[50] = {};
+        GetFontName(book.c_str(), font);
+        facts.fontName = U8(font);
+        GetFontSize(book.c_str(), &facts.fontSize);
+        GetLineSpace(book.c_str(), &facts.lineSpace);
+        GetCharacterSpace(book.c_str(), &facts.characterSpace);
+        facts.displayMode = GetDispMode(book.c_str());
+        facts.pageIndex = ReadPageIndex(bookPath, facts.version);
+    }
+    if (facts.material != OMBREVIX_MATERIAL_SINGLE_FILE) {
+        facts.cover = SizeOf([&](const std::u16string& out) { return GetCoverImage(book.c_str(), out.c_str()); });
+        facts.backCover = SizeOf([&](const std::u16string& out) { return GetBackCoverImage(book.c_str(), out.c_str()); });
+        ScratchFile right(".right");
+        fs::remove(right.Path());
+        facts.backgroundLeft = SizeOf([&](const std::u16string& out) {
+            return GetBackgroundImage(book.c_str(), out.c_str(), U16(right.Path()).c_str());
+        });
+        if (facts.backgroundLeft && fs::exists(right.Path())) facts.backgroundRight = fs::file_size(right.Path());
+        facts.musicType = GetMusicType(book.c_str());
+        const int musicLength = GetMusicLen(book.c_str());
+        if (musicLength > 0) facts.music = static_cast<std::uintmax_t>(musicLength);
+    }
+    return facts;
+}
+
+}  // namespace qbk

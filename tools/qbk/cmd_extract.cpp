@@ -1,0 +1,120 @@
+// qbk extract -- taking a book apart.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "book_facts.h"
+#include "commands.h"
+#include "ombrevix.h"
+
+namespace qbk {
+namespace fs = std::filesystem;
+namespace {
+
+// The extension a picture's first bytes call for.
+const char* PictureExtension(const fs::path& path) {
+    unsigned char magic[4] = {};
+    std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(magic), sizeof(magic));
+    if (magic[0] == 0xFF && magic[1] == 0xD8) return ".jpg";
+    if (magic[0] == 'B' && magic[1] == 'M') return ".bmp";
+    if (magic[0] == 'G' && magic[1] == 'I' && magic[2] == 'F') return ".gif";
+    if (magic[0] == 0x89 && magic[1] == 'P' && magic[2] == 'N' && magic[3] == 'G') return ".png";
+    return ".bin";
+}
+
+// The text of a text book as UTF-8.
+bool ExtractText(const std::string& book, int contentLength, const fs::path& target) {
+    ScratchFile utf16(".txt");
+    if (!utf16.Valid() || NewGetData(U16(book).c_str(), U16(utf16.Path()).c_str(), 0, contentLength) <= 0)
+        return false;
+    std::ifstream in(utf16.Path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::u16string text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)  // after the mark FF FE
+        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                             static_cast<unsigned char>(bytes[i + 1]) << 8));
+    std::ofstream(target, std::ios::binary) << U8(text);
+    return true;
+}
+
+// The pictures of a picture book, named page-0001.jpg ... in reading order.
+int ExtractPictures(const std::string& book, int count, const fs::path& dir) {
+    const std::u16string folder = U16(dir.string() + "/");
+    int written = 0;
+    for (int i = 0; i < count; ++i) {
+        if (GetData(U16(book).c_str(), folder.c_str(), i, 1) != 1) break;
+        const fs::path scratch = dir / ("~TolvoSwap" + std::to_string(i) + ".swp");
+        if (!fs::exists(scratch)) continue;
+        char name[32];
+        std::snprintf(name, sizeof(name), "page-%04d", i + 1);
+        fs::rename(scratch, dir / (std::string(name) + PictureExtension(scratch)));
+        ++written;
+        Progress("extracting pictures", static_cast<std::size_t>(i + 1), static_cast<std::size_t>(count));
+    }
+    return written;
+}
+
+int Extract(const Args& args) {
+    Options options(args, {"-d"});
+    if (!options.Error().empty()) return UsageError(kExtractCommand, options.Error());
+    if (options.Help()) return std::printf("usage: %s\n", kExtractCommand.usage), 0;
+    if (options.Positional().size() != 1 || !options.Has("-d")) return UsageError(kExtractCommand, "");
+    const std::string& book = options.Positional()[0];
+    const int before = LibraryMessageCount();
+    if (GetQBKVersion(U16(book).c_str()) < 0)
+        return LibraryMessageCount() > before ? 1 : Fail(book + ": not a book");
+    const fs::path dir = *options.Value("-d");
+    std::error_code error;
+    fs::create_directories(dir, error);
+    if (!fs::is_directory(dir)) return Fail("cannot create the folder " + dir.string());
+
+    const BookFacts facts = GatherFacts(book);
+    const std::u16string book16 = U16(book);
+    const auto out = [&](const std::string& name) { return U16((dir / name).string()); };
+    std::vector<std::string> written;
+    const auto note = [&](const std::string& name) {
+        if (fs::exists(dir / name)) written.push_back(name);
+    };
+    if (facts.material == OMBREVIX_MATERIAL_SINGLE_FILE) {
+        if (UnTarSingleFile(book16.c_str(), out("content.bin").c_str()) != 1) return Fail("extract: the file could not be unpacked");
+        const char* magic = nullptr;
+        char head[3] = {};
+        std::ifstream(dir / "content.bin", std::ios::binary).read(head, 3);
+        if ((head[0] == 'F' || head[0] == 'C' || head[0] == 'Z') && head[1] == 'W' && head[2] == 'S') magic = "content.swf";
+        if (magic != nullptr) fs::rename(dir / "content.bin", dir / magic);
+        note(magic != nullptr ? magic : "content.bin");
+    } else {
+        if (facts.cover) GetCoverImage(book16.c_str(), out("cover.jpg").c_str()), note("cover.jpg");
+        if (facts.backCover) GetBackCoverImage(book16.c_str(), out("back-cover.jpg").c_str()), note("back-cover.jpg");
+        if (facts.backgroundLeft) {
+            GetBackgroundImage(book16.c_str(), out("background-left.jpg").c_str(), out("background-right.jpg").c_str());
+            note("background-left.jpg");
+            note("background-right.jpg");
+        }
+        if (facts.music) {
+            const std::string name = std::string("music.") + MusicExtension(facts.musicType);
+            GetMusic(book16.c_str(), out(name).c_str());
+            note(name);
+        }
+        if (facts.material == OMBREVIX_MATERIAL_TEXT) {
+            if (ExtractText(book, facts.contentLength, dir / "text.txt")) note("text.txt");
+        } else {
+            const int pictures = ExtractPictures(book, facts.contentLength, dir);
+            if (pictures > 0) written.push_back(std::to_string(pictures) + " pictures page-NNNN.*");
+        }
+    }
+    for (const std::string& name : written) std::printf("%s\n", (dir / name).c_str());
+    return LibraryMessageCount() > before ? 1 : 0;
+}
+
+}  // namespace
+
+const Command kExtractCommand = {
+    "extract", "write a book's parts into a folder",
+    "qbk extract BOOK -d DIR\n"
+    "  Writes what the book holds: cover.jpg, back-cover.jpg, background-left/right.jpg,\n"
+    "  music.mp3|wma|mid, text.txt (UTF-8), page-0001.jpg..., or the wrapped file.",
+    Extract};
+
+}  // namespace qbk
