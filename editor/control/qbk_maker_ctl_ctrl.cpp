@@ -1,0 +1,498 @@
+#include "qbk_maker_ctl_ctrl.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPaintEvent>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <new>
+
+#include "control/shockwave_flash.h"
+#include "document/flash_archive.h"
+#include "document/image_archive.h"
+#include "document/text_box_archive.h"
+#include "platform/file_io.h"
+#include "platform/message_sink.h"
+
+namespace editor {
+namespace {
+
+constexpr int kRepaintMargin = 12;
+
+bool FileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+
+// Deletes this user's "~QBK*.tmp" files in the temporary folder; true when there were any.
+// Links and other users' files in a shared folder are left alone.
+bool DeleteOwnScratchFiles() {
+    bool found = false;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(platform::TempFolder(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 8 || !name.starts_with("~QBK") || !name.ends_with(".tmp")) continue;
+        struct stat info {};
+        if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::getuid())
+            continue;
+        found = true;
+        std::filesystem::remove(entry.path(), error);
+    }
+    return found;
+}
+
+}  // namespace
+
+CQBKMakerCtlCtrl::CQBKMakerCtlCtrl(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("QBKMakerCtl"));
+    resize(SpreadWidth, SpreadHeight);
+}
+
+CQBKMakerCtlCtrl::~CQBKMakerCtlCtrl() {
+    // The objects let go of their player windows before the widget deletes its children.
+    DeleteAllPages();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The book and its pages
+
+std::int32_t CQBKMakerCtlCtrl::MakeQBK(std::int16_t type, const QString& pathfilename) {
+    try {
+        CloseQBK();
+        // A module loaded by an earlier call stays loaded; this one replaces it as ours.
+        auto library = std::make_unique<QLibrary>(pathfilename);
+        if (!library->load()) {
+            libraryModule_.reset();
+            platform::ShowMessageBox(u"LoadLibrary Failed!", u"QBKMakerCtl", platform::kMbOk);
+            return -1;
+        }
+        libraryModule_ = std::move(library);
+        bookType_ = type;
+        if (type == 3 || type == 4) {
+            document_.pages.push_back(std::make_unique<BookPage>(kPageContent));
+        } else {
+            document_.pages.push_back(std::make_unique<BookPage>(kPageFrontCover));
+            document_.pages.push_back(std::make_unique<BookPage>(kPageBackCover));
+        }
+        document_.currentIndex = 0;
+        currentPage_ = document_.pages.front().get();
+        RebuildBackground();
+        RepaintAll();
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
+std::int32_t CQBKMakerCtlCtrl::CloseQBK() {
+    DeleteAllPages();
+    document_.textFiles.clear();
+    RepaintAll();
+    random_.Seed(0);
+    return DeleteOwnScratchFiles() ? 1 : -1;
+}
+
+void CQBKMakerCtlCtrl::DeleteAllPages() {
+    currentPage_ = nullptr;
+    selection_ = nullptr;
+    flashBookMovie_ = nullptr;
+    document_.pages.clear();  // each page releases and deletes its objects
+}
+
+std::int32_t CQBKMakerCtlCtrl::InsertPage(std::int32_t pageindex) {
+    flashDragging_ = false;
+    const int index = document_.InsertContentPage(pageindex);
+    // A page put in before the current one moves it up by one: the index follows it, so the
+    // move to the new page below is a real change of page.
+    if (currentPage_ != nullptr && document_.currentIndex >= index &&
+        document_.PageAt(document_.currentIndex + 1) == currentPage_)
+        ++document_.currentIndex;
+    if (index >= 2) GotoPage(index);
+    return index;
+}
+
+std::int32_t CQBKMakerCtlCtrl::RemoveCurPage() {
+    const int index = document_.currentIndex;
+    if (currentPage_ == nullptr || index < 2 || index >= document_.PageCount() ||
+        document_.PageAt(index) != currentPage_)
+        return -1;
+    ForgetObjectsOf(currentPage_);
+    currentPage_ = nullptr;
+    document_.pages.erase(document_.pages.begin() + index);
+    const int target = index < document_.PageCount() ? index
+                       : document_.readingDirection != 0 ? 1
+                                                          : 0;
+    // Nothing is current now: the move is a real change even when the index stays.
+    document_.currentIndex = -1;
+    GotoPage(target);
+    return target;
+}
+
+std::int32_t CQBKMakerCtlCtrl::GotoPage(std::int32_t pageindex) {
+    if (pageindex == document_.currentIndex) return pageindex;
+    BookPage* page = document_.PageAt(pageindex);
+    if (page == nullptr) return -1;
+    flashDragging_ = false;
+    BookPage* left = currentPage_;
+    document_.currentIndex = pageindex;
+    currentPage_ = page;
+    selection_ = nullptr;
+    flashBookMovie_ = nullptr;
+    if (left != nullptr && left != page) left->ReleaseWindows();
+    RebuildBackground();
+    RepaintAll();
+    return pageindex;
+}
+
+std::int32_t CQBKMakerCtlCtrl::NexPage() {
+    if (currentPage_ == nullptr) return -1;
+    const int target = document_.NextInReadingOrder(document_.currentIndex);
+    return target < 0 ? -1 : GotoPage(target);
+}
+
+std::int32_t CQBKMakerCtlCtrl::PrevPage() {
+    if (currentPage_ == nullptr) return -1;
+    const int target = document_.PreviousInReadingOrder(document_.currentIndex);
+    return target < 0 ? -1 : GotoPage(target);
+}
+
+std::int32_t CQBKMakerCtlCtrl::StopCurPage() {
+    if (currentPage_ == nullptr) return -1;
+    currentPage_->ReleaseWindows();
+    currentPage_ = nullptr;
+    selection_ = nullptr;
+    return 1;
+}
+
+std::int32_t CQBKMakerCtlCtrl::StartCurPage() {
+    const int previous = document_.currentIndex;
+    document_.currentIndex = -1;
+    return GotoPage(previous);
+}
+
+std::int32_t CQBKMakerCtlCtrl::GetCurPage() const {
+    return currentPage_ != nullptr ? document_.currentIndex : -1;
+}
+
+std::int32_t CQBKMakerCtlCtrl::RemoveAllTag(std::int32_t index) {
+    BookPage* page = document_.PageAt(index);
+    if (page == nullptr) return -1;
+    ForgetObjectsOf(page);
+    page->Clear();
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Adding objects
+
+std::int32_t CQBKMakerCtlCtrl::AddImage(const QString& pathname, std::int16_t xpos,
+                                        std::int16_t ypos, std::int16_t width,
+                                        std::int16_t height, std::int16_t rotate) {
+    if (currentPage_ == nullptr || !FileExists(pathname)) return -1;
+    flashDragging_ = false;
+    try {
+        Deselect();
+        auto picture = std::make_unique<CImageArchive>();
+        picture->picturePath = pathname;
+        picture->ProbePicture();
+        picture->x = xpos;
+        picture->y = ypos;
+        picture->width = width;
+        picture->height = height;
+        picture->rotation = rotate;
+        picture->UpdateGeometry();
+        Select(currentPage_->InsertFront(std::move(picture)));
+        return 1;
+    } catch (const std::bad_alloc&) {
+        return -2;
+    }
+}
+
+std::int32_t CQBKMakerCtlCtrl::AddTextBox(
+    const QString& filepathname, std::int16_t imgXpos, std::int16_t imgYpos,
+    std::int16_t imgWidth, std::int16_t imgHeight, std::int16_t txtXpos, std::int16_t txtYpos,
+    std::int16_t txtWidth, std::int16_t txtHeight, std::int32_t frmColor, std::int32_t bkColor,
+    const QString& fontFamily, std::int32_t fontColor, std::int16_t fontSize,
+    std::int16_t fontStyle, std::int16_t fontAlign) {
+    if (currentPage_ == nullptr) return -1;
+    if (!filepathname.isEmpty() && !FileExists(filepathname)) return -1;
+    try {
+        Deselect();
+        auto box = std::make_unique<CTextBoxArchive>();
+        CImageArchive& picture = box->picture;
+        picture.picturePath = filepathname;
+        picture.x = imgXpos;
+        picture.y = imgYpos;
+        picture.width = imgWidth;
+        picture.height = imgHeight;
+        box->textWidthPct = txtWidth;
+        box->textHeightPct = txtHeight;
+        box->textLeftPct = txtXpos;
+        box->textTopPct = txtYpos;
+        CTextArchive& text = box->textPart;
+        text.SetFont(fontFamily, fontSize, fontColor, fontStyle, fontAlign);
+        box->SetFrameColor(frmColor);
+        box->SetBackColor(bkColor);
+        text.x = static_cast<std::int16_t>(EvenUp(imgXpos + imgWidth * txtXpos / 100));
+        text.y = static_cast<std::int16_t>(EvenUp(imgYpos + imgHeight * txtYpos / 100));
+        text.width = static_cast<std::int16_t>(EvenUp(imgWidth * txtWidth / 100));
+        text.height = static_cast<std::int16_t>(EvenUp(imgHeight * txtHeight / 100));
+        box->UpdateGeometry();
+        selection_ = currentPage_->InsertFront(std::move(box));
+        RepaintAll();
+        return 1;
+    } catch (const std::bad_alloc&) {
+        return -2;
+    }
+}
+
+std::int32_t CQBKMakerCtlCtrl::AddFlash(const QString& pathname, std::int16_t xpos,
+                                        std::int16_t ypos, std::int16_t width,
+                                        std::int16_t height) {
+    if (currentPage_ == nullptr || !FileExists(pathname)) return -1;
+    flashDragging_ = false;
+    Deselect();
+    selection_ = AddFlashObject(QRect(xpos, ypos, width, height), pathname);
+    return 1;
+}
+
+std::int32_t CQBKMakerCtlCtrl::AddFlashQBK(const QString& filepathname) {
+    if (currentPage_ == nullptr || !FileExists(filepathname)) return -1;
+    if (flashBookMovie_ != nullptr) {
+        flashBookMovie_->moviePath = filepathname;
+        if (flashBookMovie_->playerWindow) flashBookMovie_->playerWindow->LoadMovie(filepathname);
+        return 1;
+    }
+    Deselect();
+    flashBookMovie_ = AddFlashObject(QRect(0, 0, SpreadWidth, SpreadHeight), filepathname);
+    selection_ = flashBookMovie_;
+    return 1;
+}
+
+CFlashArchive* CQBKMakerCtlCtrl::AddFlashObject(const QRect& rect, const QString& moviePath) {
+    auto movie = std::make_unique<CFlashArchive>();
+    movie->x = static_cast<std::int16_t>(rect.x());
+    movie->y = static_cast<std::int16_t>(rect.y());
+    movie->width = static_cast<std::int16_t>(rect.width());
+    movie->height = static_cast<std::int16_t>(rect.height());
+    movie->moviePath = moviePath;
+    movie->playerWindow = CreatePlayerWindow(rect, moviePath);
+    return static_cast<CFlashArchive*>(currentPage_->Append(std::move(movie)));
+}
+
+PlayerWindowPtr CQBKMakerCtlCtrl::CreatePlayerWindow(const QRect& rect, const QString& moviePath) {
+    auto* window = new CShockwaveFlash(this);
+    window->setGeometry(rect);
+    window->LoadMovie(moviePath);
+    window->show();
+    return PlayerWindowPtr(window);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The selected object
+
+std::int32_t CQBKMakerCtlCtrl::RemoveCurTag() {
+    if (currentPage_ == nullptr || selection_ == nullptr) return 0;
+    std::unique_ptr<CQBKObject> removed = currentPage_->Take(selection_);
+    if (!removed) return 0;
+    removed->ReleaseWindow();
+    if (flashBookMovie_ == removed.get()) flashBookMovie_ = nullptr;
+    selection_ = nullptr;
+    removed.reset();
+    RepaintAll();
+    return 1;
+}
+
+std::int32_t CQBKMakerCtlCtrl::ChangeLayer(int (BookPage::*move)(const CQBKObject*),
+                                           std::int32_t withoutSelection) {
+    if (currentPage_ == nullptr) return -1;
+    if (selection_ == nullptr) return withoutSelection;
+    const int moved = (currentPage_->*move)(selection_);
+    if (moved) RepaintAll();
+    return moved;
+}
+
+std::int32_t CQBKMakerCtlCtrl::CurTagPrevLayer() { return ChangeLayer(&BookPage::RaiseOne, -1); }
+std::int32_t CQBKMakerCtlCtrl::CurTagNextLayer() { return ChangeLayer(&BookPage::LowerOne, -1); }
+std::int32_t CQBKMakerCtlCtrl::CurTagTopLayer() { return ChangeLayer(&BookPage::RaiseToTop, 0); }
+std::int32_t CQBKMakerCtlCtrl::CurTagBottomLayer() {
+    return ChangeLayer(&BookPage::LowerToBottom, 0);
+}
+
+std::int32_t CQBKMakerCtlCtrl::SetSelectionLink(const std::function<void(LinkFields&)>& set) {
+    if (selection_ == nullptr) return -1;
+    if (auto* picture = dynamic_cast<CImageArchive*>(selection_)) {
+        set(picture->link);
+    } else if (auto* box = dynamic_cast<CTextBoxArchive*>(selection_)) {
+        set(box->picture.link);
+        set(box->textPart.link);
+    } else {
+        return -1;
+    }
+    return 1;
+}
+
+std::int32_t CQBKMakerCtlCtrl::CurTagExternLink(const QString& linkstring) {
+    return SetSelectionLink([&](LinkFields& link) {
+        link.linkKind = kLinkExternal;
+        link.linkUrl = linkstring;
+    });
+}
+
+std::int32_t CQBKMakerCtlCtrl::CurTagInnerLink(std::int16_t pageindex) {
+    return SetSelectionLink([&](LinkFields& link) {
+        link.linkKind = kLinkPage;
+        link.linkPage = pageindex;
+    });
+}
+
+std::int32_t CQBKMakerCtlCtrl::RemoveCurTagLink() {
+    if (selection_ == nullptr) return -1;
+    selection_->ClearLink();
+    return 1;
+}
+
+CTextBoxArchive* CQBKMakerCtlCtrl::SelectedTextBox() const {
+    return dynamic_cast<CTextBoxArchive*>(selection_);
+}
+
+std::int32_t CQBKMakerCtlCtrl::SetCurTextboxColor(std::int32_t frmColor, std::int32_t bkColor) {
+    CTextBoxArchive* box = SelectedTextBox();
+    if (box == nullptr) return -1;
+    box->SetFrameColor(frmColor);
+    box->SetBackColor(bkColor);
+    Repaint(box->picture.Rect().adjusted(-kRepaintMargin, -kRepaintMargin, kRepaintMargin,
+                                         kRepaintMargin));
+    return 1;
+}
+
+std::int32_t CQBKMakerCtlCtrl::SetCurTextboxFont(const QString& fontFamily,
+                                                 std::int16_t fontSize, std::int32_t fontColor,
+                                                 std::int16_t fontStyle,
+                                                 std::int16_t fontAlign) {
+    CTextBoxArchive* box = SelectedTextBox();
+    if (box == nullptr) return -1;
+    box->textPart.SetFont(fontFamily, fontSize, fontColor, fontStyle, fontAlign);
+    Repaint(box->picture.Rect().adjusted(-kRepaintMargin, -kRepaintMargin, kRepaintMargin,
+                                         kRepaintMargin));
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+void CQBKMakerCtlCtrl::TakeExistingPath(QString& field, const QString& path) {
+    if (FileExists(path)) field = path;
+}
+
+void CQBKMakerCtlCtrl::SetBackgroundImage(const QString& path) {
+    if (!FileExists(path)) return;
+    document_.backgroundImage = path;
+    RebuildBackground();
+    RepaintAll();
+}
+
+void CQBKMakerCtlCtrl::SetBackgroundAudio(const QString& path) {
+    TakeExistingPath(document_.backgroundAudio, path);
+}
+
+void CQBKMakerCtlCtrl::SetCover(const QString& path) { TakeExistingPath(document_.cover, path); }
+
+void CQBKMakerCtlCtrl::SetBackCover(const QString& path) {
+    TakeExistingPath(document_.backCover, path);
+}
+
+void CQBKMakerCtlCtrl::SetLeftMargin(std::int32_t value) {
+    document_.leftMargin = std::clamp(value, 0, 100);
+}
+void CQBKMakerCtlCtrl::SetRightMargin(std::int32_t value) {
+    document_.rightMargin = std::clamp(value, 0, 100);
+}
+void CQBKMakerCtlCtrl::SetTopMargin(std::int32_t value) {
+    document_.topMargin = std::clamp(value, 0, 100);
+}
+void CQBKMakerCtlCtrl::SetBottomMargin(std::int32_t value) {
+    document_.bottomMargin = std::clamp(value, 0, 100);
+}
+
+void CQBKMakerCtlCtrl::SetAuthor(const QString& value) {
+    document_.author = value.left(BookDocument::kMaxAuthorLength);
+}
+
+void CQBKMakerCtlCtrl::SetBookName(const QString& value) {
+    document_.bookName = value.left(BookDocument::kMaxBookNameLength);
+}
+
+void CQBKMakerCtlCtrl::SetControlBackColor(std::int32_t value) {
+    controlBackColor_ = value;
+    RebuildBackground();
+    RepaintAll();
+}
+
+// ---------------------------------------------------------------------------------------------
+// State, repainting and the library
+
+QFunctionPointer CQBKMakerCtlCtrl::LibraryExport(const char* name) const {
+    return HasLibrary() ? libraryModule_->resolve(name) : nullptr;
+}
+
+void CQBKMakerCtlCtrl::Repaint(const QRect& rect) {
+    if (rect.isEmpty()) return;
+    update(rect);
+    emit AreaChanged(rect);
+}
+
+void CQBKMakerCtlCtrl::RepaintAll() { Repaint(rect()); }
+
+void CQBKMakerCtlCtrl::Deselect() {
+    if (selection_ == nullptr) return;
+    const QRect bounds = selection_->GetBounds();
+    selection_ = nullptr;
+    Repaint(bounds);
+}
+
+void CQBKMakerCtlCtrl::Select(CQBKObject* object) {
+    selection_ = object;
+    if (object != nullptr) Repaint(object->GetBounds());
+}
+
+void CQBKMakerCtlCtrl::ForgetObjectsOf(const BookPage* page) {
+    if (page == nullptr) return;
+    if (selection_ != nullptr && page->IndexOf(selection_) >= 0) selection_ = nullptr;
+    if (flashBookMovie_ != nullptr && page->IndexOf(flashBookMovie_) >= 0)
+        flashBookMovie_ = nullptr;
+}
+
+void CQBKMakerCtlCtrl::RebuildBackground() {
+    if (currentPage_ == nullptr) {
+        if (document_.pages.empty()) return;
+        currentPage_ = document_.pages.front().get();
+    }
+    backgroundCache_ = QImage(SpreadWidth, SpreadHeight, QImage::Format_RGB32);
+    backgroundCache_.fill(Qt::white);
+    if (currentPage_->pageKind == kPageContent && FileExists(document_.backgroundImage)) {
+        QPainter painter(&backgroundCache_);
+        painter.drawImage(QRect(0, 0, SpreadWidth, SpreadHeight),
+                          QImage(document_.backgroundImage));
+    }
+    composeBuffer_ = backgroundCache_.copy();
+}
+
+void CQBKMakerCtlCtrl::paintEvent(QPaintEvent* event) {
+    QPainter screen(this);
+    if (currentPage_ == nullptr || composeBuffer_.isNull() || bookType_ == 3) {
+        screen.fillRect(rect(), QColor::fromRgb(ArgbFromColorRef(controlBackColor_)));
+        return;
+    }
+    QPainter buffer(&composeBuffer_);
+    for (auto& object : currentPage_->objects) object->Draw(buffer, event->rect(), *this);
+    buffer.end();
+    screen.drawImage(event->rect(), composeBuffer_, event->rect());
+}
+
+void CQBKMakerCtlCtrl::resizeEvent(QResizeEvent*) { RebuildBackground(); }
+
+}  // namespace editor

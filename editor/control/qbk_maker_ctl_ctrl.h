@@ -1,0 +1,223 @@
+// The page editor control: one book being composed, shown as an 880 × 630 spread.
+#pragma once
+
+#include <QImage>
+#include <QLibrary>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "document/book_document.h"
+#include "document/geometry.h"
+
+namespace editor {
+
+class CFlashArchive;
+
+// The numbers behind random file names and window ids; the sequence of the C library's rand().
+class ControlRandom {
+public:
+    void Seed(std::uint32_t seed) { state_ = seed; }
+    // 0 to 32767.
+    int Next() {
+        state_ = state_ * 214013u + 2531011u;
+        return static_cast<int>(state_ >> 16 & 0x7FFF);
+    }
+
+private:
+    std::uint32_t state_ = 1;
+};
+
+// Holds one BookDocument and offers every operation on it, each callable from the host's
+// automation interface and from the mouse tools. Results: 1 done, 0 nothing to do, negative
+// for failures (-1 no current page, missing file or library; -2 and -3 as each operation says);
+// MakeQBK answers 0 when it succeeds. Views learn what to repaint through AreaChanged.
+class CQBKMakerCtlCtrl : public QWidget, private DrawHost {
+    Q_OBJECT
+
+public:
+    static constexpr std::int32_t kInitialBackColor = 0x00ABE4B4;
+
+    explicit CQBKMakerCtlCtrl(QWidget* parent = nullptr);
+    ~CQBKMakerCtlCtrl() override;
+    QSize sizeHint() const override { return QSize(SpreadWidth, SpreadHeight); }
+
+    // --- The book and its pages
+    // Discards the book, loads the container library from pathfilename and starts a book of
+    // type (1 text book, 2 magazine, 3 Flash book, 4 single page): two cover pages, or one
+    // content page for types 3 and 4. 0 done; -1 when the library cannot be loaded.
+    std::int32_t MakeQBK(std::int16_t type, const QString& pathfilename);
+    // Discards the pages and the text files and deletes this user's "~QBK*.tmp" files in the
+    // temporary folder. 1 when there were such files, -1 when there were none.
+    std::int32_t CloseQBK();
+    // Adds a content page at pageindex (appended when not between the covers' end and the
+    // list's end) and goes to it when its index is 2 or more. Answers its index.
+    std::int32_t InsertPage(std::int32_t pageindex);
+    // Removes the current content page; answers the index shown next, -1 on a cover.
+    std::int32_t RemoveCurPage();
+    std::int32_t GotoPage(std::int32_t pageindex);
+    std::int32_t NexPage();
+    std::int32_t PrevPage();
+    // Closes the current page's player windows and leaves no page current.
+    std::int32_t StopCurPage();
+    // Brings back the page StopCurPage left.
+    std::int32_t StartCurPage();
+    std::int32_t GetCurPage() const;
+    std::int32_t GetTotalPage() const { return document_.PageCount(); }
+    // Deletes every object of a page: -1 outside the list. No repaint.
+    std::int32_t RemoveAllTag(std::int32_t index);
+
+    // --- Adding objects to the current page
+    // A picture on top of the front run, selected. -1 no page or no file; -2 out of memory.
+    std::int32_t AddImage(const QString& pathname, std::int16_t xpos, std::int16_t ypos,
+                          std::int16_t width, std::int16_t height, std::int16_t rotate);
+    // A text box with frame picture filepathname (may be empty); the txt values are the text
+    // area's percentages of the picture, the colours Windows colour values.
+    std::int32_t AddTextBox(const QString& filepathname, std::int16_t imgXpos,
+                            std::int16_t imgYpos, std::int16_t imgWidth, std::int16_t imgHeight,
+                            std::int16_t txtXpos, std::int16_t txtYpos, std::int16_t txtWidth,
+                            std::int16_t txtHeight, std::int32_t frmColor, std::int32_t bkColor,
+                            const QString& fontFamily, std::int32_t fontColor,
+                            std::int16_t fontSize, std::int16_t fontStyle, std::int16_t fontAlign);
+    // A Flash movie in its player window, appended above the front run and selected.
+    std::int32_t AddFlash(const QString& pathname, std::int16_t xpos, std::int16_t ypos,
+                          std::int16_t width, std::int16_t height);
+    // The movie of a Flash book, covering the spread; a second call changes the movie.
+    std::int32_t AddFlashQBK(const QString& filepathname);
+
+    // --- The selected object
+    std::int32_t RemoveCurTag();
+    std::int32_t CurTagPrevLayer();
+    std::int32_t CurTagNextLayer();
+    std::int32_t CurTagTopLayer();
+    std::int32_t CurTagBottomLayer();
+    std::int32_t CurTagExternLink(const QString& linkstring);
+    std::int32_t CurTagInnerLink(std::int16_t pageindex);
+    std::int32_t RemoveCurTagLink();
+    // Text box colours (Windows colour values); a negative value keeps that colour.
+    std::int32_t SetCurTextboxColor(std::int32_t frmColor, std::int32_t bkColor);
+    std::int32_t SetCurTextboxFont(const QString& fontFamily, std::int16_t fontSize,
+                                   std::int32_t fontColor, std::int16_t fontStyle,
+                                   std::int16_t fontAlign);
+
+    // --- Settings (the automation properties)
+    // Paths are taken only when the file exists; otherwise the old value stays.
+    QString BackgroundImage() const { return document_.backgroundImage; }
+    void SetBackgroundImage(const QString& path);
+    QString BackgroundAudio() const { return document_.backgroundAudio; }
+    void SetBackgroundAudio(const QString& path);
+    QString Cover() const { return document_.cover; }
+    void SetCover(const QString& path);
+    QString BackCover() const { return document_.backCover; }
+    void SetBackCover(const QString& path);
+    // Margins of the text area of a text page half, kept within 0..100.
+    std::int32_t LeftMargin() const { return document_.leftMargin; }
+    void SetLeftMargin(std::int32_t value);
+    std::int32_t RightMargin() const { return document_.rightMargin; }
+    void SetRightMargin(std::int32_t value);
+    std::int32_t TopMargin() const { return document_.topMargin; }
+    void SetTopMargin(std::int32_t value);
+    std::int32_t BottomMargin() const { return document_.bottomMargin; }
+    void SetBottomMargin(std::int32_t value);
+    QString TextFontFamily() const { return document_.textFontFamily; }
+    void SetTextFontFamily(const QString& value) { document_.textFontFamily = value; }
+    std::int16_t TextFontSize() const { return document_.textFontSize; }
+    void SetTextFontSize(std::int16_t value) { document_.textFontSize = value; }
+    std::int16_t TextFontStyle() const { return document_.textFontStyle; }
+    void SetTextFontStyle(std::int16_t value) { document_.textFontStyle = value; }
+    std::int32_t TextFontColor() const { return document_.textFontColor; }
+    void SetTextFontColor(std::int32_t value) { document_.textFontColor = value; }
+    std::int16_t TextFormat() const { return document_.textFormat; }
+    void SetTextFormat(std::int16_t value) { document_.textFormat = value; }
+    std::int16_t TextLineSpace() const { return document_.textLineSpace; }
+    void SetTextLineSpace(std::int16_t value) { document_.textLineSpace = value; }
+    std::int16_t MakeMode() const { return makeMode_; }
+    void SetMakeMode(std::int16_t value) { makeMode_ = value; }
+    // At most 39 and 99 characters are kept.
+    QString Author() const { return document_.author; }
+    void SetAuthor(const QString& value);
+    QString BookName() const { return document_.bookName; }
+    void SetBookName(const QString& value);
+    std::int32_t ControlBackColor() const { return controlBackColor_; }
+    void SetControlBackColor(std::int32_t value);
+    // Stored as 16 bits.
+    std::int32_t TextDirect() const { return document_.readingDirection; }
+    void SetTextDirect(std::int32_t value) {
+        document_.readingDirection = static_cast<std::int16_t>(value);
+    }
+    std::int16_t BookType() const { return document_.bookCategory; }
+    void SetBookType(std::int16_t value) { document_.bookCategory = value; }
+    std::int16_t MusicType() const { return document_.musicType; }
+    void SetMusicType(std::int16_t value) { document_.musicType = value; }
+    std::int16_t WordSpace() const { return document_.wordSpace; }
+    void SetWordSpace(std::int16_t value) { document_.wordSpace = value; }
+
+    // --- State for views, tools and tests
+    const BookDocument& Document() const { return document_; }
+    // The type MakeQBK was given: 1 text book, 2 magazine, 3 Flash book, 4 single page.
+    std::int16_t BookKind() const { return bookType_; }
+    BookPage* CurrentPage() const { return currentPage_; }
+    CQBKObject* Selection() const { return selection_; }
+    CFlashArchive* FlashBookMovie() const { return flashBookMovie_; }
+    bool HasLibrary() const { return libraryModule_ && libraryModule_->isLoaded(); }
+    // An export of the loaded container library, or null.
+    QFunctionPointer LibraryExport(const char* name) const;
+    // The page as last composed and the background it is composed on (null before the first
+    // background rebuild).
+    const QImage& ComposeBuffer() const { return composeBuffer_; }
+    const QImage& BackgroundCache() const { return backgroundCache_; }
+
+signals:
+    // A rectangle of the spread (control pixels) must be repainted.
+    void AreaChanged(const QRect& rect);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // DrawHost
+    PlayerWindowPtr CreatePlayerWindow(const QRect& rect, const QString& moviePath) override;
+    void StartAnimationTimer() override {}
+
+    void Repaint(const QRect& rect);
+    void RepaintAll();
+    // Clears the selection, repainting where its frame was.
+    void Deselect();
+    void Select(CQBKObject* object);
+    // Forgets the selection and the Flash book movie when they lie on page.
+    void ForgetObjectsOf(const BookPage* page);
+    // Deletes every page and its objects.
+    void DeleteAllPages();
+    // Makes the background bitmaps for the current page (the first page when none is current).
+    void RebuildBackground();
+    // A player window as CFlashArchive keeps it; null when the widget cannot be made.
+    CFlashArchive* AddFlashObject(const QRect& rect, const QString& moviePath);
+    // A stacking change of the selection on the current page: -1 without a current page,
+    // withoutSelection without a selection, else what the page's move answers.
+    std::int32_t ChangeLayer(int (BookPage::*move)(const CQBKObject*),
+                             std::int32_t withoutSelection);
+    // Sets the link of a selected picture, or of both parts of a selected text box; -1 for
+    // other kinds and without a selection.
+    std::int32_t SetSelectionLink(const std::function<void(LinkFields&)>& set);
+    // The selection when it is a text box, else null.
+    class CTextBoxArchive* SelectedTextBox() const;
+    // Takes path when the file exists.
+    static void TakeExistingPath(QString& field, const QString& path);
+
+    BookDocument document_;
+    std::unique_ptr<QLibrary> libraryModule_;
+    std::int16_t bookType_ = 2;
+    BookPage* currentPage_ = nullptr;
+    CQBKObject* selection_ = nullptr;
+    CFlashArchive* flashBookMovie_ = nullptr;
+    std::int16_t makeMode_ = 2;
+    std::int32_t controlBackColor_ = kInitialBackColor;
+    bool flashDragging_ = false;  // a player window is being moved or sized
+    ControlRandom random_;
+    QImage backgroundCache_;
+    QImage composeBuffer_;
+};
+
+}  // namespace editor

@@ -1,0 +1,1 @@
+// The control module libQBKMakerCtl.so: its exports (class factory and registration) live here.
