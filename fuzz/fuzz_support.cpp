@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 
 #include "platform/file_io.h"
@@ -35,6 +36,15 @@ const std::u16string& ScratchOutput(const char* suffix) {
     if (path.empty()) path = platform::Utf8ToUtf16(ScratchBase() + suffix);
     std::remove(platform::Utf16ToUtf8(path).c_str());
     return path;
+}
+
+const std::u16string& ScratchFolder() {
+    static const std::string path = ScratchBase() + "-dir/";
+    static const std::u16string path16 = platform::Utf8ToUtf16(path);
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    std::filesystem::create_directories(path, error);
+    return path16;
 }
 
 }  // namespace fuzzing

@@ -14,4 +14,7 @@ const std::u16string& WriteInputBook(const std::uint8_t* data, std::size_t size)
 // A second scratch path of this process for outputs (removed by the caller's next write).
 const std::u16string& ScratchOutput(const char* suffix);
 
+// A scratch folder of this process, ending in '/', emptied at each call.
+const std::u16string& ScratchFolder();
+
 }  // namespace fuzzing
