@@ -6,22 +6,28 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <new>
+#include <optional>
 
 #include "control/shockwave_flash.h"
 #include "document/flash_archive.h"
 #include "document/image_archive.h"
 #include "document/text_box_archive.h"
 #include "platform/file_io.h"
+#include "render/page_painter.h"
+#include "text/pagination.h"
+#include "text/text_decoding.h"
 #include "platform/message_sink.h"
 
 namespace editor {
 namespace {
 
 constexpr int kRepaintMargin = 12;
+constexpr int kAnimationPeriodMs = 5;
 
 bool FileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
@@ -49,11 +55,14 @@ bool DeleteOwnScratchFiles() {
 CQBKMakerCtlCtrl::CQBKMakerCtlCtrl(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("QBKMakerCtl"));
     resize(SpreadWidth, SpreadHeight);
+    animationTimer_.setInterval(kAnimationPeriodMs);
+    connect(&animationTimer_, &QTimer::timeout, this, &CQBKMakerCtlCtrl::AnimationTick);
 }
 
 CQBKMakerCtlCtrl::~CQBKMakerCtlCtrl() {
     // The objects let go of their player windows before the widget deletes its children.
     DeleteAllPages();
+    previewPage_.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -100,6 +109,16 @@ void CQBKMakerCtlCtrl::DeleteAllPages() {
     selection_ = nullptr;
     flashBookMovie_ = nullptr;
     document_.pages.clear();  // each page releases and deletes its objects
+}
+
+void CQBKMakerCtlCtrl::DeletePagesFrom(int from) {
+    if (from >= document_.PageCount()) return;
+    for (int i = from; i < document_.PageCount(); ++i) {
+        BookPage* page = document_.pages[i].get();
+        ForgetObjectsOf(page);
+        if (currentPage_ == page) currentPage_ = nullptr;
+    }
+    document_.pages.erase(document_.pages.begin() + from, document_.pages.end());
 }
 
 std::int32_t CQBKMakerCtlCtrl::InsertPage(std::int32_t pageindex) {
@@ -182,6 +201,52 @@ std::int32_t CQBKMakerCtlCtrl::RemoveAllTag(std::int32_t index) {
     if (page == nullptr) return -1;
     ForgetObjectsOf(page);
     page->Clear();
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text books
+
+std::int32_t CQBKMakerCtlCtrl::AddText(const QString& filepathname) {
+    document_.textFiles.append(filepathname);
+    DeletePagesFrom(2);
+    for (auto& spread : Paginate(JoinTextFiles(document_.textFiles), document_))
+        document_.pages.push_back(std::move(spread));
+    BookPage* first = document_.PageAt(0);
+    if (currentPage_ != first) {
+        // The page left behind closes its player windows, as at every change of page.
+        if (currentPage_ != nullptr) currentPage_->ReleaseWindows();
+        selection_ = nullptr;
+        flashBookMovie_ = nullptr;
+    }
+    document_.currentIndex = 0;
+    currentPage_ = first;
+    // No repaint is asked for, but the next one shows page 0 on its own background.
+    RebuildBackground();
+    return document_.PageCount();
+}
+
+std::int32_t CQBKMakerCtlCtrl::PreTextView(const QString& filepathname) {
+    if (previewPage_) {
+        if (currentPage_ == previewPage_.get()) {
+            currentPage_ = nullptr;
+            selection_ = nullptr;
+        }
+        previewPage_.reset();
+    }
+    const std::optional<QString> text = ReadTextFile(filepathname);
+    if (!text) return -1;
+    if (text->isEmpty()) return 1;
+    auto spreads = Paginate(*text, document_, 2);
+    if (spreads.empty()) return 1;
+    if (currentPage_ != nullptr) currentPage_->ReleaseWindows();
+    previewPage_ = std::move(spreads.front());
+    currentPage_ = previewPage_.get();
+    selection_ = nullptr;
+    flashBookMovie_ = nullptr;
+    document_.currentIndex = -1;
+    RebuildBackground();
+    RepaintAll();
     return 1;
 }
 
@@ -471,28 +536,78 @@ void CQBKMakerCtlCtrl::RebuildBackground() {
         if (document_.pages.empty()) return;
         currentPage_ = document_.pages.front().get();
     }
-    backgroundCache_ = QImage(SpreadWidth, SpreadHeight, QImage::Format_RGB32);
-    backgroundCache_.fill(Qt::white);
-    if (currentPage_->pageKind == kPageContent && FileExists(document_.backgroundImage)) {
-        QPainter painter(&backgroundCache_);
-        painter.drawImage(QRect(0, 0, SpreadWidth, SpreadHeight),
-                          QImage(document_.backgroundImage));
-    }
+    backgroundCache_ = MakeBackgroundCache(*currentPage_, document_.backgroundImage);
     composeBuffer_ = backgroundCache_.copy();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Painting and animation
+
 void CQBKMakerCtlCtrl::paintEvent(QPaintEvent* event) {
-    QPainter screen(this);
-    if (currentPage_ == nullptr || composeBuffer_.isNull() || bookType_ == 3) {
-        screen.fillRect(rect(), QColor::fromRgb(ArgbFromColorRef(controlBackColor_)));
-        return;
+    try {
+        QPainter screen(this);
+        const QColor controlColor = QColor::fromRgb(ArgbFromColorRef(controlBackColor_));
+        // A Flash book's player window covers the spread itself.
+        if (currentPage_ == nullptr || composeBuffer_.isNull() || backgroundCache_.isNull() ||
+            bookType_ == 3) {
+            screen.fillRect(rect(), controlColor);
+            return;
+        }
+        const QRect spread(0, 0, SpreadWidth, SpreadHeight);
+        QRect invalid = event->rect() & spread;
+        if (flashDragging_) {
+            invalid = spread;
+        } else if (!invalid.isEmpty()) {
+            QPainter buffer(&composeBuffer_);
+            const PageScene scene{*currentPage_, backgroundCache_,
+                                  ArgbFromColorRef(controlBackColor_), selection_};
+            ComposePage(buffer, scene, invalid, *this);
+        }
+        screen.drawImage(invalid, composeBuffer_, invalid);
+        // Beyond the spread (a control larger than 880 × 630) shows the control colour.
+        const QRegion outside = QRegion(event->rect()).subtracted(spread);
+        for (const QRect& part : outside) screen.fillRect(part, controlColor);
+    } catch (...) {
+        // Nothing escapes an event handler; the next paint tries again.
     }
-    QPainter buffer(&composeBuffer_);
-    for (auto& object : currentPage_->objects) object->Draw(buffer, event->rect(), *this);
-    buffer.end();
-    screen.drawImage(event->rect(), composeBuffer_, event->rect());
 }
 
-void CQBKMakerCtlCtrl::resizeEvent(QResizeEvent*) { RebuildBackground(); }
+bool CQBKMakerCtlCtrl::ComposeSnapshot() {
+    if (currentPage_ == nullptr || composeBuffer_.isNull()) return false;
+    QPainter buffer(&composeBuffer_);
+    const PageScene scene{*currentPage_, backgroundCache_, ArgbFromColorRef(controlBackColor_),
+                          selection_};
+    editor::ComposeSnapshot(buffer, scene, rect(), *this);
+    return true;
+}
+
+void CQBKMakerCtlCtrl::resizeEvent(QResizeEvent* event) {
+    // Only a real change of size: rendering a hidden control sends resize events too, and a
+    // rebuild would throw away the composed page.
+    if (event->size() == shownSize_) return;
+    shownSize_ = event->size();
+    RebuildBackground();
+}
+
+void CQBKMakerCtlCtrl::StartAnimationTimer() {
+    if (!animationTimer_.isActive()) animationTimer_.start();
+}
+
+QImage CQBKMakerCtlCtrl::LoadPicture(const QString& path, int frame) {
+    return ReadPictureFrame(path, frame);
+}
+
+void CQBKMakerCtlCtrl::AnimationTick() {
+    bool anyAnimated = false;
+    if (currentPage_ != nullptr) {
+        for (auto& object : currentPage_->objects) {
+            auto* picture = dynamic_cast<CImageArchive*>(object.get());
+            if (picture == nullptr || picture->animated != 1) continue;
+            anyAnimated = true;
+            if (picture->AdvanceAnimation()) Repaint(picture->GetBounds());
+        }
+    }
+    if (!anyAnimated) animationTimer_.stop();
+}
 
 }  // namespace editor

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QLibrary>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -67,6 +68,16 @@ public:
     std::int32_t GetTotalPage() const { return document_.PageCount(); }
     // Deletes every object of a page: -1 outside the list. No repaint.
     std::int32_t RemoveAllTag(std::int32_t index);
+
+    // --- Text books
+    // Adds a text file (its existence is not tested here) and lays all the book's text files
+    // out anew on content spreads after the covers; page 0 becomes current. Answers the page
+    // count; requests no repaint.
+    std::int32_t AddText(const QString& filepathname);
+    // Shows the first spread of one text file without touching the book (the preview page is
+    // not in the page list; GetCurPage answers -1 while it shows). 1; -1 when the file is
+    // missing or cannot be opened.
+    std::int32_t PreTextView(const QString& filepathname);
 
     // --- Adding objects to the current page
     // A picture on top of the front run, selected. -1 no page or no file; -2 out of memory.
@@ -167,6 +178,20 @@ public:
     // background rebuild).
     const QImage& ComposeBuffer() const { return composeBuffer_; }
     const QImage& BackgroundCache() const { return backgroundCache_; }
+    // The preview spread of PreTextView, or null.
+    const BookPage* PreviewPage() const { return previewPage_.get(); }
+
+    // Draws the current page's objects once more on the compose buffer, with the blank cover
+    // half and the selection, as book output takes its snapshots. False without a page or
+    // buffer.
+    bool ComposeSnapshot();
+    // One tick of the animation timer (every 5 ms while it runs): animated pictures of the
+    // current page count the tick or show their next frame; without any the timer stops.
+    void AnimationTick();
+    bool AnimationTimerActive() const { return animationTimer_.isActive(); }
+    // Set while the window system moves or sizes a player window: paints then only copy the
+    // last composed page.
+    void SetFlashDragging(bool dragging) { flashDragging_ = dragging; }
 
 signals:
     // A rectangle of the spread (control pixels) must be repainted.
@@ -179,7 +204,8 @@ protected:
 private:
     // DrawHost
     PlayerWindowPtr CreatePlayerWindow(const QRect& rect, const QString& moviePath) override;
-    void StartAnimationTimer() override {}
+    void StartAnimationTimer() override;
+    QImage LoadPicture(const QString& path, int frame) override;
 
     void Repaint(const QRect& rect);
     void RepaintAll();
@@ -190,6 +216,8 @@ private:
     void ForgetObjectsOf(const BookPage* page);
     // Deletes every page and its objects.
     void DeleteAllPages();
+    // Deletes the pages from index `from` on.
+    void DeletePagesFrom(int from);
     // Makes the background bitmaps for the current page (the first page when none is current).
     void RebuildBackground();
     // A player window as CFlashArchive keeps it; null when the widget cannot be made.
@@ -216,8 +244,11 @@ private:
     std::int32_t controlBackColor_ = kInitialBackColor;
     bool flashDragging_ = false;  // a player window is being moved or sized
     ControlRandom random_;
+    std::unique_ptr<BookPage> previewPage_;
     QImage backgroundCache_;
     QImage composeBuffer_;
+    QTimer animationTimer_;
+    QSize shownSize_;  // the size the last resize event gave
 };
 
 }  // namespace editor

@@ -149,4 +149,19 @@ bool CImageArchive::SetRecolor(int pair, std::int32_t colorRef) {
     return true;
 }
 
+bool CImageArchive::AdvanceAnimation() {
+    if (currentFrame < 0 || currentFrame >= static_cast<std::int32_t>(frameEnds.size())) {
+        currentFrame = 0;
+        return false;
+    }
+    if (tickCount != frameEnds[currentFrame]) {
+        ++tickCount;
+        return false;
+    }
+    const bool lastEnded = currentFrame + 1 == static_cast<std::int32_t>(frameEnds.size());
+    currentFrame = currentFrame + 1 >= frameCount ? 0 : currentFrame + 1;
+    if (lastEnded) tickCount = 0;
+    return true;
+}
+
 }  // namespace editor

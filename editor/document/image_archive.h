@@ -40,6 +40,9 @@ public:
     std::int32_t tickCount = 0;
     std::vector<std::int32_t> frameEnds;
 
+    // Drawn in render/object_drawing.cpp.
+    void Draw(QPainter& painter, const QRect& clipRect, DrawHost& host) override;
+    void DrawSelection(QPainter& painter) const override;
     std::int16_t GetKind() const override { return kKindPicture; }
     std::int16_t RotateTo(int startRotation, int startAngle, QPoint point,
                           QRect& invalidRect) override;
@@ -64,6 +67,10 @@ public:
     // pair and switches recolouring on; a negative one leaves the pair alone. Answers whether
     // the pair changed.
     bool SetRecolor(int pair, std::int32_t colorRef);
+
+    // One tick of the animation timer: counts the tick or moves to the next frame. Answers true
+    // when the frame shown changed.
+    bool AdvanceAnimation();
 
     // The unrotated rectangle.
     QRect Rect() const { return QRect(x, y, width, height); }

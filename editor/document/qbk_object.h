@@ -1,6 +1,7 @@
 // The base of every page object, and what drawing an object needs from the control.
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -53,6 +54,9 @@ public:
     virtual PlayerWindowPtr CreatePlayerWindow(const QRect& rect, const QString& moviePath) = 0;
     // Starts the animation timer unless it runs already.
     virtual void StartAnimationTimer() = 0;
+    // Reads time frame `frame` of a picture file (a null image when it cannot be decoded).
+    // Pictures are read at every draw; nothing is cached.
+    virtual QImage LoadPicture(const QString& path, int frame) = 0;
 };
 
 // A link as pictures and text blocks carry it.

@@ -35,6 +35,9 @@ public:
     std::int16_t direction = 1;  // 1 lines top to bottom; 0 columns right to left
     bool dcMode = false;         // text boxes: drawn as plain formatted text
 
+    // Drawn in render/object_drawing.cpp: the measured line layout, or in device-context mode
+    // plain formatted text with U+FFFF shown as a line break.
+    void Draw(QPainter& painter, const QRect& clipRect, DrawHost& host) override;
     std::int16_t GetKind() const override { return kKindTextBlock; }
     // Inside the text rectangle, right and bottom edges excluded.
     bool HitTest(QPoint point) const override { return Rect().contains(point); }

@@ -21,6 +21,9 @@ public:
 
     CTextBoxArchive() { textPart.dcMode = true; }
 
+    // The picture part, then the text part (render/object_drawing.cpp).
+    void Draw(QPainter& painter, const QRect& clipRect, DrawHost& host) override;
+    void DrawSelection(QPainter& painter) const override { picture.DrawSelection(painter); }
     std::int16_t GetKind() const override { return kKindTextBox; }
     bool HitTest(QPoint point) const override { return picture.HitTest(point); }
     // Moves the text area and the picture together.

@@ -1,0 +1,126 @@
+// How each kind of page object draws itself and its selection.
+#include <QPainter>
+#include <QPolygon>
+#include <QRegion>
+
+#include "document/image_archive.h"
+#include "document/text_archive.h"
+#include "document/text_box_archive.h"
+#include "render/page_painter.h"
+#include "render/text_layout.h"
+
+namespace editor {
+namespace {
+
+constexpr QRgb kSelectionGrey = 0xFFA9A9A9;
+constexpr int kHandleSize = 16;
+
+// Turns the painter so the picture's own rectangle is centred on the origin.
+void PictureTransform(QPainter& painter, const CImageArchive& picture) {
+    painter.translate(picture.center);
+    if (picture.rotation > 0) painter.rotate(picture.rotation);
+}
+
+// The picture with the old colour of each pair replaced by the new one (exact ARGB matches).
+QImage Recolored(const QImage& source, const std::array<std::pair<QRgb, QRgb>, 2>& colorMap) {
+    QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            for (const auto& [from, to] : colorMap)
+                if (row[x] == from) {
+                    row[x] = to;
+                    break;
+                }
+    }
+    return image;
+}
+
+Qt::Alignment HorizontalAlignment(int alignment) {
+    return alignment == 1 ? Qt::AlignHCenter : alignment == 2 ? Qt::AlignRight : Qt::AlignLeft;
+}
+
+}  // namespace
+
+void CImageArchive::Draw(QPainter& painter, const QRect& clipRect, DrawHost& host) {
+    QPolygon outline;
+    for (const QPoint& p : corners) outline << p;
+    // A picture outside the part being drawn is not even read.
+    if (!QRegion(outline, Qt::OddEvenFill).intersects(clipRect)) return;
+    const bool isAnimated = animated == 1;
+    QImage image = host.LoadPicture(picturePath, isAnimated ? currentFrame : 0);
+    if (isAnimated) host.StartAnimationTimer();
+    if (image.isNull()) return;
+    if (!isAnimated && recolor) image = Recolored(image, colorMap);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    PictureTransform(painter, *this);
+    painter.drawImage(QRect(-((width + 1) / 2), -((height + 1) / 2), width, height), image);
+    painter.restore();
+}
+
+void CImageArchive::DrawSelection(QPainter& painter) const {
+    painter.save();
+    PictureTransform(painter, *this);
+    const QRectF frame(-width / 2.0, -height / 2.0, width, height);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor::fromRgba(kSelectionGrey), 2));
+    painter.drawRect(frame);
+    painter.setPen(QPen(QColor::fromRgba(kSelectionGrey), 1));
+    const QPointF half(kHandleSize / 2.0, kHandleSize / 2.0);
+    for (const QPointF& corner :
+         {frame.topLeft(), frame.topRight(), frame.bottomRight(), frame.bottomLeft()}) {
+        const QRectF handle(corner - half, QSizeF(kHandleSize, kHandleSize));
+        painter.drawImage(handle, HandlePicture());
+        painter.drawEllipse(handle);
+    }
+    painter.restore();
+}
+
+void CTextArchive::Draw(QPainter& painter, const QRect&, DrawHost&) {
+    if (text.isEmpty()) return;
+    const QFont font = MakeFont(fontFace, fontSize, fontStyle);
+    painter.save();
+    painter.setPen(QColor::fromRgb(ArgbFromColorRef(fontColor)));
+    if (dcMode) {
+        // Plain formatted text: soft breaks shown as line ends, no wrapping, clipped, top.
+        QString shown = text;
+        shown.replace(QChar(kSoftBreak), QStringLiteral("\r\n"));
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        painter.setFont(font);
+        painter.setClipRect(Rect(), Qt::IntersectClip);
+        painter.drawText(Rect(), Qt::AlignTop | HorizontalAlignment(alignment), shown);
+        painter.restore();
+        return;
+    }
+    // Measured line layout: line (or column) rectangles of the line height, lineSpace apart,
+    // while they stay inside the text rectangle; the first is always drawn.
+    const double lineHeight = LineHeight(font);
+    const double pitch = lineSpace + lineHeight;
+    const bool columns = direction == 0;
+    int fitting = 1;
+    if (pitch > 0) {
+        while (fitting < text.size() &&
+               (columns ? x + width - lineHeight - fitting * pitch >= x
+                        : y + fitting * pitch + lineHeight <= y + height))
+            ++fitting;
+    } else {
+        fitting = static_cast<int>(text.size());
+    }
+    const auto flow = columns ? TextFlow::Columns : TextFlow::Lines;
+    const auto lines = BreakLines(text, font, flow, columns ? height : width, fitting);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const double step = static_cast<double>(i) * pitch;
+        const QRectF lineRect = columns ? QRectF(x + width - lineHeight - step, y, lineHeight, height)
+                                        : QRectF(x, y + step, width, lineHeight);
+        DrawTextLine(painter, text, lines[i], font, flow, lineRect, alignment);
+    }
+    painter.restore();
+}
+
+void CTextBoxArchive::Draw(QPainter& painter, const QRect& clipRect, DrawHost& host) {
+    picture.Draw(painter, clipRect, host);
+    textPart.Draw(painter, clipRect, host);
+}
+
+}  // namespace editor
