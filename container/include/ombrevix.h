@@ -155,6 +155,18 @@ OMBREVIX_API int GetBackCoverImage(const char16_t* bookPath, const char16_t* out
 OMBREVIX_API int GetBackgroundImage(const char16_t* bookPath, const char16_t* leftPath,
                                     const char16_t* rightPath);
 
+/* --- Delivery to the reading device (two USB disks: main storage and storage card) --- */
+
+/* Fills four buffers (260, 1024, 260, 1024 bytes): each disk's root path (code page 936) and
+ * identification text. Returns the number of the device's disks found; 0 when the enumeration
+ * library libEnumUSB.so (beside this library) cannot be loaded. */
+OMBREVIX_API int GeteBookDriver(char* firstRoot, char* firstId, char* secondRoot, char* secondId);
+/* Copies bookPath onto the device as nameOnDevice (a plain file name): kind 1 into "book/" on
+ * the main storage, kind 2 onto the storage card's root. 1 delivered; 0 when the device is not
+ * attached (no message), for another kind, or on a copy failure. unused may be null. */
+OMBREVIX_API int DownQBKFile(const char16_t* bookPath, const char16_t* nameOnDevice, void* unused,
+                             int kind);
+
 #ifdef __cplusplus
 }
 #endif

@@ -17,15 +17,17 @@ OutputGuard::~OutputGuard() {
     }
 }
 
-bool OutputGuard::Create(std::span<const std::filesystem::path> sources) {
+bool OutputGuard::Create(std::span<const std::filesystem::path> sources,
+                         std::u16string_view caption) {
     for (const auto& source : sources) {
         if (SameFile(source, path_)) {
-            ReportProblem(u"The output cannot replace a file it is made from: " + PathText(path_));
+            ReportProblem(u"The output cannot replace a file it is made from: " + PathText(path_),
+                          caption);
             return false;
         }
     }
     if (!file.Open(path_, platform::File::Mode::CreateTruncate)) {
-        ReportFileError(path_, errno);
+        ReportFileError(path_, errno, caption);
         return false;
     }
     return true;

@@ -25,8 +25,11 @@ public:
 
     // Creates (or truncates) the file, reporting a failure. A path naming one of the files the
     // output is made from is refused: truncating it would lose that file.
-    bool Create(std::span<const std::filesystem::path> sources);
-    bool Create(const std::filesystem::path& source) { return Create(std::span(&source, 1)); }
+    bool Create(std::span<const std::filesystem::path> sources,
+                std::u16string_view caption = kLibraryCaption);
+    bool Create(const std::filesystem::path& source, std::u16string_view caption = kLibraryCaption) {
+        return Create(std::span(&source, 1), caption);
+    }
     void Release() { released_ = true; }
     const std::filesystem::path& Path() const { return path_; }
 

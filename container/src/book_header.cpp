@@ -24,8 +24,10 @@ void StoreLe32(std::uint8_t* bytes, std::int32_t value) {
 }
 
 std::u16string LoadUtf16Field(const std::uint8_t* field, std::size_t units) {
+    // A damaged field without its NUL still yields at most units - 1 characters, so the text
+    // and its NUL fit the caller's buffer of units characters.
     std::u16string text;
-    for (std::size_t i = 0; i < units; ++i) {
+    for (std::size_t i = 0; i + 1 < units; ++i) {
         const auto unit = static_cast<char16_t>(field[2 * i] | field[2 * i + 1] << 8);
         if (unit == 0) break;
         text.push_back(unit);

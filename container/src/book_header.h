@@ -94,9 +94,11 @@ public:
     std::int32_t LastReadPage() const { return LoadLe32(&bytes_[kLastReadPageOffset]); }
     void SetLastReadPage(std::int32_t page) { StoreLe32(&bytes_[kLastReadPageOffset], page); }
 
+    // Reads a NUL-terminated UTF-16LE field of units code units (at most units - 1 characters).
     std::u16string Text(std::size_t offset, std::size_t units) const {
         return LoadUtf16Field(&bytes_[offset], units);
     }
+    // Writes at most units - 1 characters and a NUL, zeroing the rest of the field.
     void SetText(std::size_t offset, std::size_t units, std::u16string_view text) {
         StoreUtf16Field(&bytes_[offset], units, text);
     }

@@ -1,7 +1,6 @@
 // single_file.cpp -- single-file books: one file after the header, its first 2048 bytes
 // enciphered when the material type is 4.
 #include <cerrno>
-#include <system_error>
 #include <vector>
 
 #include "book_body.h"
@@ -51,18 +50,8 @@ int PackSingleFile(const char16_t* sourceText, const char16_t* bookText, int boo
         return 0;
     }
     // Creating the book over its own source would truncate the source first.
-    if (SameFile(sourcePath, bookPath)) {
-        ReportProblem(u"The book cannot replace the file it wraps: " +
-                      platform::Utf8ToUtf16(bookPath.string()));
-        return 0;
-    }
-
     OutputGuard book(bookPath);
-    if (!book.file.Open(bookPath, platform::File::Mode::CreateTruncate)) {
-        ReportFileError(bookPath, errno);
-        book.Release();  // nothing was created
-        return 0;
-    }
+    if (!book.Create(sourcePath)) return 0;
     BookHeader header = BookHeader::ForWriting();
     header.SetContentLength(static_cast<std::int32_t>(length));
     header.SetBookType(static_cast<std::uint8_t>(bookType & 0xFF));
@@ -107,19 +96,8 @@ int UnpackSingleFile(const char16_t* bookText, const char16_t* outputText) {
                       u"Open QBK");
         return 0;
     }
-    if (SameFile(bookPath, outputPath)) {
-        ReportProblem(u"The output cannot replace the book: " +
-                          platform::Utf8ToUtf16(outputPath.string()),
-                      u"Create output");
-        return 0;
-    }
-
     OutputGuard output(outputPath);
-    if (!output.file.Open(outputPath, platform::File::Mode::CreateTruncate)) {
-        ReportFileError(outputPath, errno, u"Create output");
-        output.Release();
-        return 0;
-    }
+    if (!output.Create(bookPath, u"Create output")) return 0;
     bool ok = book.Seek(kHeaderSize);
     std::int64_t plain = length;
     if (ok && enciphered) {

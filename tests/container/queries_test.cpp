@@ -81,3 +81,21 @@ TEST_F(HeaderQueries, NonBooksAndMissingFiles) {
     EXPECT_EQ(GetLastPageRead(missing.c_str()), 0);
     EXPECT_EQ(capture.Messages().size(), 2u);
 }
+
+// A field filled to its end without a NUL must not overflow the caller's buffer.
+TEST_F(HeaderQueries, FieldsWithoutNulFitTheirBuffers) {
+    auto header = *ReadBookHeader(dir / "b.qbk");
+    std::fill(header.Bytes().begin() + kAuthorOffset, header.Bytes().begin() + 314, 0x41);
+    {
+        platform::File file;
+        ASSERT_TRUE(file.Open(dir / "b.qbk", platform::File::Mode::ReadWrite));
+        ASSERT_TRUE(WriteBookHeader(file, header));
+    }
+    std::vector<char16_t> author(41, u'#'), name(101, u'#');
+    EXPECT_EQ(GetAutorName(book.c_str(), author.data()), 1);
+    EXPECT_EQ(GetBookName(book.c_str(), name.data()), 1);
+    EXPECT_EQ(std::u16string(author.data()).size(), 39u);
+    EXPECT_EQ(author[40], u'#');
+    EXPECT_EQ(std::u16string(name.data()).size(), 99u);
+    EXPECT_EQ(name[100], u'#');
+}

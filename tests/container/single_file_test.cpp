@@ -16,6 +16,9 @@ struct PackCase {
     std::size_t length;
     int material;
 };
+// Test names show the row name, not the bytes of the row.
+void PrintTo(const PackCase& row, std::ostream* out) { *out << row.name; }
+
 
 class SingleFilePack : public ::testing::TestWithParam<PackCase> {};
 

@@ -10,6 +10,9 @@ struct LanguageCase {
     std::optional<std::string> lcAll, lcMessages, lang;
     std::uint16_t expected;
 };
+// Test names show the row name, not the bytes of the row.
+void PrintTo(const LanguageCase& row, std::ostream* out) { *out << row.name; }
+
 
 class LanguageTest : public ::testing::TestWithParam<LanguageCase> {};
 

@@ -57,6 +57,22 @@ std::optional<std::u16string> DecodeCodePage(std::string_view bytes, int codePag
     return out;
 }
 
+std::optional<std::u16string> DecodeCharset(std::string_view bytes, const char* charset) {
+    Converter converter("UTF-16LE", charset);
+    if (!converter.Valid()) return std::nullopt;
+    // Every input byte yields at most one UTF-16 unit pair.
+    std::u16string out(bytes.size() * 2 + 2, u'\0');
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    char* outPtr = reinterpret_cast<char*>(out.data());
+    std::size_t outLeft = out.size() * sizeof(char16_t);
+    if (iconv(converter.Get(), &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
+        iconv(converter.Get(), nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+        return std::nullopt;
+    out.resize((out.size() * sizeof(char16_t) - outLeft) / sizeof(char16_t));
+    return out;
+}
+
 std::optional<std::string> EncodeCodePage(std::u16string_view text, int codePage) {
     const char* name = IconvName(codePage);
     if (name == nullptr) return std::nullopt;

@@ -21,6 +21,10 @@ std::optional<std::u16string> DecodeCodePage(std::string_view bytes, int codePag
 // Encodes UTF-16 text into a code page; characters the page cannot hold become "?".
 std::optional<std::string> EncodeCodePage(std::u16string_view text, int codePage);
 
+// Decodes bytes of a character set named as iconv knows it ("GB18030", "BIG5", "UTF-16BE",
+// ...). Strict: nullopt for an unknown set or when any byte sequence is not valid in it.
+std::optional<std::u16string> DecodeCharset(std::string_view bytes, const char* charset);
+
 // The legacy code page of a language id: 936 for 0x0804, 950 for 0x0404, else 1252.
 int LegacyCodePageOf(std::uint16_t languageId);
 

@@ -1,0 +1,128 @@
+#include "uninstall_fixture.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <thread>
+
+#include "install_record.h"
+#include "platform/text.h"
+
+namespace uninstall_test {
+
+UninstallTest::UninstallTest()
+    : registry_("QBK_REGISTRY_DIR", (scratch_.Path() / "registry").string()),
+      dataHome_("XDG_DATA_HOME", (scratch_.Path() / "data").string()),
+      desktop_("XDG_DESKTOP_DIR", (scratch_.Path() / "Desktop").string()),
+      configHome_("XDG_CONFIG_HOME", (scratch_.Path() / "config").string()),
+      language_("LC_ALL", "C") {}
+
+void UninstallTest::RecordInstallDir(const fs::path& folder) const {
+    ASSERT_TRUE(Store().SetString(platform::RegistryRoot::CurrentUser, uninstall::kMyComputerKey,
+                                  uninstall::kInstallPathValue,
+                                  platform::Utf8ToUtf16(folder.string())));
+}
+
+std::unique_ptr<uninstall::UninstallDialog> UninstallTest::MakeDialog(
+    std::chrono::milliseconds grace) const {
+    auto dialog = std::make_unique<uninstall::UninstallDialog>(Store());
+    uninstall::MakerSearch search;
+    search.parent = ::getpid();
+    search.grace = grace;
+    dialog->SetMakerSearch(search);
+    return dialog;
+}
+
+void Touch(const fs::path& file, const std::string& content) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << content;
+}
+
+std::vector<std::string> NonFolders(const fs::path& folder) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error))
+        if (it->symlink_status().type() != fs::file_type::directory)
+            found.push_back(it->path().lexically_relative(folder).string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+namespace {
+
+std::vector<char*> ArgvOf(std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const fs::path& program, const std::vector<std::string>& args,
+                           bool ignoreTerm) {
+    std::vector<std::string> all{program.filename().string()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::string path = program.string();
+    std::vector<char*> argv = ArgvOf(all);
+    pid_ = ::fork();
+    if (pid_ == 0) {  // only async-signal-safe calls until exec
+        if (ignoreTerm) ::signal(SIGTERM, SIG_IGN);
+        ::execv(path.c_str(), argv.data());
+        ::_exit(127);
+    }
+    EXPECT_GT(pid_, 0) << "fork failed";
+}
+
+ChildProcess::~ChildProcess() {
+    if (pid_ > 0 && !status_) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool ChildProcess::Running() {
+    if (status_) return false;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+    return !status_;
+}
+
+std::optional<int> ChildProcess::EndingSignal(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (Running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!status_ || !WIFSIGNALED(*status_)) return std::nullopt;
+    return WTERMSIG(*status_);
+}
+
+int RunProgram(const std::vector<std::string>& argv, std::string& output) {
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return -1;
+    std::vector<std::string> args = argv;
+    std::vector<char*> raw = ArgvOf(args);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeEnds[1], STDOUT_FILENO);
+        ::dup2(pipeEnds[1], STDERR_FILENO);
+        ::execvp(raw[0], raw.data());
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    output.clear();
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
+        output.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace uninstall_test

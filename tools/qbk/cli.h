@@ -1,0 +1,81 @@
+// Command-line plumbing shared by the qbk commands: options, errors, paths, JSON.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qbk {
+
+using Args = std::vector<std::string>;
+
+// One command: its name, a one-line summary, its usage text and its body.
+struct Command {
+    const char* name;
+    const char* summary;
+    const char* usage;
+    int (*run)(const Args& args);
+};
+
+// The parsed arguments of a command: "--key value" options, "--flag" switches, positionals.
+class Options {
+public:
+    // valueOptions take the next argument; switches take none. "-h"/"--help" is a switch
+    // of every command. Errors (unknown option, missing value) are in Error().
+    Options(const Args& args, const std::set<std::string>& valueOptions,
+            const std::set<std::string>& switches = {});
+
+    const std::string& Error() const { return error_; }
+    bool Help() const { return Has("--help"); }
+    bool Has(const std::string& key) const { return values_.count(key) > 0 || switches_.count(key) > 0; }
+    std::optional<std::string> Value(const std::string& key) const;
+    std::string ValueOr(const std::string& key, const std::string& fallback) const;
+    // An integer option; Error() is set when it is not a whole number.
+    std::optional<int> Int(const std::string& key);
+    const Args& Positional() const { return positional_; }
+
+private:
+    std::map<std::string, std::string> values_;
+    std::set<std::string> switches_;
+    Args positional_;
+    std::string error_;
+};
+
+// Prints "qbk: message" on stderr; returns the failure exit code 1.
+int Fail(const std::string& message);
+// Prints the usage of a command to stderr and returns the usage exit code 2.
+int UsageError(const Command& command, const std::string& message);
+
+std::u16string U16(const std::string& text);
+std::string U8(const std::u16string& text);
+
+// Installs the presenter that prints the container library's messages on stderr, once each.
+void InstallLibraryMessages();
+// How many library messages were printed so far (a command prints its own failure line only
+// when the library said nothing).
+int LibraryMessageCount();
+
+// A scratch file in the temporary folder, created exclusively and removed with this object.
+class ScratchFile {
+public:
+    explicit ScratchFile(const char* suffix = "");
+    ~ScratchFile();
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    bool Valid() const { return !path_.empty(); }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// JSON string with its quotes.
+std::string JsonString(const std::string& text);
+
+// Progress lines on stderr for long work, only when stderr is a terminal.
+void Progress(const char* what, std::size_t done, std::size_t total);
+
+}  // namespace qbk

@@ -1,0 +1,113 @@
+// qbk info / set -- what a book holds, and the small edits of its header.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "ombrevix.h"
+
+namespace qbk {
+namespace {
+
+const char* MaterialName(int material) {
+    switch (material) {
+        case 1:
+        case 2: return "picture book";
+        case 3: return "text book";
+        case 4: return "single file";
+        default: return "unknown";
+    }
+}
+
+// One printed field: its label for people, its key for JSON, and its value.
+struct Field {
+    std::string label, key, text;
+    bool quoted;  // a string in JSON (else a number)
+};
+
+std::vector<Field> Describe(const std::string& path) {
+    const std::u16string book = U16(path);
+    char16_t name[100] = {}, author[40] = {};
+    int material = 0, category = 0;
+    GetBookName(book.c_str(), name);
+    GetAutorName(book.c_str(), author);
+    GetMatType(book.c_str(), &material);
+    GetBookType(book.c_str(), &category);
+    const auto number = [](long value) { return std::to_string(value); };
+    return {
+        {"version", "version", number(GetQBKVersion(book.c_str())), false},
+        {"material type", "materialType", number(material), false},
+        {"kind", "kind", MaterialName(material), true},
+        {"name", "name", U8(name), true},
+        {"author", "author", U8(author), true},
+        {"category code", "category", number(category), false},
+        {"content length", "contentLength", number(GetFileStatic(book.c_str())), false},
+        {"read direction", "readDirection", number(GetReadDirection(book.c_str())), false},
+        {"last page read", "lastPageRead", number(GetLastPageRead(book.c_str())), false},
+    };
+}
+
+int Info(const Args& args) {
+    Options options(args, {}, {"--json"});
+    if (!options.Error().empty()) return UsageError(kInfoCommand, options.Error());
+    if (options.Help()) return std::printf("usage: %s\n", kInfoCommand.usage), 0;
+    if (options.Positional().empty()) return UsageError(kInfoCommand, "name at least one book");
+    const bool json = options.Has("--json");
+    int status = 0;
+    std::string jsonOut = "[";
+    for (const std::string& path : options.Positional()) {
+        const int before = LibraryMessageCount();
+        if (GetQBKVersion(U16(path).c_str()) < 0) {
+            if (LibraryMessageCount() == before) Fail(path + ": not a book");
+            status = 1;
+            continue;
+        }
+        const std::vector<Field> fields = Describe(path);
+        if (json) {
+            if (jsonOut.size() > 1) jsonOut += ",";
+            jsonOut += "\n  {\"path\": " + JsonString(path);
+            for (const Field& field : fields)
+                jsonOut += ", " + JsonString(field.key) + ": " +
+                           (field.quoted ? JsonString(field.text) : field.text);
+            jsonOut += "}";
+        } else {
+            std::printf("%s\n", path.c_str());
+            for (const Field& field : fields)
+                std::printf("  %-16s%s\n", (field.label + ":").c_str(), field.text.c_str());
+        }
+    }
+    if (json) std::printf("%s\n]\n", jsonOut.c_str());
+    return status;
+}
+
+int Set(const Args& args) {
+    Options options(args, {"--name", "--last-page"});
+    const auto lastPage = options.Int("--last-page");
+    if (!options.Error().empty()) return UsageError(kSetCommand, options.Error());
+    if (options.Help()) return std::printf("usage: %s\n", kSetCommand.usage), 0;
+    if (options.Positional().size() != 1 || (!options.Has("--name") && !lastPage))
+        return UsageError(kSetCommand, "name one book and at least one change");
+    const std::u16string book = U16(options.Positional()[0]);
+    const int before = LibraryMessageCount();
+    if (GetQBKVersion(book.c_str()) < 0)
+        return LibraryMessageCount() > before ? 1 : Fail(options.Positional()[0] + ": not a book");
+    if (const auto name = options.Value("--name")) {
+        if (U16(*name).size() > 99) return Fail("set: a book name holds at most 99 characters");
+        SetBookName(book.c_str(), U16(*name).c_str());  // answers 0 always: read it back
+        char16_t stored[100] = {};
+        if (GetBookName(book.c_str(), stored) != 1 || stored != U16(*name))
+            return Fail("set: the name was not stored");
+    }
+    if (lastPage && SetLastPageRead(book.c_str(), *lastPage) != 1)
+        return Fail("set: the last page read was not stored");
+    return 0;
+}
+
+}  // namespace
+
+const Command kInfoCommand = {"info", "print what books hold", "qbk info [--json] BOOK...", Info};
+
+const Command kSetCommand = {"set", "change a book's name or last page read",
+                             "qbk set BOOK [--name NAME] [--last-page PAGE]", Set};
+
+}  // namespace qbk
