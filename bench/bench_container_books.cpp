@@ -1,9 +1,6 @@
 // A text book from a 10 MB UTF-8 text and a picture book of 200 pictures of 200 KB, each
 // written and read back, against cp of the same bytes in the same run.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,28 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "ombrevix.h"
-#include "platform/file_io.h"
-#include "platform/text.h"
-
-extern char** environ;
 
 namespace {
+
+using bench_support::Cp;
+using bench_support::U16;
 
 constexpr std::size_t kTextBytes = 10u << 20;
 constexpr int kPictures = 200;
 constexpr std::size_t kPictureBytes = 200u << 10;
 
-std::u16string U16(const std::filesystem::path& path) {
-    return platform::Utf8ToUtf16(path.string());
-}
-
 struct Files {
     std::filesystem::path dir, text, textBook, pictureFolder, pictureBook, out;
     std::vector<std::filesystem::path> pictures;
     Files() {
-        std::string pattern = platform::TempFolder() + "qbkbench.XXXXXX";
-        dir = ::mkdtemp(pattern.data());
+        dir = bench_support::MakeScratchFolder();
         text = dir / "text.txt";
         textBook = dir / "text.qbk";
         pictureFolder = dir / "pictures";
@@ -60,18 +52,6 @@ struct Files {
 Files& Shared() {
     static Files files;
     return files;
-}
-
-// Runs cp with the arguments, as a user would copy the same files.
-bool Cp(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "cp");
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (::posix_spawnp(&pid, "cp", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 int WriteTextBook(const Files& files) {
