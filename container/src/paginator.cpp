@@ -7,8 +7,8 @@
 namespace ombrevix {
 namespace {
 
-constexpr std::size_t kChunkBlocks = 4096;  // 64 KB deciphered at a time
-constexpr int kWordLimit = 100;             // a longer run of word characters is broken anyway
+constexpr std::size_t kChunkBlocks = 16384;  // 256 KB deciphered at a time
+constexpr int kWordLimit = 100;              // a longer run of word characters is broken anyway
 constexpr char16_t kLineFeed = 10;
 constexpr char16_t kCarriageReturn = 13;
 
@@ -34,14 +34,14 @@ bool IsWordCharacter(char16_t unit) { return unit < 256 && kWordCharacterTable[u
 EncipheredText::EncipheredText(platform::File& file, std::int64_t length)
     : file_(file), length_(std::max<std::int64_t>(length, 0)) {}
 
-char16_t EncipheredText::Load(std::int64_t position) {
-    if (failed_ || position < 0 || position + 2 > length_) return 0;
-    if (!keyed_) {
-        keyed_ = cipher_.SetBookKey();
-        if (!keyed_) {
-            failed_ = true;
-            return 0;
-        }
+void EncipheredText::Load(std::int64_t position) {
+    if (failed_ || position < 0 || position + 2 > length_) {
+        failed_ = true;
+        return;
+    }
+    if (!keyed_ && !(keyed_ = cipher_.SetBookKey())) {
+        failed_ = true;
+        return;
     }
     // Whole blocks from the one holding position (the text may end inside the last block).
     chunkStart_ = position / kCipherBlockSize * kCipherBlockSize;
@@ -53,109 +53,131 @@ char16_t EncipheredText::Load(std::int64_t position) {
         !cipher_.DecipherBlocks(bytes_.data(), blocks)) {
         failed_ = true;
         chunkStart_ = chunkEnd_ = 0;
-        return 0;
+        return;
     }
     chunkEnd_ = chunkStart_ + wanted;
-    units_.resize(static_cast<std::size_t>(wanted / 2));
-    for (std::size_t i = 0; i < units_.size(); ++i)
-        units_[i] = static_cast<char16_t>(bytes_[2 * i] | bytes_[2 * i + 1] << 8);
-    return units_[static_cast<std::size_t>((position - chunkStart_) / 2)];
 }
 
 bool Paginator::NextPage(std::int64_t& position, int a, int b, int layout) {
     // A position inside a character starts at that character.
-    std::int64_t at = std::max<std::int64_t>(position, 0) & ~std::int64_t{1};
-    if (at + 2 > text_.Length()) return false;
-    const std::int64_t start = at;
-    if (layout == 0)
-        LayoutLines(at, a, b);
-    else
-        LayoutWords(at, a, b);
+    const std::int64_t start = std::max<std::int64_t>(position, 0) & ~std::int64_t{1};
+    if (start + 2 > text_.Length()) return false;
+    const std::int64_t end = layout == 0 ? LayoutLines(start, a, b) : LayoutWords(start, a, b);
     if (text_.Failed()) return false;
     // A page that holds nothing still takes one character, so the next page starts later.
-    position = at > start ? at : start + 2;
+    position = end > start ? end : start + 2;
     return true;
 }
 
-void Paginator::LayoutLines(std::int64_t& position, int a, int b) {
+std::int64_t Paginator::LayoutLines(std::int64_t position, int a, int b) {
     const int lineCharacters = Capacity(kPageHeight, b);
     const int pageLines = Capacity(kPageWidth, a);
     const std::int64_t end = text_.Length();
     int lines = 0;
     int characters = 0;
     while (position + 2 <= end) {
-        const char16_t unit = text_.UnitAt(position);
-        position += 2;
-        if (unit == kCarriageReturn) continue;
-        if (unit == kLineFeed || ++characters == lineCharacters) {
-            ++lines;
-            characters = 0;
-            if (lines >= pageLines) return;  // the page ends after this character
+        std::int64_t windowEnd = 0;
+        const std::uint8_t* bytes = text_.Window(position, windowEnd);
+        if (bytes == nullptr) return position;
+        const std::int64_t limit = std::min(windowEnd, end);
+        for (; position + 2 <= limit; bytes += 2) {
+            const auto unit = static_cast<char16_t>(bytes[0] | bytes[1] << 8);
+            position += 2;
+            if (unit == kCarriageReturn) continue;
+            if (unit == kLineFeed || ++characters == lineCharacters) {
+                ++lines;
+                characters = 0;
+                if (lines >= pageLines) return position;  // the page ends after this character
+            }
         }
     }
-    position = end;
+    return end;
 }
 
-void Paginator::LayoutWords(std::int64_t& position, int a, int b) {
-    const int lineUnits = Capacity(2 * kPageWidth, a);
-    const int pageLines = Capacity(kPageHeight, b);
-    const std::int64_t end = text_.Length();
+namespace {
+
+// The state of one page in layout 1. Characters before placed are on the page; the word
+// characters from placed up to the reading position wait to be placed as one word.
+struct WordPage {
+    int lineUnits;
+    int pageLines;
     int lines = 1;
     int used = 0;
-    int wordLength = 0;  // word characters read ahead of position, not yet placed
+    std::int64_t placed;
 
-    // Starts a new line; false when the page is full (the page then ends before position).
-    const auto newLine = [&] {
+    // Starts a new line; false when the page is full (the page then ends at placed).
+    bool NewLine() {
         if (lines + 1 > pageLines) return false;
         ++lines;
         used = 0;
         return true;
-    };
-    // Places the pending word (all its characters are one unit wide).
-    const auto placeWord = [&] {
-        const int length = wordLength;
-        wordLength = 0;
-        if (length == 0) return true;
+    }
+
+    // Places the pending word before scan (all its characters are one unit wide).
+    bool PlaceWord(std::int64_t scan) {
+        const int length = static_cast<int>((scan - placed) / 2);
         if (used + length <= lineUnits) {
             used += length;
-            position += 2 * static_cast<std::int64_t>(length);
+            placed = scan;
             return true;
         }
         // A word that does not fit moves to the next line, unless it is as long as a word can
         // be; either way the characters that overflow a line start the next one.
-        if (length < kWordLimit && !newLine()) return false;
+        if (length < kWordLimit && !NewLine()) return false;
         for (int i = 0; i < length; ++i) {
-            if (used + 1 > lineUnits && !newLine()) return false;
+            if (used + 1 > lineUnits && !NewLine()) return false;
             ++used;
-            position += 2;
+            placed += 2;
         }
         return true;
-    };
+    }
 
-    while (position + 2 * static_cast<std::int64_t>(wordLength) + 2 <= end) {
-        const char16_t unit = text_.UnitAt(position + 2 * static_cast<std::int64_t>(wordLength));
-        if (IsWordCharacter(unit) && wordLength < kWordLimit) {
-            ++wordLength;
-            continue;
-        }
-        if (!placeWord()) return;
+    // Places one character that is no word character; false when the page ends before it.
+    bool Place(char16_t unit) {
         if (unit == kLineFeed) {
             // A full line lets the line feed start the next line; otherwise the line is marked
             // full and the next character starts it, so two line feeds make one line break.
             if (used >= lineUnits) {
-                if (!newLine()) return;
+                if (!NewLine()) return false;
             } else {
                 used = lineUnits;
             }
         } else if (unit != kCarriageReturn) {
             const int width = unit < 256 ? 1 : 2;
-            if (used + width > lineUnits && !newLine()) return;
+            if (used + width > lineUnits && !NewLine()) return false;
             used += width;
         }
-        position += 2;
+        placed += 2;
+        return true;
     }
-    if (!placeWord()) return;
-    position = end;
+};
+
+}  // namespace
+
+std::int64_t Paginator::LayoutWords(std::int64_t start, int a, int b) {
+    WordPage page{Capacity(2 * kPageWidth, a), Capacity(kPageHeight, b), 1, 0, start};
+    const std::int64_t end = text_.Length();
+    std::int64_t scan = start;  // the next character to read
+    while (scan + 2 <= end) {
+        // Walk the deciphered chunk that holds scan directly.
+        std::int64_t windowEnd = 0;
+        const std::uint8_t* window = text_.Window(scan, windowEnd);
+        if (window == nullptr) return page.placed;
+        const std::int64_t windowStart = scan;
+        const std::int64_t limit = std::min(windowEnd, end);
+        while (scan + 2 <= limit) {
+            const std::uint8_t* bytes = window + (scan - windowStart);
+            const auto unit = static_cast<char16_t>(bytes[0] | bytes[1] << 8);
+            if (IsWordCharacter(unit) && scan - page.placed < 2 * kWordLimit) {
+                scan += 2;
+                continue;
+            }
+            if (scan > page.placed && !page.PlaceWord(scan)) return page.placed;
+            if (!page.Place(unit)) return page.placed;
+            scan = page.placed;
+        }
+    }
+    return scan == page.placed || page.PlaceWord(scan) ? end : page.placed;
 }
 
 std::optional<std::vector<std::int32_t>> PageStarts(EncipheredText& text, int a, int b,

@@ -29,22 +29,23 @@ public:
     // True once a read failed; the paginator then stops.
     bool Failed() const { return failed_; }
 
-    // The unit at an even byte position below Length() - 1; 0 after a read failure.
-    char16_t UnitAt(std::int64_t position) {
-        if (position >= chunkStart_ && position + 2 <= chunkEnd_)
-            return units_[static_cast<std::size_t>((position - chunkStart_) / 2)];
-        return Load(position);
+    // The deciphered bytes from an even position below Length() - 1 to the end of the chunk
+    // that holds it: the first byte of the window lies at position. Null after a read failure.
+    const std::uint8_t* Window(std::int64_t position, std::int64_t& windowEnd) {
+        if (position < chunkStart_ || position + 2 > chunkEnd_) Load(position);
+        if (failed_) return nullptr;
+        windowEnd = chunkEnd_;
+        return &bytes_[static_cast<std::size_t>(position - chunkStart_)];
     }
 
 private:
-    char16_t Load(std::int64_t position);
+    void Load(std::int64_t position);
 
     platform::File& file_;
     std::int64_t length_;
     std::int64_t chunkStart_ = 0;
     std::int64_t chunkEnd_ = 0;
-    std::vector<std::uint8_t> bytes_;
-    std::vector<char16_t> units_;
+    std::vector<std::uint8_t> bytes_;  // the deciphered chunk
     BookCipher cipher_;
     bool keyed_ = false;
     bool failed_ = false;
@@ -64,8 +65,9 @@ public:
     bool NextPage(std::int64_t& position, int a, int b, int layout);
 
 private:
-    void LayoutLines(std::int64_t& position, int a, int b);
-    void LayoutWords(std::int64_t& position, int a, int b);
+    // Each lays out the page starting at start and returns where it ends.
+    std::int64_t LayoutLines(std::int64_t start, int a, int b);
+    std::int64_t LayoutWords(std::int64_t start, int a, int b);
 
     EncipheredText& text_;
 };
