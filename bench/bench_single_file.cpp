@@ -26,7 +26,8 @@ struct Files {
         std::vector<char> chunk(1 << 20);
         for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>(i * 131 + 7);
         std::ofstream out(source, std::ios::binary);
-        for (std::size_t done = 0; done < kFileSize; done += chunk.size()) out.write(chunk.data(), chunk.size());
+        for (std::size_t done = 0; done < kFileSize; done += chunk.size())
+            out.write(chunk.data(), chunk.size());
     }
     ~Files() { std::filesystem::remove_all(dir); }
 };
@@ -36,7 +37,9 @@ Files& SharedFiles() {
     return files;
 }
 
-std::u16string U16(const std::filesystem::path& path) { return platform::Utf8ToUtf16(path.string()); }
+std::u16string U16(const std::filesystem::path& path) {
+    return platform::Utf8ToUtf16(path.string());
+}
 
 // The baseline: read and write the same bytes through the same 8 KB buffer.
 void BM_PlainCopy(benchmark::State& state) {
@@ -47,7 +50,8 @@ void BM_PlainCopy(benchmark::State& state) {
         in.Open(files.source, platform::File::Mode::Read);
         out.Open(files.copy, platform::File::Mode::CreateTruncate);
         std::int64_t n;
-        while ((n = in.Read(buffer.data(), buffer.size())) > 0) out.WriteAll(buffer.data(), static_cast<std::size_t>(n));
+        while ((n = in.Read(buffer.data(), buffer.size())) > 0)
+            out.WriteAll(buffer.data(), static_cast<std::size_t>(n));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
 }
@@ -56,7 +60,8 @@ void BM_TarSingleFile(benchmark::State& state) {
     auto& files = SharedFiles();
     const auto source = U16(files.source), book = U16(files.book);
     for (auto _ : state)
-        if (TarSingleFile(source.c_str(), book.c_str(), 0, u"a", u"b", 4) != 1) state.SkipWithError("pack failed");
+        if (TarSingleFile(source.c_str(), book.c_str(), 0, u"a", u"b", 4) != 1)
+            state.SkipWithError("pack failed");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
 }
 
@@ -65,7 +70,8 @@ void BM_UnTarSingleFile(benchmark::State& state) {
     const auto source = U16(files.source), book = U16(files.book), output = U16(files.output);
     TarSingleFile(source.c_str(), book.c_str(), 0, u"a", u"b", 4);
     for (auto _ : state)
-        if (UnTarSingleFile(book.c_str(), output.c_str()) != 1) state.SkipWithError("unpack failed");
+        if (UnTarSingleFile(book.c_str(), output.c_str()) != 1)
+            state.SkipWithError("unpack failed");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
 }
 

@@ -112,6 +112,14 @@ OMBREVIX_API int SetTxtParamter(const char16_t* bookPath, const char16_t* bookNa
 /* Replaces both spacings in place. 1; 0 when the file is no readable text book. */
 OMBREVIX_API int ChangeSpace(const char16_t* bookPath, int characterSpace, int lineSpace);
 
+/* --- Copies for the reading device --- */
+
+/* Copies a book to newPath (replaced); a text book gets the page index of the device's font
+ * sizes 24, 26 and 38 before its text (an indexed book is copied unchanged, and a text book is
+ * never copied onto its own path, compared without regard to case). 1 copied or nothing to
+ * do; 0 when the book cannot be read, is damaged, or the copy fails (then no copy is left). */
+OMBREVIX_API int CopyQBKFile(const char16_t* existingPath, const char16_t* newPath);
+
 /* --- Header queries and edits (every query reads the header anew; "fail" = unreadable) --- */
 
 /* Copies the book name and its NUL into name (at least 100 characters). 1; fail 0. */

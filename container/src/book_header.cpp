@@ -1,6 +1,7 @@
 // book_header.cpp -- the header layout, its three enciphered blocks and the shared body helpers.
 #include "book_header.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -105,14 +106,14 @@ std::optional<std::int64_t> BodyStart(const BookHeader& header, platform::File& 
     return static_cast<std::int64_t>(kMusicDataOffset) + musicLength;
 }
 
-bool CopyBytes(platform::File& from, platform::File& to, std::int64_t count) {
-    std::vector<std::uint8_t> buffer(kCopyChunk);
+bool CopyBytes(platform::File& from, platform::File& to, std::int64_t count, std::size_t chunk) {
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(
+        std::clamp<std::int64_t>(count, 0, static_cast<std::int64_t>(chunk))));
     while (count > 0) {
-        const std::size_t chunk = static_cast<std::size_t>(
-            std::min<std::int64_t>(count, static_cast<std::int64_t>(kCopyChunk)));
-        if (!from.ReadExact(buffer.data(), chunk) || !to.WriteAll(buffer.data(), chunk))
-            return false;
-        count -= static_cast<std::int64_t>(chunk);
+        const auto part = static_cast<std::size_t>(
+            std::min<std::int64_t>(count, static_cast<std::int64_t>(chunk)));
+        if (!from.ReadExact(buffer.data(), part) || !to.WriteAll(buffer.data(), part)) return false;
+        count -= static_cast<std::int64_t>(part);
     }
     return true;
 }

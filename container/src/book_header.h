@@ -128,8 +128,9 @@ std::optional<std::int64_t> BodyStart(const BookHeader& header, platform::File& 
                                       std::int64_t fileSize);
 
 // Copies count bytes from the current position of from to the current position of to, in
-// chunks of 8192 bytes. False on a short read or a write failure.
-bool CopyBytes(platform::File& from, platform::File& to, std::int64_t count);
+// chunks of 8192 bytes unless told otherwise. False on a short read or a write failure.
+bool CopyBytes(platform::File& from, platform::File& to, std::int64_t count,
+               std::size_t chunk = kCopyChunk);
 
 // True when both paths name the same existing file.
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);

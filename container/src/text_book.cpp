@@ -342,27 +342,23 @@ int ReadBookText(const BookHeader& header, const std::filesystem::path& bookPath
     if (!cipher.SetBookKey() ||
         !cipher.DecipherBlocks(stored.data(), static_cast<std::size_t>(length) / kCipherBlockSize))
         return 0;
-    std::u16string text;
-    text.reserve(stored.size() / 2);
-    for (std::size_t i = 0; i + 1 < stored.size(); i += 2) {
-        const auto unit = static_cast<char16_t>(stored[i] | stored[i + 1] << 8);
-        if (unit == 0) break;
-        text.push_back(unit);
-    }
-    stored = {};
+    // The text ends at its first U+0000 or with the bytes read.
+    std::size_t units = 0;
+    while (2 * units + 1 < stored.size() && (stored[2 * units] != 0 || stored[2 * units + 1] != 0))
+        ++units;
 
     OutputGuard output(outputPath);
     if (!output.Create(bookPath)) return 0;
     bool written;
     if (utf16) {
-        std::string bytes = "\xFF\xFE";
-        bytes.reserve(2 + 2 * text.size());
-        for (const char16_t unit : text) {
-            bytes.push_back(static_cast<char>(unit & 0xFF));
-            bytes.push_back(static_cast<char>(unit >> 8));
-        }
-        written = output.file.WriteAll(bytes.data(), bytes.size());
+        // The stored bytes already are UTF-16LE.
+        written =
+            output.file.WriteAll("\xFF\xFE", 2) && output.file.WriteAll(stored.data(), 2 * units);
     } else {
+        std::u16string text(units, u'\0');
+        for (std::size_t i = 0; i < units; ++i)
+            text[i] = static_cast<char16_t>(stored[2 * i] | stored[2 * i + 1] << 8);
+        stored = {};
         const TextParameterBlock& block = layout->block;
         const auto multibyte =
             ReaderMultibyteText(text, block.WriterLanguage(), platform::SystemDefaultLanguageId(),

@@ -124,10 +124,14 @@ TEST_P(DamagedBooks, ReadersFailCleanly) {
     GetLineSpace(path.c_str(), &value);
     GetCharacterSpace(path.c_str(), &value);
     GetDispMode(path.c_str());
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path()))
-        if (entry.is_regular_file()) {
-            EXPECT_LE(entry.file_size(), book.size()) << entry.path();
-        }
+    CopyQBKFile(path.c_str(), dir.U16("copy.qbk").c_str());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path())) {
+        if (!entry.is_regular_file()) continue;
+        // The device copy may add a page index: at most three offsets of 4 bytes a character.
+        const std::size_t limit =
+            entry.path().filename() == "copy.qbk" ? 7 * book.size() + 16 : book.size();
+        EXPECT_LE(entry.file_size(), limit) << entry.path();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

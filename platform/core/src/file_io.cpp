@@ -71,6 +71,15 @@ bool File::CreateExclusive(const std::filesystem::path& path) {
     return fd_ >= 0;
 }
 
+bool File::CreateTemporary(const std::string& prefix, std::filesystem::path& created) {
+    Close();
+    std::string pattern = TempFolder() + prefix + "XXXXXX";
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0) return false;
+    created = pattern;
+    return true;
+}
+
 void File::Close() {
     if (fd_ >= 0) {
         ::close(fd_);

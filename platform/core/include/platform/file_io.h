@@ -35,6 +35,9 @@ public:
     bool Open(const std::filesystem::path& path, Mode mode);
     // Creates a new file that must not exist yet (O_EXCL), mode 0600.
     bool CreateExclusive(const std::filesystem::path& path);
+    // Creates a new file of a unique name starting with prefix in the temporary folder, only
+    // for this user (mode 0600); created receives its path. The caller removes it.
+    bool CreateTemporary(const std::string& prefix, std::filesystem::path& created);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }

@@ -1,0 +1,197 @@
+// paginator.cpp -- the device's two page layouts over the enciphered text.
+#include "paginator.h"
+
+#include <algorithm>
+#include <array>
+
+namespace ombrevix {
+namespace {
+
+constexpr std::size_t kChunkBlocks = 16384;  // 256 KB deciphered at a time
+constexpr int kWordLimit = 100;              // a longer run of word characters is broken anyway
+constexpr char16_t kLineFeed = 10;
+constexpr char16_t kCarriageReturn = 13;
+
+constexpr std::array<bool, 256> MakeWordCharacterTable() {
+    std::array<bool, 256> table{};
+    for (int c = '0'; c <= '9'; ++c) table[c] = true;
+    for (int c = 'A'; c <= 'Z'; ++c) table[c] = true;
+    for (int c = 'a'; c <= 'z'; ++c) table[c] = true;
+    for (char c : {'-', '_', '.', '\'', '"', '(', ')', ',', '`'})
+        table[static_cast<unsigned char>(c)] = true;
+    return table;
+}
+
+constexpr std::array<bool, 256> kWordCharacterTable = MakeWordCharacterTable();
+
+// How many lines (or characters, or units) of the given pitch fit in an extent; at least one.
+int Capacity(int extent, int pitch) { return pitch <= 0 ? 1 : std::max(1, extent / pitch); }
+
+}  // namespace
+
+bool IsWordCharacter(char16_t unit) { return unit < 256 && kWordCharacterTable[unit]; }
+
+EncipheredText::EncipheredText(platform::File& file, std::int64_t length)
+    : file_(file), length_(std::max<std::int64_t>(length, 0)) {}
+
+void EncipheredText::Load(std::int64_t position) {
+    if (failed_ || position < 0 || position + 2 > length_) {
+        failed_ = true;
+        return;
+    }
+    if (!keyed_ && !(keyed_ = cipher_.SetBookKey())) {
+        failed_ = true;
+        return;
+    }
+    // Whole blocks from the one holding position (the text may end inside the last block).
+    chunkStart_ = position / kCipherBlockSize * kCipherBlockSize;
+    const std::int64_t wanted =
+        std::min<std::int64_t>(kChunkBlocks * kCipherBlockSize, length_ - chunkStart_);
+    const std::size_t blocks = static_cast<std::size_t>((wanted + 15) / 16);
+    bytes_.assign(blocks * kCipherBlockSize, 0);
+    if (!file_.Seek(chunkStart_) || file_.Read(bytes_.data(), bytes_.size()) < wanted ||
+        !cipher_.DecipherBlocks(bytes_.data(), blocks)) {
+        failed_ = true;
+        chunkStart_ = chunkEnd_ = 0;
+        return;
+    }
+    chunkEnd_ = chunkStart_ + wanted;
+}
+
+bool Paginator::NextPage(std::int64_t& position, int a, int b, int layout) {
+    // A position inside a character starts at that character.
+    const std::int64_t start = std::max<std::int64_t>(position, 0) & ~std::int64_t{1};
+    if (start + 2 > text_.Length()) return false;
+    const std::int64_t end = layout == 0 ? LayoutLines(start, a, b) : LayoutWords(start, a, b);
+    if (text_.Failed()) return false;
+    // A page that holds nothing still takes one character, so the next page starts later.
+    position = end > start ? end : start + 2;
+    return true;
+}
+
+std::int64_t Paginator::LayoutLines(std::int64_t position, int a, int b) {
+    const int lineCharacters = Capacity(kPageHeight, b);
+    const int pageLines = Capacity(kPageWidth, a);
+    const std::int64_t end = text_.Length();
+    int lines = 0;
+    int characters = 0;
+    while (position + 2 <= end) {
+        std::int64_t windowEnd = 0;
+        const std::uint8_t* bytes = text_.Window(position, windowEnd);
+        if (bytes == nullptr) return position;
+        const std::int64_t limit = std::min(windowEnd, end);
+        for (; position + 2 <= limit; bytes += 2) {
+            const auto unit = static_cast<char16_t>(bytes[0] | bytes[1] << 8);
+            position += 2;
+            if (unit == kCarriageReturn) continue;
+            if (unit == kLineFeed || ++characters == lineCharacters) {
+                ++lines;
+                characters = 0;
+                if (lines >= pageLines) return position;  // the page ends after this character
+            }
+        }
+    }
+    return end;
+}
+
+namespace {
+
+// The state of one page in layout 1. Characters before placed are on the page; the word
+// characters from placed up to the reading position wait to be placed as one word.
+struct WordPage {
+    int lineUnits;
+    int pageLines;
+    int lines = 1;
+    int used = 0;
+    std::int64_t placed;
+
+    // Starts a new line; false when the page is full (the page then ends at placed).
+    bool NewLine() {
+        if (lines + 1 > pageLines) return false;
+        ++lines;
+        used = 0;
+        return true;
+    }
+
+    // Places the pending word before scan (all its characters are one unit wide).
+    bool PlaceWord(std::int64_t scan) {
+        const int length = static_cast<int>((scan - placed) / 2);
+        if (used + length <= lineUnits) {
+            used += length;
+            placed = scan;
+            return true;
+        }
+        // A word that does not fit moves to the next line, unless it is as long as a word can
+        // be; either way the characters that overflow a line start the next one.
+        if (length < kWordLimit && !NewLine()) return false;
+        for (int i = 0; i < length; ++i) {
+            if (used + 1 > lineUnits && !NewLine()) return false;
+            ++used;
+            placed += 2;
+        }
+        return true;
+    }
+
+    // Places one character that is no word character; false when the page ends before it.
+    bool Place(char16_t unit) {
+        if (unit == kLineFeed) {
+            // A full line lets the line feed start the next line; otherwise the line is marked
+            // full and the next character starts it, so two line feeds make one line break.
+            if (used >= lineUnits) {
+                if (!NewLine()) return false;
+            } else {
+                used = lineUnits;
+            }
+        } else if (unit != kCarriageReturn) {
+            const int width = unit < 256 ? 1 : 2;
+            if (used + width > lineUnits && !NewLine()) return false;
+            used += width;
+        }
+        placed += 2;
+        return true;
+    }
+};
+
+}  // namespace
+
+std::int64_t Paginator::LayoutWords(std::int64_t start, int a, int b) {
+    WordPage page{Capacity(2 * kPageWidth, a), Capacity(kPageHeight, b), 1, 0, start};
+    const std::int64_t end = text_.Length();
+    std::int64_t scan = start;  // the next character to read
+    while (scan + 2 <= end) {
+        // Walk the deciphered chunk that holds scan directly.
+        std::int64_t windowEnd = 0;
+        const std::uint8_t* window = text_.Window(scan, windowEnd);
+        if (window == nullptr) return page.placed;
+        const std::int64_t windowStart = scan;
+        const std::int64_t limit = std::min(windowEnd, end);
+        while (scan + 2 <= limit) {
+            const std::uint8_t* bytes = window + (scan - windowStart);
+            const auto unit = static_cast<char16_t>(bytes[0] | bytes[1] << 8);
+            if (IsWordCharacter(unit) && scan - page.placed < 2 * kWordLimit) {
+                scan += 2;
+                continue;
+            }
+            if (scan > page.placed && !page.PlaceWord(scan)) return page.placed;
+            if (!page.Place(unit)) return page.placed;
+            scan = page.placed;
+        }
+    }
+    return scan == page.placed || page.PlaceWord(scan) ? end : page.placed;
+}
+
+std::optional<std::vector<std::int32_t>> PageStarts(EncipheredText& text, int a, int b,
+                                                    int layout) {
+    Paginator paginator(text);
+    std::vector<std::int32_t> starts;
+    std::int64_t position = 0;
+    for (;;) {
+        const std::int64_t start = position;
+        if (!paginator.NextPage(position, a, b, layout)) break;
+        starts.push_back(static_cast<std::int32_t>(start));
+    }
+    if (text.Failed()) return std::nullopt;
+    return starts;
+}
+
+}  // namespace ombrevix
