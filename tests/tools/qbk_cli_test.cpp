@@ -149,3 +149,25 @@ TEST(QbkErrors, ExitCodesAndOneMessageEach) {
     EXPECT_EQ(Qbk(dir, {"--help"}).status, 0);
     EXPECT_EQ(Qbk(dir, {"extract", "--help"}).status, 0);
 }
+
+TEST(QbkIndex, TextBooksGainAnIndexOthersAreCopied) {
+    ScratchDir dir;
+    std::string text;
+    for (int i = 0; i < 400; ++i) text += "第" + std::to_string(i) + "行 some words on a line.\n";
+    std::ofstream(dir / "long.txt", std::ios::binary) << text;
+    ASSERT_EQ(Qbk(dir, {"text", (dir / "long.txt").string(), "-o", (dir / "t.qbk").string()}).status, 0);
+    const auto indexed = Qbk(dir, {"index", (dir / "t.qbk").string(), "-o", (dir / "t2.qbk").string()});
+    ASSERT_EQ(indexed.status, 0) << indexed.err;
+    EXPECT_NE(indexed.out.find("pages:"), std::string::npos);
+    const auto info = Qbk(dir, {"info", "--json", (dir / "t2.qbk").string()});
+    EXPECT_EQ(info.out.find("\"pageIndex\": null"), std::string::npos) << info.out;
+    // The text reads the same with the index in place.
+    ASSERT_EQ(Qbk(dir, {"extract", (dir / "t2.qbk").string(), "-d", (dir / "x").string()}).status, 0);
+    EXPECT_EQ(Slurp(dir / "x" / "text.txt"), text);
+
+    WriteBytes(dir / "movie", PatternBytes(3000));
+    ASSERT_EQ(Qbk(dir, {"wrap", (dir / "movie").string(), "-o", (dir / "m.qbk").string()}).status, 0);
+    ASSERT_EQ(Qbk(dir, {"index", (dir / "m.qbk").string(), "-o", (dir / "m2.qbk").string()}).status, 0);
+    EXPECT_EQ(ReadBytes(dir / "m2.qbk"), ReadBytes(dir / "m.qbk"));
+    EXPECT_EQ(Qbk(dir, {"index", (dir / "m.qbk").string(), "-o", (dir / "m.qbk").string()}).status, 1);
+}

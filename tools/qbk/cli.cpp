@@ -56,6 +56,15 @@ std::optional<int> Options::Int(const std::string& key) {
     return static_cast<int>(value);
 }
 
+std::optional<int> Answered(const Options& options, const Command& command) {
+    if (!options.Error().empty()) return UsageError(command, options.Error());
+    if (options.Help()) {
+        std::printf("usage: %s\n", command.usage);
+        return 0;
+    }
+    return std::nullopt;
+}
+
 int Fail(const std::string& message) {
     std::fprintf(stderr, "qbk: %s\n", message.c_str());
     return 1;

@@ -44,6 +44,10 @@ private:
     std::string error_;
 };
 
+// The answer to --help (usage on stdout, 0) or to an option error (usage on stderr, 2);
+// nothing when the command goes on.
+std::optional<int> Answered(const Options& options, const Command& command);
+
 // Prints "qbk: message" on stderr; returns the failure exit code 1.
 int Fail(const std::string& message);
 // Prints the usage of a command to stderr and returns the usage exit code 2.

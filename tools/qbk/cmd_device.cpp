@@ -35,8 +35,7 @@ int Send(const Options& options) {
 
 int Device(const Args& args) {
     Options options(args, {"--name"}, {"--card"});
-    if (!options.Error().empty()) return UsageError(kDeviceCommand, options.Error());
-    if (options.Help()) return std::printf("usage: %s\n", kDeviceCommand.usage), 0;
+    if (const auto answer = Answered(options, kDeviceCommand)) return *answer;
     if (options.Positional().empty()) return UsageError(kDeviceCommand, "");
     const std::string& action = options.Positional()[0];
     if (action == "list" && options.Positional().size() == 1) return List();

@@ -57,8 +57,7 @@ int ExtractPictures(const std::string& book, int count, const fs::path& dir) {
 
 int Extract(const Args& args) {
     Options options(args, {"-d"});
-    if (!options.Error().empty()) return UsageError(kExtractCommand, options.Error());
-    if (options.Help()) return std::printf("usage: %s\n", kExtractCommand.usage), 0;
+    if (const auto answer = Answered(options, kExtractCommand)) return *answer;
     if (options.Positional().size() != 1 || !options.Has("-d")) return UsageError(kExtractCommand, "");
     const std::string& book = options.Positional()[0];
     const int before = LibraryMessageCount();

@@ -80,8 +80,7 @@ std::vector<Field> Describe(const std::string& path) {
 
 int Info(const Args& args) {
     Options options(args, {}, {"--json"});
-    if (!options.Error().empty()) return UsageError(kInfoCommand, options.Error());
-    if (options.Help()) return std::printf("usage: %s\n", kInfoCommand.usage), 0;
+    if (const auto answer = Answered(options, kInfoCommand)) return *answer;
     if (options.Positional().empty()) return UsageError(kInfoCommand, "name at least one book");
     const bool json = options.Has("--json");
     int status = 0;
@@ -114,8 +113,7 @@ int Info(const Args& args) {
 int Set(const Args& args) {
     Options options(args, {"--name", "--last-page"});
     const auto lastPage = options.Int("--last-page");
-    if (!options.Error().empty()) return UsageError(kSetCommand, options.Error());
-    if (options.Help()) return std::printf("usage: %s\n", kSetCommand.usage), 0;
+    if (const auto answer = Answered(options, kSetCommand)) return *answer;
     if (options.Positional().size() != 1 || (!options.Has("--name") && !lastPage))
         return UsageError(kSetCommand, "name one book and at least one change");
     const std::u16string book = U16(options.Positional()[0]);

@@ -62,8 +62,7 @@ int Text(const Args& args) {
                     {"--vertical"});
     const auto size = options.Int("--size"), lineSpace = options.Int("--line-space"),
                charSpace = options.Int("--char-space"), category = options.Int("--category");
-    if (!options.Error().empty()) return UsageError(kTextCommand, options.Error());
-    if (options.Help()) return std::printf("usage: %s\n", kTextCommand.usage), 0;
+    if (const auto answer = Answered(options, kTextCommand)) return *answer;
     if (options.Positional().size() != 1 || !options.Has("-o")) return UsageError(kTextCommand, "");
     if (!InputsExist(options, {"--cover", "--back-cover", "--background-left",
                                "--background-right", "--music"}))
@@ -154,8 +153,7 @@ int Pictures(const Args& args) {
                            "--music", "--order"},
                     {"--right-to-left"});
     const auto category = options.Int("--category");
-    if (!options.Error().empty()) return UsageError(kPicturesCommand, options.Error());
-    if (options.Help()) return std::printf("usage: %s\n", kPicturesCommand.usage), 0;
+    if (const auto answer = Answered(options, kPicturesCommand)) return *answer;
     const std::string order = options.ValueOr("--order", "natural");
     if (options.Positional().empty() || !options.Has("-o") || (order != "name" && order != "natural"))
         return UsageError(kPicturesCommand, "");

@@ -10,8 +10,7 @@ namespace {
 int Wrap(const Args& args) {
     Options options(args, {"-o", "--name", "--author", "--category"});
     const auto category = options.Int("--category");
-    if (!options.Error().empty()) return UsageError(kWrapCommand, options.Error());
-    if (options.Help()) return std::printf("usage: %s\n", kWrapCommand.usage), 0;
+    if (const auto answer = Answered(options, kWrapCommand)) return *answer;
     if (options.Positional().size() != 1 || !options.Has("-o")) return UsageError(kWrapCommand, "");
     const std::string book = *options.Value("-o");
     const std::u16string name = U16(options.ValueOr("--name", "")),
@@ -27,8 +26,7 @@ int Wrap(const Args& args) {
 
 int Unwrap(const Args& args) {
     Options options(args, {"-o"});
-    if (!options.Error().empty()) return UsageError(kUnwrapCommand, options.Error());
-    if (options.Help()) return std::printf("usage: %s\n", kUnwrapCommand.usage), 0;
+    if (const auto answer = Answered(options, kUnwrapCommand)) return *answer;
     if (options.Positional().size() != 1 || !options.Has("-o")) return UsageError(kUnwrapCommand, "");
     const std::string& book = options.Positional()[0];
     int material = 0;

@@ -9,7 +9,7 @@ namespace {
 
 const qbk::Command* const kCommands[] = {
     &qbk::kInfoCommand,  &qbk::kTextCommand,    &qbk::kPicturesCommand, &qbk::kWrapCommand,
-    &qbk::kUnwrapCommand, &qbk::kExtractCommand, &qbk::kSetCommand,
+    &qbk::kUnwrapCommand, &qbk::kExtractCommand, &qbk::kIndexCommand, &qbk::kSetCommand,
     &qbk::kDeviceCommand,
 };
 
