@@ -14,7 +14,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-image-formats-plugins libgl-dev
   zlib1g-dev liblzma-dev uuid-dev libzip-dev libxml2-dev libsndfile1-dev
   # Chinese text in the editor and the dialogs
-  fonts-wqy-microhei
+  fonts-dejavu-core fonts-wqy-microhei
   # running the GUI headless (screenshots)
   xvfb xauth
 )
