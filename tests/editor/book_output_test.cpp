@@ -235,6 +235,23 @@ TEST_F(BookOutputTest, TextBookWithoutBackgroundStoresNoHalves) {
     EXPECT_TRUE(Scratch().empty());
 }
 
+// Written on a Taiwanese system the book carries the traditional flag, so a reader on a
+// simplified-Chinese system gets the text mapped to simplified GBK (without it: Big5 as stored).
+TEST_F(BookOutputTest, TraditionalFlagFollowsTheSystemLanguage) {
+    ASSERT_EQ(ctl.MakeQBK(1, LibraryPath()), 0);
+    WriteBytes(dir / "a.txt", {0xEF, 0xBB, 0xBF, 0xE6, 0x9B, 0xB8});  // U+66F8, traditional
+    ctl.AddText(Q(dir / "a.txt"));
+    const QString book = Q(dir / "t.qbk");
+    {
+        ScopedEnv language("LC_ALL", "zh_TW.UTF-8");
+        ASSERT_EQ(ctl.SaveTextQBK(book), 1);
+    }
+    ScopedEnv language("LC_ALL", "zh_CN.UTF-8");
+    const QString text = Q(dir / "text.out");
+    ASSERT_EQ(Lib<GetDataFn>("GetData")(U(book), U(text), 0, 16), 16);
+    EXPECT_EQ(ReadBytes(dir / "text.out"), (std::vector<std::uint8_t>{0xCA, 0xE9}));  // GBK
+}
+
 // Names other processes hold (here links to a file that must not change) are passed over and
 // left alone; only the call's own files are removed.
 TEST_F(BookOutputTest, TakenTemporaryNamesAreSkippedAndKept) {
