@@ -79,11 +79,11 @@ public:
     // missing or cannot be opened.
     std::int32_t PreTextView(const QString& filepathname);
 
-    // --- Writing books through the container library (control/book_output.cpp). Each looks
-    // up its exports at the call and answers -1 without the library or an export; the others
-    // answer the library's 1 (written) or 0 (failed: filepathname is deleted). Temporary
-    // files go to the temporary folder and are removed after every call. Snapshots change
-    // the current page.
+    // --- Writing books through the container library (control/book_output.cpp). The Save
+    // operations look up their exports at each call and answer -1 without the library or an
+    // export, else the library's 1 (written) or 0 (failed: filepathname is deleted).
+    // Temporary files go to the temporary folder and are removed after every call. Snapshots
+    // change the current page.
     // A text book from the text files, text settings, covers and background halves; -2 before
     // any AddText, -1 when the temporary text cannot be written.
     std::int32_t SaveTextQBK(const QString& filepathname);
@@ -96,6 +96,7 @@ public:
     // The right half of page 0 as JPEG into filepathname (created or replaced), then back to
     // the page that was current. 1; -1 when page 0 cannot be shown or the file written.
     std::int32_t GetTextCoverImage(const QString& filepathname);
+    // The output code takes its snapshots from the page state below.
     friend class BookOutput;
 
     // --- Adding objects to the current page
