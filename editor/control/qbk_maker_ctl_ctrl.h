@@ -79,6 +79,26 @@ public:
     // missing or cannot be opened.
     std::int32_t PreTextView(const QString& filepathname);
 
+    // --- Writing books through the container library (control/book_output.cpp). The Save
+    // operations look up their exports at each call and answer -1 without the library or an
+    // export, else the library's 1 (written) or 0 (failed: filepathname is deleted).
+    // Temporary files go to the temporary folder and are removed after every call. Snapshots
+    // change the current page.
+    // A text book from the text files, text settings, covers and background halves; -2 before
+    // any AddText, -1 when the temporary text cannot be written.
+    std::int32_t SaveTextQBK(const QString& filepathname);
+    // A picture book of every content spread as two 440 × 630 JPEG pages, with the covers.
+    // Ends on the last content page (page 0 without any). type is not used.
+    std::int32_t SaveMagQBK(const QString& filepathname, std::int16_t type);
+    // A Flash book wrapping the movie that is the current page's first object: -1 without a
+    // current page, -2 without an object, -3 when it is no Flash movie.
+    std::int32_t SaveFlashQBK(const QString& filepathname);
+    // The right half of page 0 as JPEG into filepathname (created or replaced), then back to
+    // the page that was current. 1; -1 when page 0 cannot be shown or the file written.
+    std::int32_t GetTextCoverImage(const QString& filepathname);
+    // The output code takes its snapshots from the page state below.
+    friend class BookOutput;
+
     // --- Adding objects to the current page
     // A picture on top of the front run, selected. -1 no page or no file; -2 out of memory.
     std::int32_t AddImage(const QString& pathname, std::int16_t xpos, std::int16_t ypos,

@@ -1,0 +1,406 @@
+// Writing books through the container library: every book is read back through the library's
+// own exports, from the same loaded module the control writes with.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <QImageReader>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "control/qbk_maker_ctl_ctrl.h"
+#include "editor_fixtures.h"
+#include "test_support.h"
+
+using namespace editor;
+using editor_testing::LibraryPath;
+using editor_testing::Movie;
+using editor_testing::MovieBody;
+using editor_testing::Q;
+using editor_testing::WritePicture;
+using testing_support::PatternBytes;
+using testing_support::ReadBytes;
+using testing_support::ScopedEnv;
+using testing_support::ScratchDir;
+using testing_support::WriteBytes;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Readers of the container library.
+using PathFn = int (*)(const char16_t*);
+using PathOutIntFn = int (*)(const char16_t*, int*);
+using PathTextFn = int (*)(const char16_t*, char16_t*);
+using PathPathFn = int (*)(const char16_t*, const char16_t*);
+using PathPathPathFn = int (*)(const char16_t*, const char16_t*, const char16_t*);
+using GetDataFn = int (*)(const char16_t*, const char16_t*, int, int);
+using PresenterFn = int (*)(void*, const char16_t*, const char16_t*, unsigned);
+using SetPresenterFn = void (*)(PresenterFn, void*);
+
+const char16_t* U(const QString& text) { return reinterpret_cast<const char16_t*>(text.utf16()); }
+
+// A colour close to the expected one after JPEG encoding at quality 50.
+::testing::AssertionResult Near(QRgb actual, QColor expected) {
+    const int tolerance = 24;
+    if (std::abs(qRed(actual) - expected.red()) <= tolerance &&
+        std::abs(qGreen(actual) - expected.green()) <= tolerance &&
+        std::abs(qBlue(actual) - expected.blue()) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel " << QColor(actual).name().toStdString()
+                                         << ", expected near " << expected.name().toStdString();
+}
+
+class BookOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(temp);
+        // The library's message boxes are collected, not printed.
+        ASSERT_EQ(ctl.MakeQBK(2, LibraryPath()), 0);
+        Lib<SetPresenterFn>("OmbrevixSetMessagePresenter")(&Collect, &libraryMessages);
+    }
+    void TearDown() override {
+        if (ctl.HasLibrary()) Lib<SetPresenterFn>("OmbrevixSetMessagePresenter")(nullptr, nullptr);
+    }
+
+    static int Collect(void* context, const char16_t*, const char16_t* text, unsigned) {
+        static_cast<std::vector<std::u16string>*>(context)->push_back(text);
+        return 1;
+    }
+
+    template <typename Fn>
+    Fn Lib(const char* name) {
+        auto function = reinterpret_cast<Fn>(ctl.LibraryExport(name));
+        EXPECT_NE(function, nullptr) << name;
+        return function;
+    }
+    int MaterialType(const QString& book) {
+        int type = -1;
+        Lib<PathOutIntFn>("GetMatType")(U(book), &type);
+        return type;
+    }
+    int IntOf(const char* getter, const QString& book) {
+        int value = -1;
+        EXPECT_EQ(Lib<PathOutIntFn>(getter)(U(book), &value), 1) << getter;
+        return value;
+    }
+    QString TextOf(const char* getter, const QString& book) {
+        char16_t buffer[256] = {};
+        EXPECT_EQ(Lib<PathTextFn>(getter)(U(book), buffer), 1) << getter;
+        return QString::fromUtf16(buffer);
+    }
+    // A picture a reader export wrote, decoded; null when the export failed.
+    QImage Extracted(const char* getter, const QString& book, const std::string& name) {
+        const QString out = Q(dir / name);
+        if (Lib<PathPathFn>(getter)(U(book), U(out)) != 1) return QImage();
+        return QImage(out);
+    }
+    // "~QBK" files in the temporary folder.
+    std::set<std::string> Scratch() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(temp)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("~QBK")) names.insert(name);
+        }
+        return names;
+    }
+    // A picture on the current page covering rect, in one colour.
+    void Place(const QRect& rect, QColor color) {
+        const QString path = WritePicture(dir / ("p" + std::to_string(++pictures) + ".png"),
+                                          rect.width(), rect.height(), color);
+        ASSERT_EQ(ctl.AddImage(path, static_cast<std::int16_t>(rect.x()),
+                               static_cast<std::int16_t>(rect.y()),
+                               static_cast<std::int16_t>(rect.width()),
+                               static_cast<std::int16_t>(rect.height()), 0),
+                  1);
+    }
+    // The cover with a picture on its right half and the back cover with one on its left.
+    void DecorateCovers() {
+        ctl.GotoPage(0);
+        Place(QRect(500, 100, 300, 400), Qt::green);
+        ctl.GotoPage(1);
+        Place(QRect(80, 100, 300, 400), Qt::magenta);
+        ctl.GotoPage(0);
+    }
+    static void ExpectCoverPictures(const QImage& cover, const QImage& backCover) {
+        ASSERT_EQ(cover.size(), QSize(440, 630));
+        ASSERT_EQ(backCover.size(), QSize(440, 630));
+        EXPECT_TRUE(Near(cover.pixel(220, 300), Qt::green));  // spread x 660
+        EXPECT_TRUE(Near(backCover.pixel(230, 300), Qt::magenta));
+    }
+
+    ScratchDir dir;
+    fs::path temp = dir / "tmp";
+    ScopedEnv tmpdir{"TMPDIR", temp.string()};
+    CQBKMakerCtlCtrl ctl;
+    std::vector<std::u16string> libraryMessages;
+    int pictures = 0;
+};
+
+TEST(BookOutputWithoutLibrary, EveryOperationAnswersMinusOne) {
+    CQBKMakerCtlCtrl ctl;
+    const QString book = QStringLiteral("/nonexistent/b.qbk");
+    EXPECT_EQ(ctl.SaveTextQBK(book), -1);
+    EXPECT_EQ(ctl.SaveMagQBK(book, 0), -1);
+    EXPECT_EQ(ctl.SaveFlashQBK(book), -1);
+    EXPECT_EQ(ctl.GetTextCoverImage(book), -1);
+}
+
+TEST_F(BookOutputTest, SaveTextQBKBeforeAddTextAnswersMinusTwoAndWritesNothing) {
+    ASSERT_EQ(ctl.MakeQBK(1, LibraryPath()), 0);
+    const QString book = Q(dir / "t.qbk");
+    EXPECT_EQ(ctl.SaveTextQBK(book), -2);
+    EXPECT_FALSE(fs::exists(dir / "t.qbk"));
+    EXPECT_TRUE(Scratch().empty());
+}
+
+TEST_F(BookOutputTest, TextBookReadsBackAsSet) {
+    ASSERT_EQ(ctl.MakeQBK(1, LibraryPath()), 0);
+    ctl.SetBookName(QStringLiteral("Rivers"));
+    ctl.SetAuthor(QStringLiteral("Lin"));
+    ctl.SetTextFontFamily(QStringLiteral("DejaVu Serif"));
+    ctl.SetTextFontSize(18);
+    ctl.SetTextLineSpace(7);
+    ctl.SetWordSpace(3);
+    ctl.SetTextDirect(1);
+    ctl.SetBookType(0x1234);  // the low byte is stored
+    // A background whose halves differ: red on the left, blue on the right.
+    QImage background(880, 630, QImage::Format_RGB32);
+    background.fill(Qt::red);
+    for (int y = 0; y < 630; ++y)
+        for (int x = 440; x < 880; ++x) background.setPixel(x, y, qRgb(0, 0, 255));
+    ASSERT_TRUE(background.save(Q(dir / "back.png")));
+    ctl.SetBackgroundImage(Q(dir / "back.png"));
+    WriteBytes(dir / "music.mp3", PatternBytes(3000, 7));
+    ctl.SetBackgroundAudio(Q(dir / "music.mp3"));
+    ctl.SetMusicType(1);
+    // Two files in two encodings, joined in order.
+    WriteBytes(dir / "a.txt", {0xEF, 0xBB, 0xBF, 'O', 'n', 'e', ' ', 0xE6, 0xB2, 0xB3, '\n'});
+    WriteBytes(dir / "b.txt", {0xFF, 0xFE, 'T', 0, 'w', 0, 'o', 0});
+    ctl.AddText(Q(dir / "a.txt"));
+    ctl.AddText(Q(dir / "b.txt"));
+    DecorateCovers();
+    ctl.GotoPage(2);
+
+    const QString book = Q(dir / "t.qbk");
+    ASSERT_EQ(ctl.SaveTextQBK(book), 1);
+    EXPECT_TRUE(libraryMessages.empty());
+    EXPECT_EQ(ctl.GetCurPage(), 2);  // the cover snapshots come back
+
+    EXPECT_EQ(MaterialType(book), 3);
+    EXPECT_EQ(TextOf("GetBookName", book), QStringLiteral("Rivers"));
+    EXPECT_EQ(TextOf("GetAutorName", book), QStringLiteral("Lin"));
+    EXPECT_EQ(TextOf("GetFontName", book), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(IntOf("GetFontSize", book), 18);
+    EXPECT_EQ(IntOf("GetLineSpace", book), 7);
+    EXPECT_EQ(IntOf("GetCharacterSpace", book), 3);
+    EXPECT_EQ(IntOf("GetBookType", book), 0x34);
+    EXPECT_EQ(Lib<PathFn>("GetDispMode")(U(book)), 1);
+    EXPECT_EQ(Lib<PathFn>("GetReadDirection")(U(book)), 1);
+    EXPECT_EQ(Lib<PathFn>("GetMusicType")(U(book)), 1);
+
+    const QString text = Q(dir / "text.out");
+    const int stored = Lib<PathFn>("GetFileStatic")(U(book));
+    EXPECT_EQ(Lib<GetDataFn>("NewGetData")(U(book), U(text), 0, stored), stored);
+    const std::vector<std::uint8_t> bytes = ReadBytes(dir / "text.out");
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.data() + 2),
+                                 static_cast<qsizetype>(bytes.size() - 2) / 2),
+              QStringLiteral(u"One \u6CB3\nTwo"));
+
+    ExpectCoverPictures(Extracted("GetCoverImage", book, "cover.jpg"),
+                        Extracted("GetBackCoverImage", book, "backcover.jpg"));
+    const QString left = Q(dir / "left.jpg"), right = Q(dir / "right.jpg");
+    ASSERT_EQ(Lib<PathPathPathFn>("GetBackgroundImage")(U(book), U(left), U(right)), 1);
+    const QImage leftHalf(left), rightHalf(right);
+    ASSERT_EQ(leftHalf.size(), QSize(440, 630));
+    ASSERT_EQ(rightHalf.size(), QSize(440, 630));
+    EXPECT_TRUE(Near(leftHalf.pixel(220, 300), Qt::red));
+    EXPECT_TRUE(Near(rightHalf.pixel(220, 300), Qt::blue));
+    EXPECT_TRUE(Scratch().empty());
+}
+
+TEST_F(BookOutputTest, TextBookWithoutBackgroundStoresNoHalves) {
+    ASSERT_EQ(ctl.MakeQBK(1, LibraryPath()), 0);
+    WriteBytes(dir / "a.txt", {'A'});
+    ctl.AddText(Q(dir / "a.txt"));
+    const QString book = Q(dir / "t.qbk");
+    ASSERT_EQ(ctl.SaveTextQBK(book), 1);
+    EXPECT_TRUE(libraryMessages.empty());  // no half was passed, so none was missing
+    EXPECT_EQ(Lib<PathFn>("GetFileStatic")(U(book)), 16);
+    EXPECT_EQ(Lib<PathPathPathFn>("GetBackgroundImage")(U(book), U(Q(dir / "l")), U(Q(dir / "r"))),
+              0);
+    EXPECT_FALSE(Extracted("GetCoverImage", book, "cover.jpg").isNull());
+    EXPECT_TRUE(Scratch().empty());
+}
+
+// Written on a Taiwanese system the book carries the traditional flag, so a reader on a
+// simplified-Chinese system gets the text mapped to simplified GBK (without it: Big5 as stored).
+TEST_F(BookOutputTest, TraditionalFlagFollowsTheSystemLanguage) {
+    ASSERT_EQ(ctl.MakeQBK(1, LibraryPath()), 0);
+    WriteBytes(dir / "a.txt", {0xEF, 0xBB, 0xBF, 0xE6, 0x9B, 0xB8});  // U+66F8, traditional
+    ctl.AddText(Q(dir / "a.txt"));
+    const QString book = Q(dir / "t.qbk");
+    {
+        ScopedEnv language("LC_ALL", "zh_TW.UTF-8");
+        ASSERT_EQ(ctl.SaveTextQBK(book), 1);
+    }
+    ScopedEnv language("LC_ALL", "zh_CN.UTF-8");
+    const QString text = Q(dir / "text.out");
+    ASSERT_EQ(Lib<GetDataFn>("GetData")(U(book), U(text), 0, 16), 16);
+    EXPECT_EQ(ReadBytes(dir / "text.out"), (std::vector<std::uint8_t>{0xCA, 0xE9}));  // GBK
+}
+
+// Names other processes hold (here links to a file that must not change) are passed over and
+// left alone; only the call's own files are removed.
+TEST_F(BookOutputTest, TakenTemporaryNamesAreSkippedAndKept) {
+    ASSERT_EQ(ctl.MakeQBK(1, LibraryPath()), 0);
+    WriteBytes(dir / "a.txt", {'A', 'B'});
+    ctl.AddText(Q(dir / "a.txt"));
+    WriteBytes(dir / "victim", {'v'});
+    std::set<std::string> taken;
+    for (int i = 0; i < 900; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "~QBKTxt%04d.tmp", i);
+        fs::create_symlink(dir / "victim", temp / name);
+        taken.insert(name);
+    }
+    const QString book = Q(dir / "t.qbk");
+    ASSERT_EQ(ctl.SaveTextQBK(book), 1);
+    EXPECT_EQ(ReadBytes(dir / "victim"), std::vector<std::uint8_t>{'v'});
+    EXPECT_EQ(Scratch(), taken);
+    EXPECT_EQ(Lib<PathFn>("GetFileStatic")(U(book)), 16);
+
+    // Every name taken: the text cannot be written and nothing else is made.
+    for (int i = 900; i < 1000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "~QBKTxt%04d.tmp", i);
+        fs::create_symlink(dir / "victim", temp / name);
+        taken.insert(name);
+    }
+    fs::remove(dir / "t.qbk");
+    EXPECT_EQ(ctl.SaveTextQBK(book), -1);
+    EXPECT_FALSE(fs::exists(dir / "t.qbk"));
+    EXPECT_EQ(Scratch(), taken);
+    EXPECT_EQ(ReadBytes(dir / "victim"), std::vector<std::uint8_t>{'v'});
+}
+
+TEST_F(BookOutputTest, MagazinePagesInPageOrder) {
+    // Each content page: one colour on its left half, another on its right.
+    const std::vector<std::pair<QColor, QColor>> colours = {
+        {Qt::red, Qt::blue}, {Qt::yellow, Qt::cyan}, {Qt::darkGreen, Qt::darkMagenta}};
+    DecorateCovers();
+    for (const auto& [left, right] : colours) {
+        ctl.InsertPage(ctl.GetTotalPage());
+        Place(QRect(40, 40, 360, 550), left);
+        Place(QRect(480, 40, 360, 550), right);
+    }
+    ctl.SetAuthor(QStringLiteral("Ann"));
+    ctl.SetBookName(QStringLiteral("Views"));
+    ctl.GotoPage(3);
+
+    const QString book = Q(dir / "m.qbk");
+    ASSERT_EQ(ctl.SaveMagQBK(book, 0), 1);
+    EXPECT_TRUE(libraryMessages.empty());
+    EXPECT_EQ(ctl.GetCurPage(), 4);  // the last content page
+    EXPECT_EQ(MaterialType(book), 2);
+    EXPECT_EQ(TextOf("GetAutorName", book), QStringLiteral("Ann"));
+    EXPECT_EQ(TextOf("GetBookName", book), QStringLiteral("Views"));
+    EXPECT_EQ(Lib<PathFn>("GetReadDirection")(U(book)), 1);
+    ASSERT_EQ(Lib<PathFn>("GetFileStatic")(U(book)), 6);
+
+    const QString pages = Q(dir / "pages");
+    fs::create_directories(dir / "pages");
+    ASSERT_EQ(Lib<GetDataFn>("GetData")(U(book), U(pages), 0, 6), 1);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        QImageReader reader(Q(dir / "pages" / ("~TolvoSwap" + std::to_string(i) + ".swp")));
+        EXPECT_EQ(reader.format(), "jpeg");
+        const QImage page = reader.read();
+        ASSERT_EQ(page.size(), QSize(440, 630));
+        const auto& [left, right] = colours[i / 2];
+        EXPECT_TRUE(Near(page.pixel(220, 300), i % 2 ? right : left));
+    }
+    ExpectCoverPictures(Extracted("GetCoverImage", book, "cover.jpg"),
+                        Extracted("GetBackCoverImage", book, "backcover.jpg"));
+    EXPECT_TRUE(Scratch().empty());
+}
+
+TEST_F(BookOutputTest, MagazineWithoutContentPagesLeavesNoBook) {
+    DecorateCovers();
+    ctl.GotoPage(1);
+    const QString book = Q(dir / "m.qbk");
+    EXPECT_EQ(ctl.SaveMagQBK(book, 0), 0);
+    EXPECT_FALSE(fs::exists(dir / "m.qbk"));
+    EXPECT_EQ(ctl.GetCurPage(), 0);
+    EXPECT_TRUE(Scratch().empty());
+}
+
+TEST_F(BookOutputTest, CoverImageComesFromPageZeroAndTheControlReturns) {
+    DecorateCovers();
+    for (int i = 0; i < 2; ++i) ctl.InsertPage(ctl.GetTotalPage());
+    Place(QRect(0, 0, 880, 630), Qt::blue);  // page 3 is all blue
+    ASSERT_EQ(ctl.GetCurPage(), 3);
+
+    const QString cover = Q(dir / "cover.jpg");
+    ASSERT_EQ(ctl.GetTextCoverImage(cover), 1);
+    EXPECT_EQ(ctl.GetCurPage(), 3);
+    QImageReader reader(cover);
+    EXPECT_EQ(reader.format(), "jpeg");
+    const QImage picture = reader.read();
+    ASSERT_EQ(picture.size(), QSize(440, 630));
+    EXPECT_TRUE(Near(picture.pixel(220, 300), Qt::green));
+    EXPECT_TRUE(Near(picture.pixel(200, 10), Qt::white));  // above the picture
+
+    // On page 0 with a selection: the selection goes, and its frame is not in the picture.
+    ctl.GotoPage(0);
+    Place(QRect(460, 20, 100, 60), Qt::black);
+    ASSERT_NE(ctl.Selection(), nullptr);
+    ASSERT_TRUE(ctl.ComposeSnapshot());  // with the selection, its handle shows at (560, 80)
+    ASSERT_FALSE(Near(ctl.ComposeBuffer().pixel(560, 80), Qt::white));
+    ASSERT_EQ(ctl.GetTextCoverImage(cover), 1);
+    EXPECT_EQ(ctl.Selection(), nullptr);
+    EXPECT_EQ(ctl.GetCurPage(), 0);
+    // Where the bottom right handle would be (spread 560, 80).
+    EXPECT_TRUE(Near(QImage(cover).pixel(120, 80), Qt::white));
+
+    EXPECT_EQ(ctl.GetTextCoverImage(Q(dir / "missing" / "cover.jpg")), -1);
+    EXPECT_TRUE(Scratch().empty());
+}
+
+TEST_F(BookOutputTest, FlashBookUnwrapsToTheMovie) {
+    std::vector<std::uint8_t> body = MovieBody(550 * 20, 400 * 20, 24 * 256, 10);
+    const std::vector<std::uint8_t> tail = PatternBytes(6000, 3);
+    body.insert(body.end(), tail.begin(), tail.end());
+    const std::vector<std::uint8_t> movie = Movie('F', body);
+    WriteBytes(dir / "movie.swf", movie);
+
+    ASSERT_EQ(ctl.MakeQBK(3, LibraryPath()), 0);
+    ASSERT_EQ(ctl.AddFlashQBK(Q(dir / "movie.swf")), 1);
+    ctl.SetAuthor(QStringLiteral("Kim"));
+    const QString book = Q(dir / "f.qbk");
+    ASSERT_EQ(ctl.SaveFlashQBK(book), 1);
+    EXPECT_EQ(MaterialType(book), 4);
+    EXPECT_EQ(TextOf("GetAutorName", book), QStringLiteral("Kim"));
+    const QString unwrapped = Q(dir / "out.swf");
+    ASSERT_EQ(Lib<PathPathFn>("UnTarSingleFile")(U(book), U(unwrapped)), 1);
+    EXPECT_EQ(ReadBytes(dir / "out.swf"), movie);
+
+    // A movie too short for the book format: the library refuses, no book is left.
+    WriteBytes(dir / "short.swf", Movie('F', MovieBody(20, 20, 256, 1)));
+    ASSERT_EQ(ctl.AddFlashQBK(Q(dir / "short.swf")), 1);
+    EXPECT_EQ(ctl.SaveFlashQBK(book), 0);
+    EXPECT_FALSE(fs::exists(dir / "f.qbk"));
+    EXPECT_TRUE(Scratch().empty());
+}
+
+TEST_F(BookOutputTest, FlashBookNeedsAMovieFirstOnThePage) {
+    const QString book = Q(dir / "f.qbk");
+    EXPECT_EQ(ctl.SaveFlashQBK(book), -2);  // the cover page holds nothing
+    Place(QRect(500, 100, 100, 100), Qt::red);
+    EXPECT_EQ(ctl.SaveFlashQBK(book), -3);
+    EXPECT_FALSE(fs::exists(dir / "f.qbk"));
+}
+
+}  // namespace
