@@ -77,6 +77,15 @@ ChildProcess::ChildProcess(const fs::path& program, const std::vector<std::strin
         ::_exit(127);
     }
     EXPECT_GT(pid_, 0) << "fork failed";
+    // Until the child has reached its program it still runs under the test's name, and a
+    // search would miss it: wait for the exec (a loaded machine may take a while).
+    std::error_code error;
+    const fs::path target = fs::canonical(program, error);
+    const fs::path exe = "/proc/" + std::to_string(pid_) + "/exe";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (pid_ > 0 && std::chrono::steady_clock::now() < deadline &&
+           fs::read_symlink(exe, error) != target)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 ChildProcess::~ChildProcess() {
