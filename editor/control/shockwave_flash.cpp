@@ -103,6 +103,8 @@ void CShockwaveFlash::mouseMoveEvent(QMouseEvent* event) {
         if (event->buttons() != Qt::NoButton || control_ == nullptr) return;
         if (control_->Selection() != nullptr && control_->BookKind() != kFlashBook)
             ShowCursorFor(event->position().toPoint());
+        else
+            unsetCursor();
     } catch (...) {
     }
 }

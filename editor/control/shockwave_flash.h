@@ -53,9 +53,9 @@ private:
     void ShowCursorFor(QPoint point);
 
     CQBKMakerCtlCtrl* control_;
-    QPoint lastPoint_;        // the press, in the window
-    QPoint pressGlobal_;      // the press, on the screen
-    QRect startGeometry_;     // the window's geometry at the press
+    QPoint lastPoint_;     // the press, in the window
+    QPoint pressGlobal_;   // the press, on the screen
+    QRect startGeometry_;  // the window's geometry at the press
     bool moving_ = false;
     Loop loop_ = Loop::None;
 };

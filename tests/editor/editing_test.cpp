@@ -71,7 +71,8 @@ struct PressCase {
 class Host : public QWidget {
 public:
     bool event(QEvent* event) override {
-        if (event->type() != platform::WindowMessageEvent::EventType()) return QWidget::event(event);
+        if (event->type() != platform::WindowMessageEvent::EventType())
+            return QWidget::event(event);
         const auto* message = static_cast<platform::WindowMessageEvent*>(event);
         Posted posted;
         posted.number = message->Message();
@@ -118,12 +119,11 @@ protected:
     }
     // A text box without a frame picture whose text area is all of rect, in DejaVu Sans 20.
     CTextBoxArchive* AddBox(const QRect& rect, std::int16_t align = 0) {
-        EXPECT_EQ(ctl->AddTextBox(QString(), static_cast<std::int16_t>(rect.x()),
-                                  static_cast<std::int16_t>(rect.y()),
-                                  static_cast<std::int16_t>(rect.width()),
-                                  static_cast<std::int16_t>(rect.height()), 0, 0, 100, 100,
-                                  0x00112233, 0x00445566, QStringLiteral("DejaVu Sans"),
-                                  0x00778899, 20, kStyleBold, align),
+        EXPECT_EQ(ctl->AddTextBox(
+                      QString(), static_cast<std::int16_t>(rect.x()),
+                      static_cast<std::int16_t>(rect.y()), static_cast<std::int16_t>(rect.width()),
+                      static_cast<std::int16_t>(rect.height()), 0, 0, 100, 100, 0x00112233,
+                      0x00445566, QStringLiteral("DejaVu Sans"), 0x00778899, 20, kStyleBold, align),
                   1);
         return dynamic_cast<CTextBoxArchive*>(ctl->Selection());
     }
@@ -217,7 +217,8 @@ TEST_F(Editing, CornerHandleResizesAndTheZoneOutsideRotates) {
     const QPoint end(centre.x(), centre.y() + 100);
     QTest::mouseMove(ctl, end);
     Release(end);
-    EXPECT_EQ(picture->rotation, (PointerAngle(end, centre) - PointerAngle(start, centre) + 360) % 360);
+    EXPECT_EQ(picture->rotation,
+              (PointerAngle(end, centre) - PointerAngle(start, centre) + 360) % 360);
     EXPECT_EQ(picture->Rect(), QRect(100, 100, 200, 100)) << "rotation keeps the rectangle";
 }
 
@@ -493,10 +494,10 @@ TEST_F(Editing, LinkModeReportsTheExternalLinkOfThePressedObject) {
     ctl->SetMakeMode(2);
     host.Take();
 
-    for (const PressCase& row : {PressCase{"external link", {150, 150}, true},
-                                 PressCase{"page link", {350, 150}, false},
-                                 PressCase{"no link", {550, 150}, false},
-                                 PressCase{"empty page area", {750, 500}, false}}) {
+    for (const PressCase& row :
+         {PressCase{"external link", {150, 150}, true}, PressCase{"page link", {350, 150}, false},
+          PressCase{"no link", {550, 150}, false},
+          PressCase{"empty page area", {750, 500}, false}}) {
         SCOPED_TRACE(row.name);
         ClickEmpty();
         host.Take();
@@ -604,16 +605,26 @@ TEST_F(PlayerWindows, PressSelectsTheMovieAndDraggingMovesTheWindowOnly) {
     EXPECT_FALSE(player->Moving());
     EXPECT_EQ(movie->Rect(), QRect(200, 100, 300, 200)) << "the object keeps where it was added";
 
-    // The bottom-right square sizes from that corner.
-    QTest::mousePress(player, Qt::LeftButton, {}, QPoint(295, 195));
-    QTest::mouseMove(player, QPoint(315, 205));
-    QTest::mouseRelease(player, Qt::LeftButton, {}, QPoint(315, 205));
-    EXPECT_EQ(player->geometry(), QRect(230, 140, 320, 210));
-    // The top-left square, pushed past the opposite corner, stops at the smallest size.
-    QTest::mousePress(player, Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseMove(player, QPoint(505, 505));
-    QTest::mouseRelease(player, Qt::LeftButton, {}, QPoint(505, 505));
-    EXPECT_EQ(player->geometry(), QRect(530, 330, 20, 20));
+    // Each corner square sizes from its corner; pushed past the opposite corner the window
+    // stops at its smallest size.
+    struct Row {
+        QPoint press;
+        QPoint by;
+        QRect geometry;
+    };
+    for (const Row& row : {Row{{5, 5}, {10, 10}, {210, 110, 290, 190}},
+                           Row{{295, 5}, {10, 10}, {200, 110, 310, 190}},
+                           Row{{295, 195}, {10, 10}, {200, 100, 310, 210}},
+                           Row{{5, 195}, {10, 10}, {210, 100, 290, 210}},
+                           Row{{5, 5}, {500, 500}, {480, 280, 20, 20}},
+                           Row{{295, 195}, {-500, -500}, {200, 100, 20, 20}}}) {
+        SCOPED_TRACE(testing::Message() << row.press.x() << ", " << row.press.y());
+        player->setGeometry(200, 100, 300, 200);
+        QTest::mousePress(player, Qt::LeftButton, {}, row.press);
+        QTest::mouseMove(player, row.press + row.by);
+        QTest::mouseRelease(player, Qt::LeftButton, {}, row.press + row.by);
+        EXPECT_EQ(player->geometry(), row.geometry);
+    }
 
     // Shown again after a change of page, the window is back where the object was added.
     ctl->GotoPage(0);
@@ -630,24 +641,30 @@ TEST_F(PlayerWindows, CornersSizeAndTheRestMoves) {
         CShockwaveFlash::Loop loop;
         Qt::CursorShape cursor;
     };
-    for (const Row& row : {Row{{0, 0}, CShockwaveFlash::Loop::SizeTopLeft, Qt::SizeFDiagCursor},
-                           Row{{19, 19}, CShockwaveFlash::Loop::SizeTopLeft, Qt::SizeFDiagCursor},
-                           Row{{20, 19}, CShockwaveFlash::Loop::Move, Qt::PointingHandCursor},
-                           Row{{299, 0}, CShockwaveFlash::Loop::SizeTopRight, Qt::SizeBDiagCursor},
-                           Row{{280, 180}, CShockwaveFlash::Loop::SizeBottomRight, Qt::SizeFDiagCursor},
-                           Row{{0, 199}, CShockwaveFlash::Loop::SizeBottomLeft, Qt::SizeBDiagCursor},
-                           Row{{150, 100}, CShockwaveFlash::Loop::Move, Qt::PointingHandCursor}}) {
+    for (const Row& row :
+         {Row{{0, 0}, CShockwaveFlash::Loop::SizeTopLeft, Qt::SizeFDiagCursor},
+          Row{{19, 19}, CShockwaveFlash::Loop::SizeTopLeft, Qt::SizeFDiagCursor},
+          Row{{20, 19}, CShockwaveFlash::Loop::Move, Qt::PointingHandCursor},
+          Row{{299, 0}, CShockwaveFlash::Loop::SizeTopRight, Qt::SizeBDiagCursor},
+          Row{{280, 180}, CShockwaveFlash::Loop::SizeBottomRight, Qt::SizeFDiagCursor},
+          Row{{0, 199}, CShockwaveFlash::Loop::SizeBottomLeft, Qt::SizeBDiagCursor},
+          Row{{150, 100}, CShockwaveFlash::Loop::Move, Qt::PointingHandCursor}}) {
         SCOPED_TRACE(testing::Message() << row.at.x() << ", " << row.at.y());
         EXPECT_EQ(player->LoopAt(row.at), row.loop);
         Hover(row.at);
         EXPECT_EQ(player->cursor().shape(), row.cursor);
     }
+    ctl->RemoveCurTag();
+    ASSERT_EQ(ctl->Selection(), nullptr);
+    Hover(QPoint(0, 0));
+    EXPECT_EQ(player->cursor().shape(), Qt::ArrowCursor) << "without a selection";
 }
 
 TEST_F(PlayerWindows, RightPressIsSwallowedAndFlashBooksOnlyReportLinks) {
     ASSERT_EQ(ctl->Selection(), picture);
     QTest::mousePress(player, Qt::RightButton, {}, QPoint(150, 100));
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(150, 100), player->mapToGlobal(QPoint(150, 100)));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(150, 100),
+                           player->mapToGlobal(QPoint(150, 100)));
     QCoreApplication::sendEvent(player, &menu);
     EXPECT_TRUE(menu.isAccepted());
     QTest::mouseRelease(player, Qt::RightButton, {}, QPoint(150, 100));

@@ -1,4 +1,6 @@
 // Posted window messages: queued, delivered in order with both parameters.
+#include "platform/qt/window_message.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -6,14 +8,13 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/qt/window_message.h"
-
 namespace {
 
 class Receiver : public QObject {
 public:
     bool event(QEvent* event) override {
-        if (event->type() != platform::WindowMessageEvent::EventType()) return QObject::event(event);
+        if (event->type() != platform::WindowMessageEvent::EventType())
+            return QObject::event(event);
         const auto* message = static_cast<platform::WindowMessageEvent*>(event);
         received.emplace_back(message->Message(), message->WParam(), message->LParam());
         return true;
@@ -29,7 +30,8 @@ TEST(WindowMessages, PostedMessagesArriveLaterInOrder) {
     QCoreApplication::sendPostedEvents(&receiver, platform::WindowMessageEvent::EventType());
     ASSERT_EQ(receiver.received.size(), 2u);
     EXPECT_EQ(receiver.received[0], std::make_tuple(1055u, std::uintptr_t{7}, std::intptr_t{-1}));
-    EXPECT_EQ(receiver.received[1], std::make_tuple(1054u, std::uintptr_t{UINTPTR_MAX}, std::intptr_t{0}));
+    EXPECT_EQ(receiver.received[1],
+              std::make_tuple(1054u, std::uintptr_t{UINTPTR_MAX}, std::intptr_t{0}));
     EXPECT_NE(platform::WindowMessageEvent::EventType(), QEvent::None);
     EXPECT_FALSE(platform::PostWindowMessage(nullptr, platform::kWmUser, 0, 0));
 }
