@@ -57,6 +57,7 @@ CQBKMakerCtlCtrl::CQBKMakerCtlCtrl(QWidget* parent) : QWidget(parent) {
     resize(SpreadWidth, SpreadHeight);
     animationTimer_.setInterval(kAnimationPeriodMs);
     connect(&animationTimer_, &QTimer::timeout, this, &CQBKMakerCtlCtrl::AnimationTick);
+    SetUpEditing();
 }
 
 CQBKMakerCtlCtrl::~CQBKMakerCtlCtrl() {
@@ -105,6 +106,7 @@ std::int32_t CQBKMakerCtlCtrl::CloseQBK() {
 }
 
 void CQBKMakerCtlCtrl::DeleteAllPages() {
+    CloseEditor(/*keepText=*/false);
     currentPage_ = nullptr;
     selection_ = nullptr;
     flashBookMovie_ = nullptr;
@@ -155,6 +157,8 @@ std::int32_t CQBKMakerCtlCtrl::GotoPage(std::int32_t pageindex) {
     BookPage* page = document_.PageAt(pageindex);
     if (page == nullptr) return -1;
     flashDragging_ = false;
+    // What was typed into a text box of the page left behind stays in the box.
+    CloseEditor(/*keepText=*/true);
     BookPage* left = currentPage_;
     document_.currentIndex = pageindex;
     currentPage_ = page;
@@ -363,6 +367,7 @@ std::int32_t CQBKMakerCtlCtrl::RemoveCurTag() {
     if (currentPage_ == nullptr || selection_ == nullptr) return 0;
     std::unique_ptr<CQBKObject> removed = currentPage_->Take(selection_);
     if (!removed) return 0;
+    CloseEditorFor(removed.get());
     removed->ReleaseWindow();
     if (flashBookMovie_ == removed.get()) flashBookMovie_ = nullptr;
     selection_ = nullptr;
@@ -441,6 +446,7 @@ std::int32_t CQBKMakerCtlCtrl::SetCurTextboxFont(const QString& fontFamily,
     CTextBoxArchive* box = SelectedTextBox();
     if (box == nullptr) return -1;
     box->textPart.SetFont(fontFamily, fontSize, fontColor, fontStyle, fontAlign);
+    EditorFollowsFont(box);
     Repaint(box->picture.Rect().adjusted(-kRepaintMargin, -kRepaintMargin, kRepaintMargin,
                                          kRepaintMargin));
     return 1;
@@ -526,6 +532,7 @@ void CQBKMakerCtlCtrl::Select(CQBKObject* object) {
 
 void CQBKMakerCtlCtrl::ForgetObjectsOf(const BookPage* page) {
     if (page == nullptr) return;
+    CloseEditorOn(page);
     if (selection_ != nullptr && page->IndexOf(selection_) >= 0) selection_ = nullptr;
     if (flashBookMovie_ != nullptr && page->IndexOf(flashBookMovie_) >= 0)
         flashBookMovie_ = nullptr;

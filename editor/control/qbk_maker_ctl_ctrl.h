@@ -9,12 +9,15 @@
 #include <functional>
 #include <memory>
 
+#include "control/mouse_tool.h"
 #include "document/book_document.h"
 #include "document/geometry.h"
 
 namespace editor {
 
 class CFlashArchive;
+class CTextBoxArchive;
+class TextBoxEditor;
 
 // The numbers behind random file names and window ids; the sequence of the C library's rand().
 class ControlRandom {
@@ -164,7 +167,8 @@ public:
     std::int16_t TextLineSpace() const { return document_.textLineSpace; }
     void SetTextLineSpace(std::int16_t value) { document_.textLineSpace = value; }
     std::int16_t MakeMode() const { return makeMode_; }
-    void SetMakeMode(std::int16_t value) { makeMode_ = value; }
+    // Leaving typing mode (3) commits an open text box editor and closes it.
+    void SetMakeMode(std::int16_t value);
     // At most 39 and 99 characters are kept.
     QString Author() const { return document_.author; }
     void SetAuthor(const QString& value);
@@ -212,6 +216,26 @@ public:
     // Set while the window system moves or sizes a player window: paints then only copy the
     // last composed page.
     void SetFlashDragging(bool dragging) { flashDragging_ = dragging; }
+    bool FlashDragging() const { return flashDragging_; }
+
+    // --- Editing with the mouse and keyboard (control/control_editing.cpp)
+    // The tool the control's mouse events and the player windows' presses go to.
+    MouseTool& Mouse() { return mouseTool_; }
+    // Makes object the selection without repainting: the tools repaint what changed.
+    void SetSelection(CQBKObject* object) { selection_ = object; }
+    // Asks for rect to be repainted at the next paint, or before answering (now).
+    void RepaintArea(const QRect& rect, bool now = false);
+    // The inline text box editor; null before typing mode first opens it and after it closed.
+    TextBoxEditor* Editor() const { return editor_; }
+    // Opens the editor on box (making the editor on first use; an editor open on another box
+    // commits first), selects the box, tells the host its font, repaints the control at once
+    // and gives the editor the keyboard focus.
+    void OpenEditor(CTextBoxArchive* box);
+    // Commits a shown editor into its box, hides it and repaints the control at once.
+    void CommitEditor();
+    // When an editor exists: lays box's text out again at its text area's width, so its soft
+    // breaks follow a new size.
+    void RewrapTextBox(CTextBoxArchive* box);
 
 signals:
     // A rectangle of the spread (control pixels) must be repainted.
@@ -220,6 +244,10 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // DrawHost
@@ -251,6 +279,16 @@ private:
     std::int32_t SetSelectionLink(const std::function<void(LinkFields&)>& set);
     // The selection when it is a text box, else null.
     class CTextBoxArchive* SelectedTextBox() const;
+    // Mouse tracking and the keyboard focus for editing.
+    void SetUpEditing();
+    // Closes the editor: commits a shown editor first when keepText, then disposes of it.
+    void CloseEditor(bool keepText);
+    // Closes the editor without keeping its text when the box it edits lies on page.
+    void CloseEditorOn(const BookPage* page);
+    // Closes the editor without keeping its text when it edits object.
+    void CloseEditorFor(const CQBKObject* object);
+    // An editor open on box takes the box's new font and alignment.
+    void EditorFollowsFont(CTextBoxArchive* box);
     // Takes path when the file exists.
     static void TakeExistingPath(QString& field, const QString& path);
 
@@ -263,6 +301,8 @@ private:
     std::int16_t makeMode_ = 2;
     std::int32_t controlBackColor_ = kInitialBackColor;
     bool flashDragging_ = false;  // a player window is being moved or sized
+    MouseTool mouseTool_{*this};
+    TextBoxEditor* editor_ = nullptr;  // a child widget
     ControlRandom random_;
     std::unique_ptr<BookPage> previewPage_;
     QImage backgroundCache_;

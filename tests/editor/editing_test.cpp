@@ -1,0 +1,692 @@
+// Editing in the control with QTest mouse and key events: selection, drags, typing into text
+// boxes, the player windows' own moves, and the two notifications posted to the host.
+#include <gtest/gtest.h>
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <cstdlib>
+#include <cstring>
+
+#include "control/host_notifications.h"
+#include "control/qbk_maker_ctl_ctrl.h"
+#include "control/shockwave_flash.h"
+#include "control/text_box_editor.h"
+#include "document/flash_archive.h"
+#include "document/image_archive.h"
+#include "document/text_box_archive.h"
+#include "editor_fixtures.h"
+#include "platform/qt/window_message.h"
+#include "render/text_layout.h"
+#include "test_support.h"
+
+using namespace editor;
+using editor_testing::LibraryPath;
+using editor_testing::Q;
+using editor_testing::WriteMovie;
+using editor_testing::WritePicture;
+using testing_support::ScratchDir;
+using testing_support::WriteBytes;
+
+namespace {
+
+constexpr char16_t kSoft = u'\xFFFF';
+
+// One posted message as the host received it, its block copied out before it was released.
+struct Posted {
+    std::uint32_t number = 0;
+    bool hasBlock = false;
+    std::vector<std::uint8_t> block;
+
+    std::int16_t Int16(std::size_t offset) const {
+        return static_cast<std::int16_t>(block[offset] | block[offset + 1] << 8);
+    }
+    std::int32_t Int32(std::size_t offset) const {
+        return static_cast<std::int32_t>(block[offset] | block[offset + 1] << 8 |
+                                         block[offset + 2] << 16 |
+                                         static_cast<std::uint32_t>(block[offset + 3]) << 24);
+    }
+    // UTF-16 units from offset up to the first NUL within size bytes.
+    QString Text(std::size_t offset, std::size_t size) const {
+        QString text;
+        for (std::size_t i = offset; i + 1 < offset + size; i += 2) {
+            const char16_t unit = static_cast<char16_t>(block[i] | block[i + 1] << 8);
+            if (unit == 0) break;
+            text += QChar(unit);
+        }
+        return text;
+    }
+};
+
+// A press at a point of the page and whether it should post (a message, or a block).
+struct PressCase {
+    const char* name;
+    QPoint at;
+    bool expected;
+};
+
+// The control's parent: takes the posted messages and frees their blocks as a host does.
+class Host : public QWidget {
+public:
+    bool event(QEvent* event) override {
+        if (event->type() != platform::WindowMessageEvent::EventType())
+            return QWidget::event(event);
+        const auto* message = static_cast<platform::WindowMessageEvent*>(event);
+        Posted posted;
+        posted.number = message->Message();
+        EXPECT_EQ(message->LParam(), 0);
+        if (auto* block = reinterpret_cast<std::uint8_t*>(message->WParam())) {
+            const std::size_t size = posted.number == WM_TEXTBOX_FONT ? 52 : 404;
+            posted.hasBlock = true;
+            posted.block.assign(block, block + size);
+            std::free(block);
+        }
+        received.push_back(std::move(posted));
+        return true;
+    }
+    // Delivers what was posted and answers it.
+    std::vector<Posted> Take() {
+        QCoreApplication::sendPostedEvents(this, platform::WindowMessageEvent::EventType());
+        return std::exchange(received, {});
+    }
+
+    std::vector<Posted> received;
+};
+
+class Editing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host.resize(SpreadWidth, SpreadHeight);
+        ctl->move(0, 0);
+        host.show();
+        ASSERT_EQ(ctl->MakeQBK(2, LibraryPath()), 0);
+        ASSERT_EQ(ctl->InsertPage(2), 2);
+    }
+    // Whatever is still queued is taken (and its block released) before the host goes.
+    void TearDown() override { host.Take(); }
+
+    // A picture at rect, selected as AddImage leaves it.
+    CImageArchive* AddPicture(const QRect& rect, const std::string& name = "p.png") {
+        const QString path = WritePicture(dir / name, 40, 30, Qt::blue);
+        EXPECT_EQ(ctl->AddImage(path, static_cast<std::int16_t>(rect.x()),
+                                static_cast<std::int16_t>(rect.y()),
+                                static_cast<std::int16_t>(rect.width()),
+                                static_cast<std::int16_t>(rect.height()), 0),
+                  1);
+        return dynamic_cast<CImageArchive*>(ctl->Selection());
+    }
+    // A text box without a frame picture whose text area is all of rect, in DejaVu Sans 20.
+    CTextBoxArchive* AddBox(const QRect& rect, std::int16_t align = 0) {
+        EXPECT_EQ(ctl->AddTextBox(
+                      QString(), static_cast<std::int16_t>(rect.x()),
+                      static_cast<std::int16_t>(rect.y()), static_cast<std::int16_t>(rect.width()),
+                      static_cast<std::int16_t>(rect.height()), 0, 0, 100, 100, 0x00112233,
+                      0x00445566, QStringLiteral("DejaVu Sans"), 0x00778899, 20, kStyleBold, align),
+                  1);
+        return dynamic_cast<CTextBoxArchive*>(ctl->Selection());
+    }
+    void Press(QPoint p) { QTest::mousePress(ctl, Qt::LeftButton, {}, p); }
+    void Release(QPoint p) { QTest::mouseRelease(ctl, Qt::LeftButton, {}, p); }
+    void Click(QPoint p) { QTest::mouseClick(ctl, Qt::LeftButton, {}, p); }
+    // Clicks and answers what the click posted.
+    std::vector<Posted> ClickAndTake(QPoint p) {
+        Click(p);
+        return host.Take();
+    }
+    // Press at from, move in two steps to to, release.
+    void Drag(QPoint from, QPoint to) {
+        Press(from);
+        QTest::mouseMove(ctl, from + (to - from) / 2);
+        QTest::mouseMove(ctl, to);
+        Release(to);
+    }
+    // A press on empty page area leaves nothing selected.
+    void ClickEmpty() { Click(QPoint(860, 610)); }
+    // Typing mode, the editor opened on box by a press in its text area.
+    TextBoxEditor* OpenEditorOn(CTextBoxArchive* box) {
+        ctl->SetMakeMode(3);
+        Click(box->textPart.Rect().topLeft() + QPoint(2, 2));
+        return ctl->Editor();
+    }
+    // "word word …" at least pixels wide in font.
+    static QString WordsWiderThan(const QFont& font, int pixels) {
+        const QFontMetrics metrics(font);
+        QString words = QStringLiteral("word");
+        while (metrics.horizontalAdvance(words) < pixels) words += QStringLiteral(" word");
+        return words;
+    }
+    // Types into the editor; "\n" is Return.
+    void Type(const QString& text) {
+        for (const QChar c : text) {
+            if (c == u'\n')
+                QTest::keyClick(ctl->Editor(), Qt::Key_Return);
+            else
+                QTest::keyClicks(ctl->Editor(), QString(c));
+        }
+    }
+
+    ScratchDir dir;
+    Host host;
+    CQBKMakerCtlCtrl* ctl = new CQBKMakerCtlCtrl(&host);
+};
+
+// ---------------------------------------------------------------------------------------------
+// Selection and drags
+
+TEST_F(Editing, FirstPressSelectsAndASecondPressDragsByThePointersMovement) {
+    CImageArchive* picture = AddPicture(QRect(100, 100, 200, 100));
+    ClickEmpty();
+    ASSERT_EQ(ctl->Selection(), nullptr);
+
+    Drag(QPoint(150, 150), QPoint(190, 170));
+    EXPECT_EQ(ctl->Selection(), picture);
+    EXPECT_EQ(picture->Rect(), QRect(100, 100, 200, 100)) << "a first press does not drag";
+
+    QSignalSpy repaints(ctl, &CQBKMakerCtlCtrl::AreaChanged);
+    Press(QPoint(150, 150));
+    EXPECT_EQ(ctl->Mouse().Mode(), MouseTool::kDragMove);
+    repaints.clear();
+    const QRect before = picture->GetBounds();
+    QTest::mouseMove(ctl, QPoint(187, 133));
+    ASSERT_EQ(repaints.size(), 1);
+    EXPECT_EQ(repaints[0][0].toRect(), before.united(picture->GetBounds()))
+        << "exactly what MoveBy answered";
+    QTest::mouseMove(ctl, QPoint(190, 170));
+    Release(QPoint(190, 170));
+    EXPECT_EQ(picture->Rect(), QRect(140, 120, 200, 100));
+    EXPECT_EQ(ctl->Mouse().Mode(), MouseTool::kDragNone);
+    EXPECT_EQ(ctl->Mouse().LastPoint(), QPoint(0, 0));
+}
+
+TEST_F(Editing, CornerHandleResizesAndTheZoneOutsideRotates) {
+    CImageArchive* picture = AddPicture(QRect(100, 100, 200, 100));
+    Drag(QPoint(300, 200), QPoint(320, 230));
+    EXPECT_EQ(picture->Rect(), QRect(100, 100, 220, 130)) << "corner 3 dragged";
+    EXPECT_EQ(picture->rotation, 0);
+
+    picture->width = 200;
+    picture->height = 100;
+    picture->UpdateGeometry();
+    const QPoint centre = picture->center;
+    const QPoint start(315, 215);  // 15 pixels outside corner 3
+    Press(start);
+    EXPECT_EQ(ctl->Mouse().Mode(), MouseTool::kDragRotate);
+    EXPECT_EQ(ctl->Mouse().HandleIndex(), PointerAngle(start, centre));
+    const QPoint end(centre.x(), centre.y() + 100);
+    QTest::mouseMove(ctl, end);
+    Release(end);
+    EXPECT_EQ(picture->rotation,
+              (PointerAngle(end, centre) - PointerAngle(start, centre) + 360) % 360);
+    EXPECT_EQ(picture->Rect(), QRect(100, 100, 200, 100)) << "rotation keeps the rectangle";
+}
+
+TEST_F(Editing, ATextBoxNeverRotates) {
+    CImageArchive* below = AddPicture(QRect(280, 180, 100, 100));
+    CTextBoxArchive* box = AddBox(QRect(100, 100, 200, 100));
+    const QPoint outsideCorner(315, 215);
+    Press(outsideCorner);
+    EXPECT_EQ(ctl->Selection(), below) << "the picture below the pointer";
+    EXPECT_EQ(ctl->Mouse().Mode(), MouseTool::kDragMove);
+    Release(outsideCorner);
+
+    ctl->RemoveCurTag();
+    ASSERT_EQ(ctl->CurrentPage()->objects.size(), 1u);
+    Click(QPoint(150, 150));
+    ASSERT_EQ(ctl->Selection(), box);
+    Press(outsideCorner);
+    EXPECT_EQ(ctl->Selection(), nullptr) << "nothing lies below";
+    EXPECT_EQ(ctl->Mouse().Mode(), MouseTool::kDragNone);
+    Release(outsideCorner);
+    EXPECT_EQ(box->picture.rotation, 0);
+}
+
+TEST_F(Editing, EveryTextBoxThatBecomesTheSelectionReportsItsFont) {
+    AddPicture(QRect(500, 100, 100, 100));
+    AddBox(QRect(100, 100, 200, 100));
+    ctl->SetMakeMode(1);
+    Click(QPoint(550, 150));
+    host.Take();
+    for (const PressCase& row : {PressCase{"from another selection", {150, 150}, true},
+                                 PressCase{"pressed again to drag", {150, 150}, false},
+                                 PressCase{"empty page area", {860, 610}, false},
+                                 PressCase{"from no selection", {150, 150}, true}}) {
+        SCOPED_TRACE(row.name);
+        const auto posted = ClickAndTake(row.at);
+        ASSERT_EQ(posted.size(), row.expected ? 1u : 0u);
+        if (row.expected) {
+            EXPECT_EQ(posted[0].number, WM_TEXTBOX_FONT);
+        }
+    }
+}
+
+TEST_F(Editing, MovesWithoutAButtonOnlyKeepTheLastPoint) {
+    CImageArchive* picture = AddPicture(QRect(100, 100, 200, 100));
+    QMouseEvent hover(QEvent::MouseMove, QPointF(40, 50), QPointF(40, 50), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(ctl, &hover);
+    EXPECT_EQ(ctl->Mouse().LastPoint(), QPoint(40, 50));
+    EXPECT_EQ(picture->Rect(), QRect(100, 100, 200, 100));
+
+    ClickEmpty();
+    QMouseEvent away(QEvent::MouseMove, QPointF(70, 80), QPointF(70, 80), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(ctl, &away);
+    EXPECT_EQ(ctl->Mouse().LastPoint(), QPoint(0, 0)) << "without a selection moves are dropped";
+}
+
+TEST_F(Editing, OnlyTheCoversOfATextBookReactToTheMouse) {
+    const auto text = dir / "book.txt";
+    WriteBytes(text, std::vector<std::uint8_t>(3000, 'a'));
+    ASSERT_EQ(ctl->MakeQBK(1, LibraryPath()), 0);
+    ASSERT_GT(ctl->AddText(Q(text)), 2);
+    CImageArchive* cover = AddPicture(QRect(500, 100, 100, 100));
+    ClickEmpty();
+    Click(QPoint(550, 150));
+    EXPECT_EQ(ctl->Selection(), cover) << "page 0 reacts";
+
+    ASSERT_EQ(ctl->GotoPage(2), 2);
+    ASSERT_EQ(ctl->CurrentPage()->frontCount, 0);
+    ctl->SetMakeMode(2);
+    host.Take();
+    Click(QPoint(100, 100));
+    EXPECT_EQ(ctl->Selection(), nullptr);
+    EXPECT_TRUE(host.Take().empty()) << "not even the link report";
+}
+
+// ---------------------------------------------------------------------------------------------
+// The text box editor
+
+TEST_F(Editing, TypingModeOpensTheEditorOnAnUnselectedBox) {
+    CTextBoxArchive* box = AddBox(QRect(100, 100, 300, 120), 1);
+    box->textPart.text = QStringLiteral("one") + kSoft + QStringLiteral("two\r\nthree");
+    ClickEmpty();
+    host.Take();
+
+    TextBoxEditor* editor = OpenEditorOn(box);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(host.focusWidget(), editor) << "the editor has the keyboard focus";
+    EXPECT_EQ(editor->geometry(), box->textPart.Rect());
+    EXPECT_EQ(editor->Box(), box);
+    EXPECT_EQ(ctl->Selection(), box);
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("onetwo\nthree")) << "soft breaks dropped";
+    EXPECT_EQ(editor->font().family(), QStringLiteral("DejaVu Sans"));
+    EXPECT_TRUE(editor->font().bold());
+    EXPECT_EQ(editor->document()->defaultTextOption().alignment(), Qt::AlignHCenter);
+    EXPECT_EQ(editor->LineHeight(), qRound(LineHeight(editor->font())));
+    EXPECT_TRUE(editor->MeasuringEdit().isHidden());
+    EXPECT_EQ(editor->MeasuringEdit().parentWidget(), editor);
+
+    const auto posted = host.Take();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].number, WM_TEXTBOX_FONT);
+
+    // The host restyles the box while it is being typed into: the editor follows.
+    ASSERT_EQ(ctl->SetCurTextboxFont(QStringLiteral("DejaVu Serif"), 30, 0, 0, 2), 1);
+    EXPECT_EQ(editor->font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(editor->document()->defaultTextOption().alignment(), Qt::AlignRight);
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("onetwo\nthree"));
+}
+
+TEST_F(Editing, ReturnOnTheLastVisibleLineGrowsTheBoxByOneLine) {
+    CTextBoxArchive* box = AddBox(QRect(100, 100, 300, 80));
+    TextBoxEditor* editor = OpenEditorOn(box);
+    ASSERT_NE(editor, nullptr);
+    const int line = editor->LineHeight();
+    const int visible = 80 / line;
+    ASSERT_GE(visible, 2);
+    const QRect frame = box->picture.Rect();
+
+    Type(QStringLiteral("x"));
+    for (int i = 1; i < visible; ++i) Type(QStringLiteral("\nx"));
+    EXPECT_EQ(box->textPart.height, 80) << "every line still fits";
+
+    Type(QStringLiteral("\n"));
+    EXPECT_EQ(box->textPart.height, (visible + 1) * line);
+    EXPECT_EQ(editor->height(), (visible + 1) * line);
+    EXPECT_EQ(box->textPart.Rect().topLeft(), QPoint(100, 100)) << "the box grows downwards";
+    EXPECT_GT(box->picture.height, frame.height());
+    EXPECT_EQ(box->picture.width, frame.width());
+
+    // A line that wraps on the last visible line grows the box as well.
+    const int lines = visible + 1;
+    while (box->textPart.height == lines * line && editor->toPlainText().size() < 400)
+        Type(QStringLiteral(" wrap"));
+    EXPECT_EQ(box->textPart.height, (lines + 1) * line);
+
+    const int grown = box->textPart.height;
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_EQ(box->textPart.height, grown) << "deleting lines never shrinks the box";
+}
+
+TEST_F(Editing, CommitKeepsHardBreaksAndMarksWraps) {
+    CTextBoxArchive* box = AddBox(QRect(100, 100, 200, 200));
+    TextBoxEditor* editor = OpenEditorOn(box);
+    ASSERT_NE(editor, nullptr);
+    const QString words = WordsWiderThan(editor->font(), 260);
+    Type(QStringLiteral("abc\n") + words);
+    ClickEmpty();  // a press elsewhere commits
+
+    const QFontMetrics metrics(editor->font());
+    EXPECT_TRUE(editor->isHidden());
+    const QString& stored = box->textPart.text;
+    ASSERT_TRUE(stored.startsWith(QStringLiteral("abc\r\n")));
+    ASSERT_EQ(stored.count(QChar(kSoft)), 1) << stored.toStdString();
+    const QString first = stored.mid(5, stored.indexOf(QChar(kSoft)) - 5);
+    const QString rest = stored.mid(stored.indexOf(QChar(kSoft)) + 1);
+    EXPECT_EQ(first + rest, words);
+    EXPECT_LE(metrics.horizontalAdvance(first.trimmed()), 200) << "the first line fits";
+    EXPECT_GT(metrics.horizontalAdvance(first + rest.section(u' ', 0, 0)), 200)
+        << "and takes every word that fits";
+}
+
+TEST_F(Editing, LeavingTypingModeOrThePageKeepsTheTypedText) {
+    // Each way out of typing stores what was typed; GotoPage keeps it too (nothing is lost).
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"MakeMode 2", [&] { ctl->SetMakeMode(2); }},
+        {"GotoPage", [&] { ctl->GotoPage(1); }},
+    };
+    for (const auto& [name, leave] : ways) {
+        SCOPED_TRACE(name);
+        ctl->GotoPage(2);
+        ctl->RemoveAllTag(2);
+        CTextBoxArchive* box = AddBox(QRect(100, 100, 300, 100));
+        ASSERT_NE(OpenEditorOn(box), nullptr);
+        Type(QStringLiteral("hi\nyou"));
+        leave();
+        EXPECT_EQ(box->textPart.text, QStringLiteral("hi\r\nyou"));
+        EXPECT_EQ(ctl->Editor(), nullptr) << "the editor is closed";
+        EXPECT_EQ(ctl->Selection(), nullptr);
+    }
+}
+
+TEST_F(Editing, AnOpenEditorMovesToAnotherBoxWithoutLosingText) {
+    CTextBoxArchive* first = AddBox(QRect(100, 100, 300, 100));
+    CTextBoxArchive* second = AddBox(QRect(100, 300, 300, 100));
+    ASSERT_NE(OpenEditorOn(first), nullptr);
+    Type(QStringLiteral("first"));
+    Click(QPoint(110, 310));
+    EXPECT_EQ(ctl->Editor()->Box(), second);
+    EXPECT_EQ(first->textPart.text, QStringLiteral("first"));
+}
+
+TEST_F(Editing, DeleteRemovesTheSelectionButEditsInsideTheEditor) {
+    CImageArchive* picture = AddPicture(QRect(100, 100, 200, 100));
+    CTextBoxArchive* box = AddBox(QRect(400, 100, 300, 100));
+    Click(QPoint(150, 150));
+    ASSERT_EQ(ctl->Selection(), picture);
+    QTest::keyClick(ctl, Qt::Key_Delete);
+    EXPECT_EQ(ctl->CurrentPage()->objects.size(), 1u);
+    EXPECT_EQ(ctl->Selection(), nullptr);
+
+    TextBoxEditor* editor = OpenEditorOn(box);
+    ASSERT_NE(editor, nullptr);
+    Type(QStringLiteral("abc"));
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Home);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("b"));
+    editor->clear();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_EQ(ctl->CurrentPage()->objects.size(), 1u) << "an empty editor keeps its box";
+    EXPECT_EQ(ctl->Editor(), editor);
+
+    ctl->SetMakeMode(2);
+    Click(QPoint(450, 150));
+    QTest::keyClick(ctl, Qt::Key_Backspace);
+    EXPECT_TRUE(ctl->CurrentPage()->objects.empty()) << "Backspace removes as Delete does";
+}
+
+TEST_F(Editing, RemovingTheEditedBoxClosesTheEditor) {
+    const std::vector<std::pair<const char*, std::function<void()>>> removals = {
+        {"RemoveCurTag", [&] { ctl->RemoveCurTag(); }},
+        {"RemoveAllTag", [&] { ctl->RemoveAllTag(2); }},
+        {"CloseQBK", [&] { ctl->CloseQBK(); }},
+    };
+    for (const auto& [name, remove] : removals) {
+        SCOPED_TRACE(name);
+        CTextBoxArchive* box = AddBox(QRect(100, 100, 300, 100));
+        ASSERT_NE(OpenEditorOn(box), nullptr);
+        Type(QStringLiteral("gone"));
+        remove();
+        EXPECT_EQ(ctl->Editor(), nullptr);
+        Click(QPoint(110, 110));  // nothing left to edit: no crash, no editor
+        EXPECT_EQ(ctl->Editor(), nullptr);
+    }
+}
+
+TEST_F(Editing, ResizingATextBoxRewrapsItsSoftBreaksWhileAnEditorExists) {
+    CTextBoxArchive* box = AddBox(QRect(100, 100, 200, 200));
+    TextBoxEditor* editor = OpenEditorOn(box);
+    ASSERT_NE(editor, nullptr);
+    const QString words = WordsWiderThan(editor->font(), 300);
+    Type(words);
+
+    // The press on the corner handle commits the editor; dragging widens the box to 400.
+    Drag(QPoint(300, 300), QPoint(500, 300));
+    EXPECT_TRUE(editor->isHidden());
+    EXPECT_EQ(box->textPart.width, 400);
+    EXPECT_EQ(box->textPart.text, words) << "one line at the new width";
+
+    // Without an editor the soft breaks stay as they are.
+    ctl->SetMakeMode(2);
+    ASSERT_EQ(ctl->Editor(), nullptr);
+    ASSERT_EQ(ctl->Selection(), box);
+    Drag(QPoint(500, 300), QPoint(300, 300));
+    EXPECT_EQ(box->textPart.width, 200);
+    EXPECT_EQ(box->textPart.text, words);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Link mode and the blocks
+
+TEST_F(Editing, LinkModeReportsTheExternalLinkOfThePressedObject) {
+    CImageArchive* linked = AddPicture(QRect(100, 100, 100, 100), "a.png");
+    ASSERT_EQ(ctl->CurTagExternLink(QStringLiteral("http://example.org/a")), 1);
+    AddPicture(QRect(300, 100, 100, 100), "b.png");
+    ASSERT_EQ(ctl->CurTagInnerLink(3), 1);
+    AddPicture(QRect(500, 100, 100, 100), "c.png");
+    ctl->SetMakeMode(2);
+    host.Take();
+
+    for (const PressCase& row :
+         {PressCase{"external link", {150, 150}, true}, PressCase{"page link", {350, 150}, false},
+          PressCase{"no link", {550, 150}, false},
+          PressCase{"empty page area", {750, 500}, false}}) {
+        SCOPED_TRACE(row.name);
+        ClickEmpty();
+        host.Take();
+        const auto posted = ClickAndTake(row.at);
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].number, WM_TAG_LINK);
+        EXPECT_EQ(posted[0].hasBlock, row.expected) << "a block only for an external link";
+        if (row.expected) {
+            EXPECT_EQ(posted[0].Int16(0), 2);
+            EXPECT_EQ(posted[0].Text(4, 400), linked->link.linkUrl);
+        }
+    }
+
+    ctl->SetMakeMode(1);
+    Click(QPoint(150, 150));
+    EXPECT_TRUE(host.Take().empty()) << "only link mode reports";
+}
+
+TEST_F(Editing, BlocksDecodedByteByByte) {
+    AddBox(QRect(100, 100, 300, 100), 2);
+    ctl->SetCurTextboxFont(QStringLiteral("Fifteen letters"), -7, 0x00ABCDEF,
+                           kStyleItalic | kStyleStrikeOut, 2);
+    ClickEmpty();
+    host.Take();
+    auto posted = ClickAndTake(QPoint(150, 150));
+    ASSERT_EQ(posted.size(), 2u) << "the font, then the link report of link mode";
+    const Posted& font = posted[0];
+    EXPECT_EQ(font.number, 1054u);
+    ASSERT_EQ(font.block.size(), 52u);
+    EXPECT_EQ(font.Text(0, 32), QStringLiteral("Fifteen letters"));
+    EXPECT_EQ(font.block[30], 0);
+    EXPECT_EQ(font.block[31], 0) << "the face is NUL-terminated";
+    EXPECT_EQ(font.Int32(32), 0x00ABCDEF);
+    EXPECT_EQ(font.Int16(36), -7);
+    EXPECT_EQ(font.Int16(38), kStyleItalic | kStyleStrikeOut);
+    EXPECT_EQ(font.Int16(40), 2);
+    EXPECT_EQ(font.Int16(42), 0);
+    EXPECT_EQ(font.Int32(44), 0x00112233);
+    EXPECT_EQ(font.Int32(48), 0x00445566);
+    EXPECT_EQ(posted[1].number, 1055u);
+    EXPECT_FALSE(posted[1].hasBlock);
+
+    // A long address keeps 199 units, never half of a surrogate pair, and its terminator.
+    QString url = QString(198, u'u') + QString::fromUtf16(u"\U0001F600") + QStringLiteral("tail");
+    ASSERT_EQ(ctl->CurTagExternLink(url), 1);
+    ClickEmpty();
+    host.Take();
+    posted = ClickAndTake(QPoint(150, 150));
+    ASSERT_EQ(posted.size(), 2u);
+    const Posted& link = posted[1];
+    EXPECT_EQ(link.number, 1055u);
+    ASSERT_EQ(link.block.size(), 404u);
+    EXPECT_EQ(link.Int16(0), 2);
+    EXPECT_EQ(link.Int16(2), 0);
+    EXPECT_EQ(link.Text(4, 400), QString(198, u'u'));
+    for (std::size_t i = 4 + 198 * 2; i < 404; ++i) EXPECT_EQ(link.block[i], 0) << i;
+
+    url = QStringLiteral("http://example.org/") + QString(300, u'x');
+    ASSERT_EQ(ctl->CurTagExternLink(url), 1);
+    ClickEmpty();
+    host.Take();
+    posted = ClickAndTake(QPoint(150, 150));
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[1].Text(4, 400), url.left(199));
+    EXPECT_EQ(posted[1].Int16(402), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Flash player windows
+
+class PlayerWindows : public Editing {
+protected:
+    void SetUp() override {
+        Editing::SetUp();
+        ASSERT_EQ(ctl->AddFlash(WriteMovie(dir / "m.swf"), 200, 100, 300, 200), 1);
+        movie = dynamic_cast<CFlashArchive*>(ctl->Selection());
+        ASSERT_NE(movie, nullptr);
+        player = dynamic_cast<CShockwaveFlash*>(movie->playerWindow.get());
+        ASSERT_NE(player, nullptr);
+        picture = AddPicture(QRect(20, 20, 50, 50));
+    }
+    void Hover(QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), player->mapToGlobal(QPointF(at)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(player, &move);
+    }
+
+    CFlashArchive* movie = nullptr;
+    CShockwaveFlash* player = nullptr;
+    CImageArchive* picture = nullptr;
+};
+
+TEST_F(PlayerWindows, PressSelectsTheMovieAndDraggingMovesTheWindowOnly) {
+    QSignalSpy repaints(ctl, &CQBKMakerCtlCtrl::AreaChanged);
+    QTest::mousePress(player, Qt::LeftButton, {}, QPoint(150, 100));
+    ASSERT_EQ(repaints.size(), 1);
+    EXPECT_EQ(repaints[0][0].toRect(), picture->GetBounds()) << "where the old selection was";
+    EXPECT_EQ(ctl->Selection(), movie);
+    EXPECT_TRUE(ctl->FlashDragging());
+    EXPECT_TRUE(player->Moving());
+    QTest::mouseMove(player, QPoint(180, 140));
+    EXPECT_EQ(player->geometry(), QRect(230, 140, 300, 200));
+    QTest::mouseRelease(player, Qt::LeftButton, {}, QPoint(180, 140));
+    EXPECT_FALSE(ctl->FlashDragging());
+    EXPECT_FALSE(player->Moving());
+    EXPECT_EQ(movie->Rect(), QRect(200, 100, 300, 200)) << "the object keeps where it was added";
+
+    // Each corner square sizes from its corner; pushed past the opposite corner the window
+    // stops at its smallest size.
+    struct Row {
+        QPoint press;
+        QPoint by;
+        QRect geometry;
+    };
+    for (const Row& row : {Row{{5, 5}, {10, 10}, {210, 110, 290, 190}},
+                           Row{{295, 5}, {10, 10}, {200, 110, 310, 190}},
+                           Row{{295, 195}, {10, 10}, {200, 100, 310, 210}},
+                           Row{{5, 195}, {10, 10}, {210, 100, 290, 210}},
+                           Row{{5, 5}, {500, 500}, {480, 280, 20, 20}},
+                           Row{{295, 195}, {-500, -500}, {200, 100, 20, 20}}}) {
+        SCOPED_TRACE(testing::Message() << row.press.x() << ", " << row.press.y());
+        player->setGeometry(200, 100, 300, 200);
+        QTest::mousePress(player, Qt::LeftButton, {}, row.press);
+        QTest::mouseMove(player, row.press + row.by);
+        QTest::mouseRelease(player, Qt::LeftButton, {}, row.press + row.by);
+        EXPECT_EQ(player->geometry(), row.geometry);
+    }
+
+    // Shown again after a change of page, the window is back where the object was added.
+    ctl->GotoPage(0);
+    ctl->GotoPage(2);
+    ctl->grab();  // drawing the page makes its windows again
+    auto* again = dynamic_cast<CShockwaveFlash*>(movie->playerWindow.get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->geometry(), QRect(200, 100, 300, 200));
+}
+
+TEST_F(PlayerWindows, CornersSizeAndTheRestMoves) {
+    struct Row {
+        QPoint at;
+        CShockwaveFlash::Loop loop;
+        Qt::CursorShape cursor;
+    };
+    for (const Row& row :
+         {Row{{0, 0}, CShockwaveFlash::Loop::SizeTopLeft, Qt::SizeFDiagCursor},
+          Row{{19, 19}, CShockwaveFlash::Loop::SizeTopLeft, Qt::SizeFDiagCursor},
+          Row{{20, 19}, CShockwaveFlash::Loop::Move, Qt::PointingHandCursor},
+          Row{{299, 0}, CShockwaveFlash::Loop::SizeTopRight, Qt::SizeBDiagCursor},
+          Row{{280, 180}, CShockwaveFlash::Loop::SizeBottomRight, Qt::SizeFDiagCursor},
+          Row{{0, 199}, CShockwaveFlash::Loop::SizeBottomLeft, Qt::SizeBDiagCursor},
+          Row{{150, 100}, CShockwaveFlash::Loop::Move, Qt::PointingHandCursor}}) {
+        SCOPED_TRACE(testing::Message() << row.at.x() << ", " << row.at.y());
+        EXPECT_EQ(player->LoopAt(row.at), row.loop);
+        Hover(row.at);
+        EXPECT_EQ(player->cursor().shape(), row.cursor);
+    }
+    ctl->RemoveCurTag();
+    ASSERT_EQ(ctl->Selection(), nullptr);
+    Hover(QPoint(0, 0));
+    EXPECT_EQ(player->cursor().shape(), Qt::ArrowCursor) << "without a selection";
+}
+
+TEST_F(PlayerWindows, RightPressIsSwallowedAndFlashBooksOnlyReportLinks) {
+    ASSERT_EQ(ctl->Selection(), picture);
+    QTest::mousePress(player, Qt::RightButton, {}, QPoint(150, 100));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(150, 100),
+                           player->mapToGlobal(QPoint(150, 100)));
+    QCoreApplication::sendEvent(player, &menu);
+    EXPECT_TRUE(menu.isAccepted());
+    QTest::mouseRelease(player, Qt::RightButton, {}, QPoint(150, 100));
+    EXPECT_EQ(ctl->Selection(), picture);
+    EXPECT_FALSE(ctl->FlashDragging());
+
+    ASSERT_EQ(ctl->MakeQBK(3, LibraryPath()), 0);
+    ASSERT_EQ(ctl->AddFlashQBK(WriteMovie(dir / "book.swf")), 1);
+    auto* book = dynamic_cast<CShockwaveFlash*>(ctl->FlashBookMovie()->playerWindow.get());
+    ASSERT_NE(book, nullptr);
+    ctl->SetMakeMode(2);
+    host.Take();
+    const QRect before = book->geometry();
+    QTest::mousePress(book, Qt::LeftButton, {}, QPoint(400, 300));
+    QTest::mouseMove(book, QPoint(450, 350));
+    QTest::mouseRelease(book, Qt::LeftButton, {}, QPoint(450, 350));
+    EXPECT_EQ(book->geometry(), before) << "a Flash book's movie stays put";
+    EXPECT_FALSE(ctl->FlashDragging());
+    const auto posted = host.Take();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].number, WM_TAG_LINK);
+    EXPECT_FALSE(posted[0].hasBlock);
+}
+
+}  // namespace
