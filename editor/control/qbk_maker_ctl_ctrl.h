@@ -135,6 +135,15 @@ public:
                                    std::int32_t fontColor, std::int16_t fontStyle,
                                    std::int16_t fontAlign);
 
+    // --- Members of the automation interface that do nothing: -1 whatever the arguments.
+    std::int32_t AddVideo(const QString&, std::int16_t, std::int16_t, std::int16_t,
+                          std::int16_t) {
+        return -1;
+    }
+    std::int32_t OpenQBK(const QString&) { return -1; }
+    std::int32_t AddAudio(const QString&) { return -1; }
+    std::int32_t RemoveCurAudio(std::int16_t) { return -1; }
+
     // --- Settings (the automation properties)
     // Paths are taken only when the file exists; otherwise the old value stays.
     QString BackgroundImage() const { return document_.backgroundImage; }

@@ -24,6 +24,8 @@
 
 using namespace editor;
 using editor_testing::LibraryPath;
+using editor_testing::Posted;
+using Host = editor_testing::MessageHost;
 using editor_testing::Q;
 using editor_testing::WriteMovie;
 using editor_testing::WritePicture;
@@ -34,65 +36,11 @@ namespace {
 
 constexpr char16_t kSoft = u'\xFFFF';
 
-// One posted message as the host received it, its block copied out before it was released.
-struct Posted {
-    std::uint32_t number = 0;
-    bool hasBlock = false;
-    std::vector<std::uint8_t> block;
-
-    std::int16_t Int16(std::size_t offset) const {
-        return static_cast<std::int16_t>(block[offset] | block[offset + 1] << 8);
-    }
-    std::int32_t Int32(std::size_t offset) const {
-        return static_cast<std::int32_t>(block[offset] | block[offset + 1] << 8 |
-                                         block[offset + 2] << 16 |
-                                         static_cast<std::uint32_t>(block[offset + 3]) << 24);
-    }
-    // UTF-16 units from offset up to the first NUL within size bytes.
-    QString Text(std::size_t offset, std::size_t size) const {
-        QString text;
-        for (std::size_t i = offset; i + 1 < offset + size; i += 2) {
-            const char16_t unit = static_cast<char16_t>(block[i] | block[i + 1] << 8);
-            if (unit == 0) break;
-            text += QChar(unit);
-        }
-        return text;
-    }
-};
-
 // A press at a point of the page and whether it should post (a message, or a block).
 struct PressCase {
     const char* name;
     QPoint at;
     bool expected;
-};
-
-// The control's parent: takes the posted messages and frees their blocks as a host does.
-class Host : public QWidget {
-public:
-    bool event(QEvent* event) override {
-        if (event->type() != platform::WindowMessageEvent::EventType())
-            return QWidget::event(event);
-        const auto* message = static_cast<platform::WindowMessageEvent*>(event);
-        Posted posted;
-        posted.number = message->Message();
-        EXPECT_EQ(message->LParam(), 0);
-        if (auto* block = reinterpret_cast<std::uint8_t*>(message->WParam())) {
-            const std::size_t size = posted.number == WM_TEXTBOX_FONT ? 52 : 404;
-            posted.hasBlock = true;
-            posted.block.assign(block, block + size);
-            std::free(block);
-        }
-        received.push_back(std::move(posted));
-        return true;
-    }
-    // Delivers what was posted and answers it.
-    std::vector<Posted> Take() {
-        QCoreApplication::sendPostedEvents(this, platform::WindowMessageEvent::EventType());
-        return std::exchange(received, {});
-    }
-
-    std::vector<Posted> received;
 };
 
 class Editing : public ::testing::Test {

@@ -4,8 +4,11 @@
 #include <lzma.h>
 #include <zlib.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <cstdlib>
 
+#include "platform/qt/window_message.h"
 #include "test_support.h"
 
 namespace editor_testing {
@@ -91,6 +94,37 @@ std::vector<std::uint8_t> Movie(char signature, const std::vector<std::uint8_t>&
 QString WriteMovie(const std::filesystem::path& path) {
     testing_support::WriteBytes(path, Movie('F', MovieBody(550 * 20, 400 * 20, 24 * 256, 10)));
     return Q(path);
+}
+
+QString Posted::Text(std::size_t offset, std::size_t size) const {
+    QString text;
+    for (std::size_t i = offset; i + 1 < offset + size; i += 2) {
+        const char16_t unit = static_cast<char16_t>(block[i] | block[i + 1] << 8);
+        if (unit == 0) break;
+        text += QChar(unit);
+    }
+    return text;
+}
+
+bool MessageHost::event(QEvent* event) {
+    if (event->type() != platform::WindowMessageEvent::EventType()) return QWidget::event(event);
+    const auto* message = static_cast<platform::WindowMessageEvent*>(event);
+    Posted posted;
+    posted.number = message->Message();
+    EXPECT_EQ(message->LParam(), 0);
+    if (auto* block = reinterpret_cast<std::uint8_t*>(message->WParam())) {
+        const std::size_t size = posted.number == platform::kWmUser + 30 ? 52 : 404;
+        posted.hasBlock = true;
+        posted.block.assign(block, block + size);
+        std::free(block);
+    }
+    received.push_back(std::move(posted));
+    return true;
+}
+
+std::vector<Posted> MessageHost::Take() {
+    QCoreApplication::sendPostedEvents(this, platform::WindowMessageEvent::EventType());
+    return std::exchange(received, {});
 }
 
 }  // namespace editor_testing

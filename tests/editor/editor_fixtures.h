@@ -2,11 +2,13 @@
 #pragma once
 
 #include <QColor>
+#include <QEvent>
 #include <QRect>
-#include <ostream>
-#include <cstdint>
 #include <QString>
+#include <QWidget>
+#include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <vector>
 
 // Readable points and rectangles in failure messages.
@@ -38,5 +40,34 @@ std::vector<std::uint8_t> Movie(char signature, const std::vector<std::uint8_t>&
 
 // A small uncompressed movie (550 × 400, 10 frames).
 QString WriteMovie(const std::filesystem::path& path);
+
+// One posted message as the host received it, its block copied out before it was released.
+struct Posted {
+    std::uint32_t number = 0;
+    bool hasBlock = false;
+    std::vector<std::uint8_t> block;
+
+    std::int16_t Int16(std::size_t offset) const {
+        return static_cast<std::int16_t>(block[offset] | block[offset + 1] << 8);
+    }
+    std::int32_t Int32(std::size_t offset) const {
+        return static_cast<std::int32_t>(block[offset] | block[offset + 1] << 8 |
+                                         block[offset + 2] << 16 |
+                                         static_cast<std::uint32_t>(block[offset + 3]) << 24);
+    }
+    // UTF-16 units from offset up to the first NUL within size bytes.
+    QString Text(std::size_t offset, std::size_t size) const;
+};
+
+// The control's parent: takes the posted messages (WM_TEXTBOX_FONT 1054 with a 52-byte block,
+// WM_TAG_LINK 1055 with a 404-byte block or none) and frees their blocks as a host does.
+class MessageHost : public QWidget {
+public:
+    bool event(QEvent* event) override;
+    // Delivers what was posted and answers it.
+    std::vector<Posted> Take();
+
+    std::vector<Posted> received;
+};
 
 }  // namespace editor_testing

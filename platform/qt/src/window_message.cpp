@@ -10,8 +10,13 @@ WindowMessageEvent::WindowMessageEvent(std::uint32_t message, std::uintptr_t wPa
     : QEvent(EventType()), message_(message), wParam_(wParam), lParam_(lParam) {}
 
 QEvent::Type WindowMessageEvent::EventType() {
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
+    // A fixed number, not the next free one: a control module carries its own copy of this
+    // code, and its messages must reach a host that compiled another copy. Reserving it keeps
+    // registerEventType from handing it out elsewhere.
+    constexpr int kType = QEvent::User + kWmUser;
+    static const bool reserved = (QEvent::registerEventType(kType), true);
+    (void)reserved;
+    return static_cast<QEvent::Type>(kType);
 }
 
 bool PostWindowMessage(QObject* receiver, std::uint32_t message, std::uintptr_t wParam,

@@ -18,7 +18,8 @@ class WindowMessageEvent : public QEvent {
 public:
     WindowMessageEvent(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
 
-    // The event type every posted window message has (registered once per process).
+    // The event type every posted window message has: the same number in every module of the
+    // process.
     static QEvent::Type EventType();
 
     std::uint32_t Message() const { return message_; }

@@ -1,0 +1,172 @@
+// qbkscript -- drives the page editor control from a script: creates the control by its ProgID
+// in an offscreen window, as the maker hosts it, and runs one property or method per line.
+#include <dlfcn.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/file_io.h"
+#include "platform/qt/control_host.h"
+#include "platform/qt/qbk_maker_ctl_lib.h"
+#include "platform/qt/window_message.h"
+#include "script_runner.h"
+
+namespace {
+
+using namespace platform::automation;
+namespace lib = platform::qbkmakerctl;
+
+constexpr int kScriptFailed = 1;
+constexpr int kBadUsage = 2;
+constexpr int kNoControl = 3;
+
+constexpr const char* kUsage = R"(usage: qbkscript [-D NAME=VALUE]... [SCRIPT | -]
+
+Creates the page editor control (QBKMAKERCTL.QBKMakerCtlCtrl.1) in an offscreen window and runs
+SCRIPT (standard input without one, or with -) against it, one call per line:
+
+  Name arg arg ...     call a method              AddImage "${AppDir}samples/a.bmp" 10 20 200 150 0
+  Name = value         set a property             Author = "Ann \"A.\" Lee"
+  Name                 read a property, or call a method without arguments
+  # comment            blank lines and text after # are ignored
+
+Values are integers (decimal, or hex 0x... for colour values 0x00BBGGRR) and strings in double
+quotes with the escapes \" \\ and \$. In strings ${NAME} stands for a variable: AppDir (the folder
+of qbkscript and the control module), ScriptDir (the script's folder), OutDir (the current
+folder) and TempDir, each ending in '/', and any -D NAME=VALUE (which may also replace those).
+
+Each result is printed ("Name -> result" for methods, "Name = value" for reads). An unknown name,
+a wrong argument count or type, or a syntax error stops the script with "SCRIPT:LINE: message".
+When the control's class is not registered yet, the module beside qbkscript registers itself.
+Exit codes: 0 every line ran, 1 a line failed, 2 bad usage or unreadable script, 3 no control.
+
+)";
+
+// The control's container window. The control posts it WM_TEXTBOX_FONT and WM_TAG_LINK with
+// blocks it hands over; a script has no use for them, so they are only released.
+class ScriptHost : public QWidget {
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != platform::WindowMessageEvent::EventType())
+            return QWidget::event(event);
+        std::free(
+            reinterpret_cast<void*>(static_cast<platform::WindowMessageEvent*>(event)->WParam()));
+        return true;
+    }
+};
+
+int Usage(const QString& message) {
+    std::fprintf(stderr, "qbkscript: %s\n(qbkscript --help shows the usage)\n",
+                 qPrintable(message));
+    return kBadUsage;
+}
+
+QString Folder(const QString& path) { return QDir(path).absolutePath() + u'/'; }
+
+// Registers the module beside qbkscript when the class has no module, or a module that is gone.
+bool EnsureRegistered(const platform::RegistryStore& store, QString* error) {
+    QString registered;
+    if (Succeeded(RegisteredModule(store, lib::kClsid, &registered)) &&
+        QFileInfo(registered).isFile())
+        return true;
+    const QString module = Folder(QCoreApplication::applicationDirPath()) + "libQBKMakerCtl.so";
+    void* handle = ::dlopen(QFile::encodeName(module).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        *error = QStringLiteral("the control is not registered and %1 cannot be loaded: %2")
+                     .arg(module, QString::fromLocal8Bit(::dlerror()));
+        return false;
+    }
+    auto entry = reinterpret_cast<DllRegisterServerFunction>(::dlsym(handle, "DllRegisterServer"));
+    const HResult result = entry != nullptr ? entry() : kCoEErrorInDll;
+    if (!Succeeded(result)) {
+        *error = QStringLiteral("registering %1 failed: %2").arg(module, ResultText(result));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qbkscript::Variables variables;
+    QString script;
+    bool haveScript = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            std::fputs(kUsage, stdout);
+            std::fputs(qPrintable(qbkscript::InterfaceTable(lib::DispatchInterface())), stdout);
+            return 0;
+        }
+        if (arg.startsWith(QLatin1String("-D"))) {
+            const QString definition = arg.size() > 2 ? arg.mid(2)
+                                       : i + 1 < argc ? QString::fromLocal8Bit(argv[++i])
+                                                      : QString();
+            const qsizetype equals = definition.indexOf(u'=');
+            if (equals <= 0) return Usage(QStringLiteral("-D wants NAME=VALUE"));
+            variables.insert(definition.left(equals), definition.mid(equals + 1));
+            continue;
+        }
+        if (haveScript) return Usage(QStringLiteral("one script at a time"));
+        if (arg.startsWith(u'-') && arg != QLatin1String("-"))
+            return Usage(QStringLiteral("unknown option %1").arg(arg));
+        script = arg;
+        haveScript = true;
+    }
+
+    // The control lives in an offscreen window: no display is needed, and none is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    const bool fromStdin = !haveScript || script == QLatin1String("-");
+    QFile file;
+    if (fromStdin ? !file.open(stdin, QIODevice::ReadOnly | QIODevice::Text)
+                  : (file.setFileName(script), !file.open(QIODevice::ReadOnly | QIODevice::Text))) {
+        std::fprintf(stderr, "qbkscript: cannot read %s: %s\n", qPrintable(script),
+                     qPrintable(file.errorString()));
+        return kBadUsage;
+    }
+    const auto define = [&](const char* name, const QString& value) {
+        if (!variables.contains(QLatin1String(name))) variables.insert(QLatin1String(name), value);
+    };
+    define("AppDir", Folder(QCoreApplication::applicationDirPath()));
+    define("ScriptDir",
+           fromStdin ? Folder(QDir::currentPath()) : Folder(QFileInfo(script).absolutePath()));
+    define("OutDir", Folder(QDir::currentPath()));
+    define("TempDir", QString::fromStdString(platform::TempFolder()));
+
+    platform::RegistryStore store;
+    QString error;
+    if (!EnsureRegistered(store, &error)) {
+        std::fprintf(stderr, "qbkscript: %s\n", qPrintable(error));
+        return kNoControl;
+    }
+    ScriptHost host;
+    host.setObjectName(QStringLiteral("QBKScriptHost"));
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        host.setAttribute(Qt::WA_DontShowOnScreen);
+    host.resize(880, 630);
+    HResult created = kSOk;
+    ComPtr<Dispatch> control =
+        CreateControl(store, QString::fromLatin1(lib::kProgId), &host, &created);
+    if (!control) {
+        std::fprintf(stderr, "qbkscript: cannot create %s: %s\n", lib::kProgId,
+                     qPrintable(ResultText(created)));
+        return kNoControl;
+    }
+    host.show();
+
+    QTextStream in(&file);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QString source = fromStdin ? QStringLiteral("<stdin>") : script;
+    const int result = qbkscript::RunScript(in, source, variables, *control.Get(), out, err);
+    control.Reset();
+    return result == 0 ? 0 : kScriptFailed;
+}

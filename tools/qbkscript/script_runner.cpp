@@ -1,0 +1,128 @@
+#include "script_runner.h"
+
+#include <QCoreApplication>
+
+namespace qbkscript {
+namespace {
+
+using namespace platform::automation;
+
+QString Name(const MemberDesc& member) { return QString::fromLatin1(member.name); }
+
+// The message for a failed Invoke.
+QString InvokeError(const MemberDesc& member, const ScriptLine& line, HResult result,
+                    std::uint32_t argError) {
+    const QString signature = Signature(member);
+    if (result == kDispEBadParamCount)
+        return QStringLiteral("%1 takes %2 argument(s), got %3: %4")
+            .arg(Name(member))
+            .arg(member.params.size())
+            .arg(line.args.size())
+            .arg(signature);
+    if ((result == kDispETypeMismatch || result == kDispEOverflow) && argError < line.args.size()) {
+        const bool property = member.kind == MemberKind::Property;
+        const QString which =
+            property ? QStringLiteral("the value of %1").arg(Name(member))
+                     : QStringLiteral("argument %1 (%2) of %3")
+                           .arg(argError + 1)
+                           .arg(QString::fromLatin1(member.params[argError].name), Name(member));
+        const VarType wanted = property ? member.type : member.params[argError].type;
+        const Variant& given = line.args[argError];
+        if (result == kDispEOverflow)
+            return QStringLiteral("%1: %2 does not fit a %3")
+                .arg(which, given.Display(), QString::fromLatin1(VarTypeName(wanted)));
+        return QStringLiteral("%1 must be a %2, got %3 %4: %5")
+            .arg(which, QString::fromLatin1(VarTypeName(wanted)),
+                 QString::fromLatin1(VarTypeName(given.Type())), given.Display(), signature);
+    }
+    return QStringLiteral("%1 failed: %2").arg(Name(member), ResultText(result));
+}
+
+}  // namespace
+
+bool RunLine(const ScriptLine& line, Dispatch& control, QString* output, QString* error) {
+    output->clear();
+    DispId id = 0;
+    const InterfaceDesc* interface = control.GetTypeInfo();
+    const MemberDesc* member = nullptr;
+    if (Succeeded(control.GetIDsOfNames(line.name, &id)) && interface != nullptr)
+        member = interface->Find(id);
+    if (member == nullptr) {
+        *error = QStringLiteral("unknown name %1 (qbkscript --help lists them)").arg(line.name);
+        return false;
+    }
+    const bool property = member->kind == MemberKind::Property;
+    DispatchKind kind = kDispatchMethod;
+    if (line.form == ScriptLine::Form::Assign) {
+        if (!property) {
+            *error = QStringLiteral("%1 is a method, not a property: call it as %2")
+                         .arg(Name(*member), Signature(*member));
+            return false;
+        }
+        kind = kDispatchPropertyPut;
+    } else if (property) {
+        if (line.form == ScriptLine::Form::Call) {
+            *error = QStringLiteral("%1 is a property: read it as %1, set it as %1 = value")
+                         .arg(Name(*member));
+            return false;
+        }
+        kind = kDispatchPropertyGet;
+    }
+    Variant result;
+    std::uint32_t argError = 0;
+    const HResult invoked = control.Invoke(id, kind, line.args, &result, &argError);
+    if (!Succeeded(invoked)) {
+        *error = InvokeError(*member, line, invoked, argError);
+        return false;
+    }
+    if (kind == kDispatchPropertyGet)
+        *output = Name(*member) + QStringLiteral(" = ") + result.Display();
+    else if (kind == kDispatchMethod)
+        *output = Name(*member) + QStringLiteral(" -> ") + result.Display();
+    return true;
+}
+
+int RunScript(QTextStream& in, const QString& source, const Variables& variables, Dispatch& control,
+              QTextStream& out, QTextStream& err) {
+    int number = 0;
+    QString text;
+    while (in.readLineInto(&text)) {
+        ++number;
+        QString error;
+        const auto line = ParseLine(text, variables, &error);
+        QString output;
+        if (!line) {
+            if (error.isEmpty()) continue;  // a blank or comment line
+        } else if (RunLine(*line, control, &output, &error)) {
+            if (!output.isEmpty()) out << output << Qt::endl;
+            // As in a GUI host, each call ends with the events it caused (repaints, timers).
+            QCoreApplication::processEvents();
+            continue;
+        }
+        err << source << u':' << number << QStringLiteral(": ") << error << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
+QString InterfaceTable(const InterfaceDesc& interface) {
+    QString table;
+    QTextStream out(&table);
+    out << interface.name << QStringLiteral(" ") << GuidText(interface.iid) << u'\n';
+    out << QStringLiteral("\nProperties (read: Name   set: Name = value)\n");
+    for (const MemberDesc& member : interface.members)
+        if (member.kind == MemberKind::Property)
+            out << QStringLiteral("  %1  %2  %3\n")
+                       .arg(member.id, 2)
+                       .arg(Signature(member), -24)
+                       .arg(QString::fromLatin1(member.meaning));
+    out << QStringLiteral("\nMethods (Name arg ...; each answers a long)\n");
+    for (const MemberDesc& member : interface.members)
+        if (member.kind == MemberKind::Method)
+            out << QStringLiteral("  %1  %2\n        -> %3\n")
+                       .arg(member.id, 2)
+                       .arg(Signature(member), QString::fromLatin1(member.meaning));
+    return table;
+}
+
+}  // namespace qbkscript

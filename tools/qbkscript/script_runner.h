@@ -1,0 +1,28 @@
+// Running qbkscript lines against a control's dispatch interface, and the interface table of
+// --help.
+#pragma once
+
+#include <QString>
+#include <QTextStream>
+
+#include "platform/qt/automation.h"
+#include "script_parser.h"
+
+namespace qbkscript {
+
+// Runs one parsed line: a property read or write, or a method call. On success *output is what
+// to print ("Name -> result" for methods, "Name = value" for reads, empty for writes); on
+// failure *error says why (unknown name, wrong form, argument count or type).
+bool RunLine(const ScriptLine& line, platform::automation::Dispatch& control, QString* output,
+             QString* error);
+
+// Runs every line of a script; results go to out, the first error to err as
+// "source:line: message", which stops the script. The events each call causes are processed
+// before the next line. 0 when every line ran, 1 otherwise.
+int RunScript(QTextStream& in, const QString& source, const Variables& variables,
+              platform::automation::Dispatch& control, QTextStream& out, QTextStream& err);
+
+// Every property and method of an interface with DISPID, types and meaning.
+QString InterfaceTable(const platform::automation::InterfaceDesc& interface);
+
+}  // namespace qbkscript
