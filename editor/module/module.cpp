@@ -25,17 +25,20 @@ namespace {
 using namespace platform::automation;
 
 // The version resource: read from the file by platform::automation::ReadModuleVersion.
+// clang-format off
 #define QBK_VERSION_PAIR(name, value) name "\0" value "\0"
-[[gnu::section(".qbkversion"), gnu::used]] constexpr char kVersionData[] = "QBKVERSION\0"  //
+[[gnu::section(".qbkversion"), gnu::used]] constexpr char kVersionData[] =
+    "QBKVERSION\0"
     QBK_VERSION_PAIR("FileDescription", "QBKMakerCtl ActiveX Control Module")
-        QBK_VERSION_PAIR("FileVersion", "1, 0, 0, 1")
-            QBK_VERSION_PAIR("InternalName", "QBKMakerCtl")
-                QBK_VERSION_PAIR("OriginalFilename", "libQBKMakerCtl.so")
-                    QBK_VERSION_PAIR("ProductName", "QBKMakerCtl ActiveX Control Module")
-                        QBK_VERSION_PAIR("ProductVersion", "1, 0, 0, 1")
-                            QBK_VERSION_PAIR("Translation", "0409 04B0")  // U.S. English, Unicode
+    QBK_VERSION_PAIR("FileVersion", "1, 0, 0, 1")
+    QBK_VERSION_PAIR("InternalName", "QBKMakerCtl")
+    QBK_VERSION_PAIR("OriginalFilename", "libQBKMakerCtl.so")
+    QBK_VERSION_PAIR("ProductName", "QBKMakerCtl ActiveX Control Module")
+    QBK_VERSION_PAIR("ProductVersion", "1, 0, 0, 1")
+    QBK_VERSION_PAIR("Translation", "0409 04B0")  // U.S. English, Unicode
     QBK_VERSION_PAIR("OLESelfRegister", "");
 #undef QBK_VERSION_PAIR
+// clang-format on
 
 // The module has its own message sink (its own copy of platform/core). Inside a GUI host its
 // boxes are Qt message boxes; elsewhere (offscreen hosts, scripts) they go to stderr, where no
