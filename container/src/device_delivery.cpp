@@ -102,15 +102,12 @@ int Deliver(const char16_t* bookText, const char16_t* nameText, int kind) {
     }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    OutputGuard output(target);
-    if (!output.Create(bookPath)) return 0;
     const std::int64_t size = book.Size();
-    if (size < 0 || !CopyBytes(book, output.file, size)) {
-        ReportFileError(target, errno != 0 ? errno : EIO);
+    if (size < 0) {
+        ReportFileError(bookPath, errno);
         return 0;
     }
-    output.Release();
-    return 1;
+    return ExtractRange(book, bookPath, 0, size, target) ? 1 : 0;
 }
 
 }  // namespace
