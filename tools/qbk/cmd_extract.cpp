@@ -68,14 +68,18 @@ int Extract(const Args& args) {
     fs::create_directories(dir, error);
     if (!fs::is_directory(dir)) return Fail("cannot create the folder " + dir.string());
 
-    const BookFacts facts = GatherFacts(book);
+    // Each export writes its file only when the book carries that part, so every part is
+    // asked for once, straight into the folder.
     const std::u16string book16 = U16(book);
+    int material = 0;
+    GetMatType(book16.c_str(), &material);
+    const int contentLength = GetFileStatic(book16.c_str());
     const auto out = [&](const std::string& name) { return U16((dir / name).string()); };
     std::vector<std::string> written;
     const auto note = [&](const std::string& name) {
         if (fs::exists(dir / name)) written.push_back(name);
     };
-    if (facts.material == OMBREVIX_MATERIAL_SINGLE_FILE) {
+    if (material == OMBREVIX_MATERIAL_SINGLE_FILE) {
         if (UnTarSingleFile(book16.c_str(), out("content.bin").c_str()) != 1) return Fail("extract: the file could not be unpacked");
         const char* magic = nullptr;
         char head[3] = {};
@@ -84,22 +88,22 @@ int Extract(const Args& args) {
         if (magic != nullptr) fs::rename(dir / "content.bin", dir / magic);
         note(magic != nullptr ? magic : "content.bin");
     } else {
-        if (facts.cover) GetCoverImage(book16.c_str(), out("cover.jpg").c_str()), note("cover.jpg");
-        if (facts.backCover) GetBackCoverImage(book16.c_str(), out("back-cover.jpg").c_str()), note("back-cover.jpg");
-        if (facts.backgroundLeft) {
-            GetBackgroundImage(book16.c_str(), out("background-left.jpg").c_str(), out("background-right.jpg").c_str());
-            note("background-left.jpg");
-            note("background-right.jpg");
-        }
-        if (facts.music) {
-            const std::string name = std::string("music.") + MusicExtension(facts.musicType);
+        GetCoverImage(book16.c_str(), out("cover.jpg").c_str());
+        note("cover.jpg");
+        GetBackCoverImage(book16.c_str(), out("back-cover.jpg").c_str());
+        note("back-cover.jpg");
+        GetBackgroundImage(book16.c_str(), out("background-left.jpg").c_str(), out("background-right.jpg").c_str());
+        note("background-left.jpg");
+        note("background-right.jpg");
+        if (GetMusicLen(book16.c_str()) > 0) {
+            const std::string name = std::string("music.") + MusicExtension(GetMusicType(book16.c_str()));
             GetMusic(book16.c_str(), out(name).c_str());
             note(name);
         }
-        if (facts.material == OMBREVIX_MATERIAL_TEXT) {
-            if (ExtractText(book, facts.contentLength, dir / "text.txt")) note("text.txt");
+        if (material == OMBREVIX_MATERIAL_TEXT) {
+            if (ExtractText(book, contentLength, dir / "text.txt")) note("text.txt");
         } else {
-            const int pictures = ExtractPictures(book, facts.contentLength, dir);
+            const int pictures = ExtractPictures(book, contentLength, dir);
             if (pictures > 0) written.push_back(std::to_string(pictures) + " pictures page-NNNN.*");
         }
     }
