@@ -13,8 +13,17 @@ packages=(
   # editor, maker, tools
   qt6-base-dev qt6-multimedia-dev qt6-image-formats-plugins libgl-dev
   zlib1g-dev liblzma-dev uuid-dev libzip-dev libxml2-dev libsndfile1-dev
+  # Flash playback (web engine), Qt's own translations, spectrum
+  qt6-webengine-dev qt6-translations-l10n libfftw3-dev
+  # music preview and recording: MP3, WMA, MIDI through GStreamer
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  timgm6mb-soundfont
+  # data generators: pictures (Pillow), MP3 music (LAME)
+  python3-pil lame
   # Chinese text in the editor and the dialogs
   fonts-dejavu-core fonts-wqy-microhei
+  # faster rebuilds
+  ccache
   # running the GUI headless (screenshots)
   xvfb xauth
 )
