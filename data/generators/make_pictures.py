@@ -58,6 +58,11 @@ def petal(d, cx, cy, size, angle, colour):
     leaf_shape(d, cx, cy, size, angle, colour)
 
 
+def band(d, w, h, profile, colour, step=10):
+    """Fills the picture below the line y = profile(x), sampled every step pixels."""
+    d.polygon([(0, h)] + [(x, profile(x)) for x in range(0, int(w) + step, step)] + [(w, h)], fill=colour)
+
+
 def spread_pattern(style, paper, ink, name):
     w, h = SPREAD[0] * SS, SPREAD[1] * SS
     r = rng(name)
@@ -99,11 +104,7 @@ def spread_pattern(style, paper, ink, name):
     elif style == 'waves':
         for i in range(6):
             y0 = h - (30 + i * 26) * SS
-            pts = [(0, h)]
-            for x in range(0, w + 8, 8):
-                pts.append((x, y0 + math.sin(x / (70.0 * SS) + i * 1.3) * 10 * SS))
-            pts.append((w, h))
-            d.polygon(pts, fill=ink + (40 + i * 6,))
+            band(d, w, h, lambda x: y0 + math.sin(x / (70.0 * SS) + i * 1.3) * 10 * SS, ink + (40 + i * 6,), step=8)
     elif style == 'stars':
         for _ in range(90):
             x, y = r.uniform(0, w), r.uniform(0, h)
@@ -224,26 +225,18 @@ def cover_picture(style, colours, name):
         d.ellipse([w * 0.25, h * 0.45, w * 0.75, h * 0.45 + w * 0.5], fill=(255, 236, 170, 230))
         for i, col in enumerate((mix(b, c, 0.4), mix(b, c, 0.7), c)):
             y0 = h * (0.62 + i * 0.1)
-            pts = [(0, h)] + [(x, y0 + math.sin(x / (w * 0.18) + i * 2) * h * 0.03) for x in range(0, w + 10, 10)] + [(w, h)]
-            d.polygon(pts, fill=col + (255,))
+            band(d, w, h, lambda x: y0 + math.sin(x / (w * 0.18) + i * 2) * h * 0.03, col + (255,))
     elif style == 'mountains':
         for i in range(4):
             col = mix(a, c, 0.3 + i * 0.22)
             y0 = h * (0.45 + i * 0.12)
-            pts = [(0, h)]
-            x = 0
-            while x <= w + 40:
-                pts.append((x, y0 - r.uniform(0, h * 0.12)))
-                x += r.uniform(40, 110) * SS
-            pts.append((w, h))
-            d.polygon(pts, fill=col + (255,))
+            band(d, w, h, lambda x: y0 - r.uniform(0, h * 0.12), col + (255,), step=70 * SS)
         d.ellipse([w * 0.66, h * 0.12, w * 0.82, h * 0.12 + w * 0.16], fill=(255, 255, 255, 200))
     elif style == 'ocean':
         for i in range(7):
             y0 = h * (0.5 + i * 0.07)
             col = mix(b, c, i / 6.0)
-            pts = [(0, h)] + [(x, y0 + math.sin(x / (w * 0.12) + i) * h * 0.015) for x in range(0, w + 10, 10)] + [(w, h)]
-            d.polygon(pts, fill=col + (230,))
+            band(d, w, h, lambda x: y0 + math.sin(x / (w * 0.12) + i) * h * 0.015, col + (230,))
         for _ in range(3):
             x, y = r.uniform(w * 0.2, w * 0.8), r.uniform(h * 0.12, h * 0.35)
             s = r.uniform(8, 14) * SS
@@ -309,13 +302,8 @@ def cover_picture(style, colours, name):
         for i in range(3):
             col = mix(a, b, 0.35 + i * 0.25)
             y0 = h * (0.5 + i * 0.12)
-            pts = [(0, h)]
-            x = 0
-            while x <= w + 40:
-                pts.append((x, y0 - abs(math.sin(x / (w * 0.3) + i * 1.7)) * h * 0.15 - r.uniform(0, 8) * SS))
-                x += 12 * SS
-            pts.append((w, h))
-            d.polygon(pts, fill=col + (200,))
+            band(d, w, h, lambda x: y0 - abs(math.sin(x / (w * 0.3) + i * 1.7)) * h * 0.15 - r.uniform(0, 8) * SS,
+                 col + (200,), step=12 * SS)
         layer = layer.filter(ImageFilter.GaussianBlur(2 * SS))
         d = ImageDraw.Draw(layer)
         d.rounded_rectangle([w * 0.78, h * 0.08, w * 0.9, h * 0.08 + w * 0.12], 3 * SS, fill=c + (230,))
@@ -324,13 +312,12 @@ def cover_picture(style, colours, name):
         for i in range(4):
             col = mix(b, c, i / 3.0)
             y0 = h * (0.55 + i * 0.1)
-            pts = [(0, h)] + [(x, y0 + math.sin(x / (w * 0.22) + i * 2.1) * h * 0.04) for x in range(0, w + 10, 10)] + [(w, h)]
-            d.polygon(pts, fill=col + (255,))
+            band(d, w, h, lambda x: y0 + math.sin(x / (w * 0.22) + i * 2.1) * h * 0.04, col + (255,))
     img.alpha_composite(layer)
     # A faint light band where the author's title usually goes.
-    band = Image.new('RGBA', (w, h), (0, 0, 0, 0))
-    ImageDraw.Draw(band).rectangle([0, h * 0.06, w, h * 0.06 + 3 * SS], fill=(255, 255, 255, 90))
-    img.alpha_composite(band)
+    title_line = Image.new('RGBA', (w, h), (0, 0, 0, 0))
+    ImageDraw.Draw(title_line).rectangle([0, h * 0.06, w, h * 0.06 + 3 * SS], fill=(255, 255, 255, 90))
+    img.alpha_composite(title_line)
     return img.convert('RGB').resize(PAGE, Image.LANCZOS)
 
 
