@@ -13,6 +13,11 @@ if(NOT qbk_data_python_ok EQUAL 0)
 endif()
 
 set(qbk_data_generators ${CMAKE_CURRENT_LIST_DIR}/generators)
+# One file of each part stands for all of it, so a part whose files were deleted is made again.
+set(qbk_data_witness_texts QBK_GB.RES)
+set(qbk_data_witness_skins Img_Button_En/Exit_off.bmp)
+set(qbk_data_witness_pictures QBKResource/InputBox/inputbox.ini)
+set(qbk_data_witness_music QBKResource/Music/Ode_to_Joy.mid)
 set(qbk_data_stamps)
 foreach(part IN ITEMS texts skins pictures music)
   set(stamp ${CMAKE_BINARY_DIR}/data-stamps/${part}.stamp)
@@ -21,7 +26,7 @@ foreach(part IN ITEMS texts skins pictures music)
   if(part STREQUAL "skins" OR part STREQUAL "pictures")
     list(APPEND depends ${qbk_data_generators}/draw.py)
   endif()
-  add_custom_command(OUTPUT ${stamp}
+  add_custom_command(OUTPUT ${stamp} ${QBK_BIN_DIR}/${qbk_data_witness_${part}}
     COMMAND ${QBK_DATA_PYTHON} ${qbk_data_generators}/make_data.py ${part} ${QBK_BIN_DIR} ${stamp}
     DEPENDS ${depends}
     COMMENT "Making the shipped data: ${part}"

@@ -1,6 +1,7 @@
 """Drawing helpers shared by the picture generators: fonts, supersampled canvases, icons."""
 import math
 import os
+import shutil
 
 from PIL import Image, ImageDraw, ImageFont
 
@@ -97,6 +98,13 @@ def save_jpeg(image, path, quality=90):
 
 def ensure_dir(path):
     os.makedirs(path, exist_ok=True)
+
+
+def fresh_dir(path):
+    """An empty folder at path: files of an earlier run that the table no longer names go."""
+    if os.path.isdir(path) and not os.path.islink(path):
+        shutil.rmtree(path)
+    os.makedirs(path)
 
 
 # ---------------------------------------------------------------------------------------------

@@ -318,7 +318,9 @@ MIDI_TUNES = {'canon': canon, 'ode': ode, 'twinkle': twinkle}
 
 def make(out_dir):
     music = os.path.join(out_dir, 'QBKResource', 'Music')
-    os.makedirs(music, exist_ok=True)
+    if os.path.isdir(music):
+        shutil.rmtree(music)  # pieces the table no longer names go
+    os.makedirs(music)
     with tempfile.TemporaryDirectory() as scratch:
         for file_name, tune, tempo in table.MP3_PIECES:
             pcm = render(compose(tune, file_name), tempo)

@@ -206,7 +206,7 @@ def spine(img):
 
 def make_spreads(out):
     d = os.path.join(out, 'background')
-    draw.ensure_dir(d)
+    draw.fresh_dir(d)
     for name, style, paper, ink in table.SPREADS:
         img = spread_pattern(style, paper, ink, name).resize(SPREAD, Image.LANCZOS)
         draw.save_jpeg(img, os.path.join(d, name + '.jpg'), 88)
@@ -323,11 +323,11 @@ def cover_picture(style, colours, name):
 
 def make_covers(out):
     d = os.path.join(out, 'Cover')
-    draw.ensure_dir(d)
+    draw.fresh_dir(d)
     for name, style, colours in table.COVERS:
         draw.save_jpeg(cover_picture(style, colours, name), os.path.join(d, name + '.jpg'), 90)
     d = os.path.join(out, 'DefualtCover')
-    draw.ensure_dir(d)
+    draw.fresh_dir(d)
     draw.save_jpeg(default_cover(front=True), os.path.join(d, 'cover.jpg'), 92)
     draw.save_jpeg(default_cover(front=False), os.path.join(d, 'Backcover.jpg'), 92)
 
@@ -702,7 +702,7 @@ def save_gif(frames, path, delay):
 def make_seals(out):
     for folder, seals in table.SEALS.items():
         d = os.path.join(out, 'Seal', str(folder))
-        draw.ensure_dir(d)
+        draw.fresh_dir(d)
         for name, kind, animated in seals:
             frames, delay = seal_frames(kind, name)
             assert (len(frames) > 1) == animated, name
@@ -787,7 +787,7 @@ def input_box(shape):
 
 def make_input_boxes(out):
     d = os.path.join(out, 'InputBox')
-    draw.ensure_dir(d)
+    draw.fresh_dir(d)
     lines = ['; Text-box frames: picture file and the text area in percent of the picture.']
     for n, (file_name, shape, (left, top, width, height)) in enumerate(table.INPUT_BOXES, 1):
         input_box(shape).save(os.path.join(d, file_name), 'GIF', transparency=2)

@@ -257,8 +257,8 @@ def write_back(path, image):
 def make_language(out_dir, suffix, column):
     button_dir = os.path.join(out_dir, 'Img_Button_' + suffix)
     back_dir = os.path.join(out_dir, 'Img_Back_' + suffix)
-    draw.ensure_dir(button_dir)
-    draw.ensure_dir(back_dir)
+    draw.fresh_dir(button_dir)
+    draw.fresh_dir(back_dir)
     for name in table.BUTTONS:
         for state in ('off', 'on', 'down'):
             draw.save_bmp(button_picture(name, state, column),
