@@ -121,6 +121,13 @@ bool SameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, error);
 }
 
+bool OutputIsNew(const std::string& output, const std::vector<std::string>& inputs) {
+    for (const std::string& input : inputs)
+        if (SameFile(input, output))
+            return Fail("the output " + output + " is one of the inputs; name another -o"), false;
+    return true;
+}
+
 PendingOutput::PendingOutput(const std::string& target) : target_(target) {
     namespace fs = std::filesystem;
     const fs::path path(target);

@@ -91,6 +91,9 @@ public:
 // True when both paths name the same existing file.
 bool SameFile(const std::string& a, const std::string& b);
 
+// Refuses an output that is one of the inputs (printing why): the refusal touches nothing.
+bool OutputIsNew(const std::string& output, const std::vector<std::string>& inputs);
+
 // An output the library writes under a scratch name in the target's folder; Commit() puts it
 // in place. Until then an existing file of the target's name is untouched, and a failed
 // output leaves nothing behind.

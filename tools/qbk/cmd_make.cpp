@@ -47,13 +47,6 @@ bool InputsReadable(const Options& options, std::initializer_list<const char*> k
     return true;
 }
 
-// Refuses an output that is one of the inputs: the refusal touches nothing.
-bool OutputIsNew(const std::string& output, const std::vector<std::string>& inputs) {
-    for (const std::string& input : inputs)
-        if (SameFile(input, output)) return Fail("the output " + output + " is one of the inputs; name another -o"), false;
-    return true;
-}
-
 // The inputs named by options, for the clash check.
 std::vector<std::string> NamedInputs(const Options& options, std::initializer_list<const char*> keys) {
     std::vector<std::string> inputs;
@@ -299,22 +292,29 @@ int Pictures(const Args& args) {
 
 const Command kTextCommand = {
     "text", "make a text book from a plain-text file in any common encoding",
-    "qbk text TXT -o BOOK [--name NAME] [--author AUTHOR] [--category CODE]\n"
-    "         [--font FAMILY] [--size N] [--line-space N] [--char-space N] [--vertical]\n"
+    "qbk text TXT [-o BOOK] [--name NAME] [--author AUTHOR] [--category 0-255]\n"
+    "         [--font FAMILY] [--size 1-200] [--line-space N] [--char-space N] [--vertical]\n"
     "         [--cover JPG] [--back-cover JPG] [--background-left JPG --background-right JPG]\n"
-    "         [--music MP3|WMA|MID] [--encoding NAME]\n"
-    "  The encoding is detected (UTF-16 with a mark, UTF-8, GB18030/GBK, Big5); --encoding\n"
-    "  forces one (an iconv name). Defaults: font SimSun, size 24, line space 4, char space 2,\n"
-    "  horizontal lines (--vertical: columns read right to left).",
+    "         [--music MP3|WMA|MID] [--encoding NAME] [--lenient]\n"
+    "  The encoding is detected: UTF-16 or UTF-8 with a mark, UTF-8, else GB18030 (GBK), Big5\n"
+    "  or windows-1252, as the text reads (the system language decides between two equally\n"
+    "  good Chinese readings); --encoding names one (an iconv name such as GB18030, BIG5,\n"
+    "  CP1252). A byte the encoding cannot read stops with its place; --lenient reads it as\n"
+    "  U+FFFD and says how many there were. BOOK defaults to TXT with the extension .qbk.\n"
+    "  Defaults: font SimSun, size 24, line space 4, char space 2, horizontal lines\n"
+    "  (--vertical: columns read right to left). Options also take the form --name=VALUE.",
     Text};
 
 const Command kPicturesCommand = {
     "pictures", "make a picture book from folders or lists of pictures",
-    "qbk pictures DIR|FILE... -o BOOK [--name NAME] [--author AUTHOR] [--category CODE]\n"
+    "qbk pictures DIR|FILE... [-o BOOK] [--name NAME] [--author AUTHOR] [--category 0-255]\n"
     "         [--cover JPG] [--back-cover JPG] [--music MP3|WMA|MID] [--order name|natural]\n"
-    "         [--right-to-left]\n"
-    "  Pictures of a folder (.jpg .jpeg .bmp .gif .png) are taken in natural order (page2\n"
-    "  before page10) unless --order name; each must be at least 1024 bytes long.",
+    "         [--right-to-left] [--strict]\n"
+    "  Pictures of a folder (.jpg .jpeg .bmp .png .gif .tif .tiff .webp) are taken in natural\n"
+    "  order (page2 before page10, case aside) unless --order name; hidden files are left out.\n"
+    "  Each picture is decoded first: one that does not decode is named and left out (--strict:\n"
+    "  stops the book). PNG, GIF, TIFF and WebP pictures, and files under 1024 bytes, go in as\n"
+    "  JPEG. BOOK defaults to the first DIR or FILE with the extension .qbk.",
     Pictures};
 
 }  // namespace qbk

@@ -17,7 +17,7 @@ int Wrap(const Args& args) {
     const std::string& source = options.Positional()[0];
     const std::string book = options.ValueOr("-o", DefaultOutput(source, ".qbk"));
     if (!ReadableFile(source)) return 1;
-    if (SameFile(source, book)) return Fail("the output " + book + " is the file to wrap; name another -o");
+    if (!OutputIsNew(book, {source})) return 1;
     const std::u16string name = U16(BookName(options.ValueOr("--name", ""))),
                          author = U16(AuthorName(options.ValueOr("--author", "")));
     PendingOutput output(book);
