@@ -365,15 +365,16 @@ TEST(QbkPictures, EachPictureIsDecodedFirst) {
 TEST(QbkMessages, PartsLeftOutAndNoDevice) {
     ScratchDir dir;
     std::ofstream(dir / "t.txt", std::ios::binary) << kTextUtf8;
-    WriteBytes(dir / "cover.jpg", PatternBytes(10));  // too small a cover for the library
+    // A part the library could not open would leave the book without it: each part is
+    // checked first, and the book is not made.
+    fs::create_directories(dir / "cover.jpg");
     const auto parts = Qbk(dir, {"text", (dir / "t.txt").string(), "--cover", (dir / "cover.jpg").string()});
-    if (parts.status != 0) {
-        EXPECT_EQ(parts.status, 1);
-        EXPECT_NE(parts.err.find("qbk: "), std::string::npos) << parts.err;
-    }
+    EXPECT_EQ(parts.status, 1);
+    EXPECT_NE(parts.err.find("cover " + (dir / "cover.jpg").string() + ": a folder, not a file"), std::string::npos) << parts.err;
+    EXPECT_FALSE(fs::exists(dir / "t.qbk"));
     ASSERT_EQ(Qbk(dir, {"text", (dir / "t.txt").string(), "-o", (dir / "t2.qbk").string()}).status, 0);
     const auto send = Qbk(dir, {"device", "send", (dir / "t2.qbk").string()});
     EXPECT_EQ(send.status, 1);
-    EXPECT_NE(send.err.find("qbk: "), std::string::npos) << send.err;
+    EXPECT_NE(send.err.find("the reading device is not attached"), std::string::npos) << send.err;
     EXPECT_EQ(Qbk(dir, {"--version"}).out.rfind("qbk ", 0), 0u);
 }
