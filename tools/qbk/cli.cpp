@@ -164,8 +164,13 @@ bool ReadableFile(const std::string& path, const std::string& what) {
 }
 
 std::string DefaultOutput(const std::string& input, const char* extension) {
-    std::filesystem::path path(input);
+    namespace fs = std::filesystem;
+    fs::path path(input);
     while (!path.empty() && path.filename().empty()) path = path.parent_path();  // "dir/" -> "dir"
+    if (path.filename() == "." || path.filename() == "..") {  // "." -> "../name-of-this-folder"
+        std::error_code error;
+        path = fs::weakly_canonical(fs::absolute(path), error);
+    }
     return path.replace_extension(extension).string();
 }
 
