@@ -63,7 +63,8 @@ std::vector<Field> Describe(const std::string& path) {
         {"category code", "category", number(category), false},
         {"content length", "contentLength", number(facts.contentLength), false},
         {"read direction", "readDirection", number(GetReadDirection(book.c_str())), false,
-         DirectionName(GetReadDirection(book.c_str()))},
+         facts.material == OMBREVIX_MATERIAL_SINGLE_FILE ? "(not used by single files)"
+                                                         : DirectionName(GetReadDirection(book.c_str()))},
         {"last page read", "lastPageRead", number(GetLastPageRead(book.c_str())), false},
     };
     if (facts.material == OMBREVIX_MATERIAL_TEXT) {
