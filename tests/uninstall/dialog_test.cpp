@@ -86,8 +86,9 @@ TEST_F(UninstallTest, KeyWithoutTheValueGivesTheInstallScriptsFolder) {
     EXPECT_EQ(MakeDialog()->InstallDir(),
               platform::Utf8ToUtf16((Root() / "data" / "Ombrevix" / "QBK Maker6.0").string()));
     testing_support::ScopedEnv dataHome("XDG_DATA_HOME", "relative");
-    EXPECT_EQ(MakeDialog()->InstallDir(),
-              platform::Utf8ToUtf16((HomeFolder() / ".local/share/Ombrevix/QBK Maker6.0").string()));
+    EXPECT_EQ(
+        MakeDialog()->InstallDir(),
+        platform::Utf8ToUtf16((HomeFolder() / ".local/share/Ombrevix/QBK Maker6.0").string()));
     EXPECT_TRUE(capture.Messages().empty());
 }
 
@@ -147,12 +148,17 @@ protected:
 
     // What the maker, the reader and the author put there after the installation.
     void AddAuthorsFiles() const {
-        Touch(program_ / "config.ini", "[System]\nDraftSavePath=" + program_.string() + "/DraftPath/\n");
+        Touch(program_ / "config.ini",
+              "[System]\nDraftSavePath=" + program_.string() + "/DraftPath/\n");
         for (const std::string& file : AuthorsFiles()) Touch(program_ / file, "the author's");
     }
     static std::vector<std::string> AuthorsFiles() {
-        return {"DraftPath/my draft.zip", "QBKOUTPath/novel.qbk", "Reader/QBK/read.qbk",
-                "QBKResource/background/mine.jpg", "notes.txt", "to-outside/mine.txt"};
+        return {"DraftPath/my draft.zip",
+                "QBKOUTPath/novel.qbk",
+                "Reader/QBK/read.qbk",
+                "QBKResource/background/mine.jpg",
+                "notes.txt",
+                "to-outside/mine.txt"};
     }
 
     static constexpr const char* kLongFile =
@@ -264,8 +270,9 @@ TEST_F(InstalledProgram, WithoutManifestOnlyTheProgramsOwnNamesGo) {
     EXPECT_TRUE(fs::is_directory(program_ / "empty" / "deeper"));
     EXPECT_EQ(NonFolders(outside_), (std::vector<std::string>{"keep.txt", "mine.txt"}));
     ASSERT_EQ(capture.Messages().size(), 1u);
-    EXPECT_NE(capture.Messages()[0].text.find(platform::Utf8ToUtf16((program_ / "Reader/QBK").string())),
-              std::u16string::npos);
+    EXPECT_NE(
+        capture.Messages()[0].text.find(platform::Utf8ToUtf16((program_ / "Reader/QBK").string())),
+        std::u16string::npos);
 }
 
 TEST_F(InstalledProgram, RegistryFailureStopsWithTheProgressShowing) {
@@ -344,7 +351,8 @@ TEST_F(InstalledProgram, EmptyOrRelativeShellFoldersAreNotTheCurrentFolder) {
     for (const char* file : {"QBK Maker6.0/QBK Maker6.0.desktop", "QBK Maker6.0/book.qbk",
                              "QBK Maker6.0.desktop", "Desktop/QBK Maker6.0.desktop"})
         Touch(work / file);
-    for (const auto& [name, value] : {std::pair{u"Programs", u""}, std::pair{u"Desktop", u"Desktop"}})
+    for (const auto& [name, value] :
+         {std::pair{u"Programs", u""}, std::pair{u"Desktop", u"Desktop"}})
         ASSERT_TRUE(Store().SetString(platform::RegistryRoot::CurrentUser,
                                       platform::kShellFoldersKey, name, value));
     const fs::path previous = fs::current_path();
@@ -353,10 +361,9 @@ TEST_F(InstalledProgram, EmptyOrRelativeShellFoldersAreNotTheCurrentFolder) {
     auto dialog = MakeDialog();
     Control<QPushButton>(*dialog, uninstall::kIdcYes)->click();
     fs::current_path(previous);
-    EXPECT_EQ(NonFolders(work),
-              (std::vector<std::string>{"Desktop/QBK Maker6.0.desktop", "QBK Maker6.0.desktop",
-                                        "QBK Maker6.0/QBK Maker6.0.desktop",
-                                        "QBK Maker6.0/book.qbk"}));
+    EXPECT_EQ(NonFolders(work), (std::vector<std::string>{
+                                    "Desktop/QBK Maker6.0.desktop", "QBK Maker6.0.desktop",
+                                    "QBK Maker6.0/QBK Maker6.0.desktop", "QBK Maker6.0/book.qbk"}));
     // The XDG folders answered instead.
     EXPECT_FALSE(fs::exists(ProgramsFolder() / "QBK Maker6.0"));
     EXPECT_FALSE(fs::exists(DesktopFolder() / "QBK Maker6.0.desktop"));

@@ -36,7 +36,8 @@ protected:
     std::string output_;
 };
 
-std::vector<std::string> Plus(std::vector<std::string> names, const std::vector<std::string>& more) {
+std::vector<std::string> Plus(std::vector<std::string> names,
+                              const std::vector<std::string>& more) {
     names.insert(names.end(), more.begin(), more.end());
     std::sort(names.begin(), names.end());
     return names;
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
 // what an earlier install left (the author's folders, empty folders) is no obstacle.
 struct PrefixRow {
     const char* name;
-    const char* prefix;           // "~" the test's home, "@" the test's folder
+    const char* prefix;              // "~" the test's home, "@" the test's folder
     std::vector<std::string> files;  // planted first
     int exitCode;
     friend void PrintTo(const PrefixRow& row, std::ostream* out) { *out << row.name; }
@@ -177,17 +178,16 @@ TEST_P(InstallPrefix, InstallsOnlyWhereTheUninstallerMayWork) {
 INSTANTIATE_TEST_SUITE_P(
     Prefixes, InstallPrefix,
     testing::Values(
-        PrefixRow{"UsersFolder", "@/documents", {"novel.txt"}, 1},
-        PrefixRow{"Home", "~", {}, 1},
-        PrefixRow{"ParentOfHome", "~/..", {}, 1},
-        PrefixRow{"TopLevelFolder", "/tmp", {}, 1},
+        PrefixRow{"UsersFolder", "@/documents", {"novel.txt"}, 1}, PrefixRow{"Home", "~", {}, 1},
+        PrefixRow{"ParentOfHome", "~/..", {}, 1}, PrefixRow{"TopLevelFolder", "/tmp", {}, 1},
         PrefixRow{"InsideHome", "~/.local/share/Ombrevix/QBK Maker6.0", {}, 0},
-        PrefixRow{"WhatAnUninstallLeft", "@/program",
+        PrefixRow{"WhatAnUninstallLeft",
+                  "@/program",
                   {"DraftPath/draft.zip", "QBKOUTPath/book.qbk", "Reader/QBK/book.qbk",
                    "config.ini", "QBKCache/Tmp1/page.jpg"},
                   0},
-        PrefixRow{"AuthorsFolderAndAForeignFile", "@/program",
-                  {"DraftPath/draft.zip", "letter.txt"}, 1}),
+        PrefixRow{
+            "AuthorsFolderAndAForeignFile", "@/program", {"DraftPath/draft.zip", "letter.txt"}, 1}),
     [](const testing::TestParamInfo<PrefixRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

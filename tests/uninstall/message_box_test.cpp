@@ -111,14 +111,15 @@ TEST_P(QtButtonTexts, StandardButtonsSpeakTheSystemLanguage) {
     EXPECT_NE(texts[0], texts[1]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Locales, QtButtonTexts,
-    testing::Values(ButtonTextRow{"Simplified", "zh_CN.UTF-8", true},
-                    ButtonTextRow{"Traditional", "zh_TW.UTF-8", true},
-                    ButtonTextRow{"Singapore", "zh_SG.UTF-8", true},
-                    ButtonTextRow{"English", "en_US.UTF-8", false},
-                    ButtonTextRow{"Plain", "C", false}),
-    [](const testing::TestParamInfo<ButtonTextRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Locales, QtButtonTexts,
+                         testing::Values(ButtonTextRow{"Simplified", "zh_CN.UTF-8", true},
+                                         ButtonTextRow{"Traditional", "zh_TW.UTF-8", true},
+                                         ButtonTextRow{"Singapore", "zh_SG.UTF-8", true},
+                                         ButtonTextRow{"English", "en_US.UTF-8", false},
+                                         ButtonTextRow{"Plain", "C", false}),
+                         [](const testing::TestParamInfo<ButtonTextRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace uninstall_test

@@ -52,9 +52,9 @@ TEST(ReadManifest, TakesOnlyPathsInsideTheFolder) {
 
 TEST(RemovalOrder, FilesFirstThenFoldersDeepestFirst) {
     const std::vector<uninstall::InstalledEntry> entries{
-        {Kind::Folder, "A", {}, {}},      {Kind::Folder, "A/B", {}, {}},
-        {Kind::File, "A/B/f", {}, {}},    {Kind::Folder, "C", {}, {}},
-        {Kind::Link, "A/l", {}, {}},      {Kind::Folder, "A/B/D", {}, {}}};
+        {Kind::Folder, "A", {}, {}},   {Kind::Folder, "A/B", {}, {}},
+        {Kind::File, "A/B/f", {}, {}}, {Kind::Folder, "C", {}, {}},
+        {Kind::Link, "A/l", {}, {}},   {Kind::Folder, "A/B/D", {}, {}}};
     EXPECT_EQ(Paths(uninstall::RemovalOrder(entries)),
               (std::vector<std::string>{"A/B/f", "A/l", "A/B/D", "A/B", "A", "C"}));
 }
@@ -81,18 +81,17 @@ TEST(DeleteInstalled, TakesOnlyWhatIsStillAsInstalled) {
     };
     const Row rows[] = {
         {{Kind::File, "same.txt", 3, mtime}, true},
-        {{Kind::File, "changed.txt", 3, mtime}, false},          // the size changed
-        {{Kind::File, "now a folder", 3, mtime}, false},         // no file any more
-        {{Kind::Folder, "full", {}, {}}, false},                 // holds the author's file
+        {{Kind::File, "changed.txt", 3, mtime}, false},   // the size changed
+        {{Kind::File, "now a folder", 3, mtime}, false},  // no file any more
+        {{Kind::Folder, "full", {}, {}}, false},          // holds the author's file
         {{Kind::Folder, "empty", {}, {}}, true},
-        {{Kind::Folder, "link", {}, {}}, false},                 // a link is no folder
-        {{Kind::File, "link/keep.txt", 1, {}}, false},           // not through a link
+        {{Kind::Folder, "link", {}, {}}, false},        // a link is no folder
+        {{Kind::File, "link/keep.txt", 1, {}}, false},  // not through a link
         {{Kind::Link, "link", {}, {}}, true},
         {{Kind::File, "missing.txt", 1, {}}, true},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(uninstall::DeleteInstalled(program, row.entry), row.gone)
-            << row.entry.relative;
+        EXPECT_EQ(uninstall::DeleteInstalled(program, row.entry), row.gone) << row.entry.relative;
     EXPECT_EQ(NonFolders(program),
               (std::vector<std::string>{"changed.txt", "full/mine.txt", "now a folder/mine.txt"}));
     EXPECT_EQ(NonFolders(dir / "outside"), std::vector<std::string>{"keep.txt"});

@@ -28,9 +28,8 @@ protected:
         fs::create_directories(copy.parent_path());
         if (!fs::exists(copy)) fs::copy_file("/bin/sleep", copy);
         // Others may run it too, for the test that starts it as another user.
-        fs::permissions(copy, fs::perms::owner_all | fs::perms::group_exec |
-                                  fs::perms::group_read | fs::perms::others_exec |
-                                  fs::perms::others_read);
+        fs::permissions(copy, fs::perms::owner_all | fs::perms::group_exec | fs::perms::group_read |
+                                  fs::perms::others_exec | fs::perms::others_read);
         return copy;
     }
 

@@ -25,8 +25,8 @@ inline constexpr std::u16string_view kRunKey = u"Software\\Microsoft\\Windows\\C
 // The program group under "Programs", the entries the installation puts into it, and the
 // shortcut file on the desktop.
 inline constexpr std::u16string_view kProgramGroup = u"QBK Maker6.0";
-inline constexpr std::u16string_view kProgramGroupEntries[] = {
-    u"QBK Maker6.0.desktop", u"Uninstall QBK Maker6.0.desktop"};
+inline constexpr std::u16string_view kProgramGroupEntries[] = {u"QBK Maker6.0.desktop",
+                                                               u"Uninstall QBK Maker6.0.desktop"};
 inline constexpr std::u16string_view kDesktopShortcut = u"QBK Maker6.0.desktop";
 
 // True when the store can be read, so its current-user keys can be opened: its folder is a

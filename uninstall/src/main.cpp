@@ -9,7 +9,7 @@
 #include "uninstall_dialog.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);  // the program takes no arguments of its own
+    QApplication app(argc, argv);           // the program takes no arguments of its own
     platform::qt::InstallQtTranslations();  // standard buttons in the user's language
     platform::SetMessagePresenter(uninstall::QtMessagePresenter());
     uninstall::UninstallDialog dialog{platform::RegistryStore()};

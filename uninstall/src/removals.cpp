@@ -21,10 +21,9 @@ namespace {
 // Top-level names of the program folder the build makes: programs, libraries, the maker's
 // language and skin files, its resources and the reader's folder.
 constexpr std::string_view kProgramFilePatterns[] = {
-    "Uninstall",     "qbkreg",       "qbk",        "qbkscript",   "QBKMaker",
-    "QBKReader",     "lib*.so",      "lib*.so.*",  "QBK_*.RES",   "Img_Back_*",
-    "Img_Button_*",  "QBKResource",  "BookSort_*.ini", "*.swf",   "Reader",
-    "samples",       "scripts",
+    "Uninstall",      "qbkreg",    "qbk",       "qbkscript",  "QBKMaker",     "QBKReader",
+    "lib*.so",        "lib*.so.*", "QBK_*.RES", "Img_Back_*", "Img_Button_*", "QBKResource",
+    "BookSort_*.ini", "*.swf",     "Reader",    "samples",    "scripts",
 };
 
 // Paths the maker and the reader write the author's work into.
@@ -44,8 +43,8 @@ std::vector<fs::path> HomeFolders() {
     std::vector<fs::path> homes;
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
         homes.emplace_back(home);
-    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr &&
-                                                        entry->pw_dir[0] == '/')
+    if (const passwd* entry = ::getpwuid(::getuid());
+        entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/')
         homes.emplace_back(entry->pw_dir);
     return homes;
 }
@@ -123,7 +122,8 @@ void CollectKept(const fs::path& installDir, const fs::path& relative, bool top,
         kept.push_back(relative);
         return;
     }
-    for (const fs::path& folder : folders) CollectKept(installDir, folder, false, installedFolders, kept);
+    for (const fs::path& folder : folders)
+        CollectKept(installDir, folder, false, installedFolders, kept);
 }
 
 }  // namespace
@@ -168,10 +168,17 @@ std::optional<std::vector<InstalledEntry>> ReadManifest(const fs::path& installD
         if (!complete || fields[0] != 1) continue;
         InstalledEntry entry;
         switch (line[0]) {
-            case 'f': entry.kind = InstalledEntry::Kind::File; break;
-            case 'l': entry.kind = InstalledEntry::Kind::Link; break;
-            case 'd': entry.kind = InstalledEntry::Kind::Folder; break;
-            default: continue;
+            case 'f':
+                entry.kind = InstalledEntry::Kind::File;
+                break;
+            case 'l':
+                entry.kind = InstalledEntry::Kind::Link;
+                break;
+            case 'd':
+                entry.kind = InstalledEntry::Kind::Folder;
+                break;
+            default:
+                continue;
         }
         entry.relative = fs::path(line.substr(fields[2] + 1)).lexically_normal();
         if (!IsInsidePath(entry.relative) || entry.relative == fs::path(kManifestName)) continue;
@@ -218,10 +225,9 @@ std::vector<InstalledEntry> RemovalOrder(const std::vector<InstalledEntry>& entr
     const auto depth = [](const InstalledEntry& entry) {
         return std::distance(entry.relative.begin(), entry.relative.end());
     };
-    std::stable_sort(folders.begin(), folders.end(),
-                     [&](const InstalledEntry& a, const InstalledEntry& b) {
-                         return depth(a) > depth(b);
-                     });
+    std::stable_sort(
+        folders.begin(), folders.end(),
+        [&](const InstalledEntry& a, const InstalledEntry& b) { return depth(a) > depth(b); });
     order.insert(order.end(), folders.begin(), folders.end());
     return order;
 }

@@ -29,7 +29,7 @@ bool IsRemovableProgramFolder(const std::filesystem::path& installDir);
 struct InstalledEntry {
     enum class Kind { File, Link, Folder };
     Kind kind = Kind::File;
-    std::filesystem::path relative;    // inside the program folder, never "..", never absolute
+    std::filesystem::path relative;      // inside the program folder, never "..", never absolute
     std::optional<std::uintmax_t> size;  // files: as installed, when known
     std::optional<std::int64_t> mtime;   // files: seconds since 1970 as installed, when known
 };

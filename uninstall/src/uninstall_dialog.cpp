@@ -222,8 +222,8 @@ void UninstallDialog::ShowDeleting(const fs::path& path) {
     // One line, elided in the middle, so the start of the path and the file name both show.
     const QString text = Q(kDeletePrefix) + QString::fromStdString(path.string());
     hint_->setToolTip(text);
-    hint_->setText(hint_->fontMetrics().elidedText(text, Qt::ElideMiddle,
-                                                   hint_->contentsRect().width()));
+    hint_->setText(
+        hint_->fontMetrics().elidedText(text, Qt::ElideMiddle, hint_->contentsRect().width()));
 }
 
 void UninstallDialog::SayKept(const std::vector<fs::path>& kept) {

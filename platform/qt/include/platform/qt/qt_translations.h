@@ -44,8 +44,7 @@ inline QLocale SystemUiLocale() {
 // catalogue for.
 inline QTranslator* InstallQtTranslations(const QLocale& locale = SystemUiLocale()) {
     QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr || locale.language() == QLocale::C ||
-        locale.language() == QLocale::English)
+    if (app == nullptr || locale.language() == QLocale::C || locale.language() == QLocale::English)
         return nullptr;
     auto* translator = new QTranslator(app);
     if (!translator->load(locale, QStringLiteral("qt"), QStringLiteral("_"),
