@@ -63,8 +63,24 @@ fi
   fail "a file name in $bin holds a line break"
 
 mkdir -p "$prefix"
+# Settings the programs or the author changed since an earlier install (they differ from what
+# its manifest recorded) stay as they are; the copy would otherwise put the defaults back.
+kept_settings=()
+for name in config.ini Language.sys; do
+  [ -f "$prefix/$name" ] && [ ! -L "$prefix/$name" ] && [ -e "$bin/$name" ] || continue
+  recorded=""
+  [ -f "$manifest" ] &&
+    recorded="$(awk -F '\t' -v n="$name" '$1 == "f" && $4 == n { split($3, t, "."); print $2 " " t[1] }' "$manifest" | tail -n 1)"
+  [ "$recorded" = "$(stat -c '%s %Y' "$prefix/$name")" ] && continue
+  mv -f "$prefix/$name" "$prefix/$name.installing"
+  kept_settings+=("$name")
+done
 # --remove-destination: a running program's file is replaced, not rewritten in place.
 cp -a --remove-destination "$bin/." "$prefix/"
+for name in "${kept_settings[@]}"; do
+  mv -f "$prefix/$name.installing" "$prefix/$name"
+  echo "Kept your settings in $prefix/$name"
+done
 
 # The manifest: every file, link and folder copied, with each file's size and time as copied
 # (cp -a keeps them), so the uninstaller removes exactly these and leaves a file the author

@@ -20,6 +20,7 @@ protected:
         Touch(bin / "libOmbrevix.so.1");
         fs::create_symlink("libOmbrevix.so.1", bin / "libOmbrevix.so");
         Touch(bin / "QBKResource" / "Background" / "1.jpg");
+        Touch(bin / "config.ini", "[System]\n");
         fs::create_directories(bin / "Draft");
     }
 
@@ -92,9 +93,14 @@ TEST_F(InstallScript, InstallUninstallAndInstallAgain) {
     EXPECT_TRUE(NonFolders(ProgramsFolder()).empty());
     EXPECT_TRUE(NonFolders(DesktopFolder()).empty());
 
-    // Installing again is welcome over what stayed, and leaves the author's files alone.
+    // Installing again is welcome over what stayed, and leaves the author's files (and the
+    // settings the maker rewrote) alone.
     ASSERT_EQ(Install(prefix), 0) << output_;
-    EXPECT_EQ(NonFolders(prefix), Plus(NonFolders(bin), Plus(authors, {"install-manifest.txt"})));
+    std::vector<std::string> all = Plus(NonFolders(bin), Plus(authors, {"install-manifest.txt"}));
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    EXPECT_EQ(NonFolders(prefix), all);
+    const auto settings = testing_support::ReadBytes(prefix / "config.ini");
+    EXPECT_EQ(std::string(settings.begin(), settings.end()), "the author's");
     for (const std::string& file : authors) fs::remove(prefix / file);
     fs::remove(prefix / "DraftPath");
     fs::remove(prefix / "QBKOUTPath");

@@ -140,14 +140,16 @@ TEST(IsRemovableProgramFolder, RefusesSystemFoldersHomeAndWhatHoldsIt) {
 
 // Without a manifest the program's own names go, and only they: a name the build puts into
 // its program folder that the list does not know would be left behind, so every top-level
-// entry of build/bin must match it.
+// entry of build/bin must match it (or be settings, which the author's changes make theirs).
 TEST(ProgramFileNames, CoverEverythingTheBuildPutsIntoItsProgramFolder) {
     std::error_code error;
     std::size_t seen = 0;
     for (fs::directory_iterator it(QBK_PROGRAM_DIR, error), end; !error && it != end;
-         it.increment(error), ++seen)
-        EXPECT_TRUE(uninstall::IsProgramFileName(it->path().filename().string()))
-            << it->path().filename() << " is missing from the uninstaller's program file names";
+         it.increment(error), ++seen) {
+        const fs::path name = it->path().filename();
+        EXPECT_TRUE(uninstall::IsProgramFileName(name.string()) || uninstall::IsAuthorsPath(name))
+            << name << " is missing from the uninstaller's program file names";
+    }
     EXPECT_GT(seen, 0u);
     for (const char* name : {"DraftPath", "QBKOUTPath", "QBKCache", "config.ini", "Language.sys",
                              "notes.txt", ".hidden.so", "install-manifest.txt"})

@@ -21,9 +21,10 @@ namespace {
 // Top-level names of the program folder the build makes: programs, libraries, the maker's
 // language and skin files, its resources and the reader's folder.
 constexpr std::string_view kProgramFilePatterns[] = {
-    "Uninstall",      "qbkreg",    "qbk",       "qbkscript",  "QBKMaker",     "QBKReader",
-    "lib*.so",        "lib*.so.*", "QBK_*.RES", "Img_Back_*", "Img_Button_*", "QBKResource",
-    "BookSort_*.ini", "*.swf",     "Reader",    "samples",    "scripts",
+    "Uninstall",       "qbkreg",    "qbk",       "qbkscript",  "QBKMaker",     "QBKReader",
+    "lib*.so",         "lib*.so.*", "QBK_*.RES", "Img_Back_*", "Img_Button_*", "QBKResource",
+    "BookSort_*.ini",  "*.swf",     "Reader",    "samples",    "scripts",      "help",
+    "TextDocTest.txt",
 };
 
 // Paths the maker and the reader write the author's work into.
