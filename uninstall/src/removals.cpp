@@ -69,14 +69,19 @@ std::optional<fs::path> ResolveInside(const fs::path& installDir, const fs::path
     return parent / relative.filename();
 }
 
-void CollectBelow(const fs::path& installDir, const fs::path& relative,
-                  std::vector<InstalledEntry>& list) {
+// The names in a folder, sorted; none when it cannot be read.
+std::vector<fs::path> SortedNames(const fs::path& folder) {
     std::error_code error;
     std::vector<fs::path> names;
-    for (fs::directory_iterator it(installDir / relative, error), end; !error && it != end;
-         it.increment(error))
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
         names.push_back(it->path().filename());
     std::sort(names.begin(), names.end());
+    return names;
+}
+
+void CollectBelow(const fs::path& installDir, const fs::path& relative,
+                  std::vector<InstalledEntry>& list) {
+    const std::vector<fs::path> names = SortedNames(installDir / relative);
     for (const fs::path& name : names) {
         const fs::path child = relative.empty() ? name : relative / name;
         if (IsAuthorsPath(child)) continue;
@@ -97,12 +102,7 @@ void CollectBelow(const fs::path& installDir, const fs::path& relative,
 // Adds to kept what stays in one installed folder (or the program folder, top).
 void CollectKept(const fs::path& installDir, const fs::path& relative, bool top,
                  const std::set<fs::path>& installedFolders, std::vector<fs::path>& kept) {
-    std::error_code error;
-    std::vector<fs::path> names;
-    for (fs::directory_iterator it(installDir / relative, error), end; !error && it != end;
-         it.increment(error))
-        names.push_back(it->path().filename());
-    std::sort(names.begin(), names.end());
+    const std::vector<fs::path> names = SortedNames(installDir / relative);
     std::vector<fs::path> folders;
     bool holdsOwnFile = false;
     for (const fs::path& name : names) {
