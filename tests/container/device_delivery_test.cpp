@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "enum_usb.h"
@@ -50,6 +51,7 @@ public:
     }
 
     fs::path operator/(const std::string& name) const { return dir_ / name; }
+    const fs::path& Path() const { return dir_.Path(); }
     std::u16string U16(const std::string& name) const { return dir_.U16(name); }
 
 private:
@@ -114,6 +116,32 @@ TEST(DownQBKFile, DeliversToMainStorageOrCard) {
     ASSERT_EQ(capture.Texts().size(), 2u);  // the bad name, then the missing book
     EXPECT_EQ(capture.Texts()[1].rfind(u"Tolvo QBK: ", 0), 0u);
     EXPECT_FALSE(fs::exists(machine / "main" / "book" / "none.qbk"));
+}
+
+// A root that is not there (unmounted since the enumeration, or a mount folder whose name has
+// no form in code page 936 and came back as "?"s) fails with a message and creates nothing.
+TEST(DownQBKFile, MissingDiskRootFailsAndCreatesNothing) {
+    FakeMachine machine;
+    machine.AddDisk("sdb", "usb1", "Tolvo", "QBKReader SDCard", "card");
+    machine.AddDisk("sdc", "usb1", "Tolvo", "QBKReader Memory", "\xEA\xB0\x80");  // Hangul
+    WriteBytes(machine / "b.qbk", PatternBytes(3000));
+    const auto book = machine.U16("b.qbk");
+    fs::remove_all(machine / "card");
+    LibraryMessages capture;
+    const fs::path previous = fs::current_path();
+    fs::current_path(machine.Path());  // where a relative "??/" root would land
+    EXPECT_EQ(DownQBKFile(book.c_str(), u"x.qbk", nullptr, 2), 0);
+    EXPECT_EQ(DownQBKFile(book.c_str(), u"y.qbk", nullptr, 1), 0);
+    fs::current_path(previous);
+    EXPECT_FALSE(fs::exists(machine / "card"));
+    EXPECT_FALSE(fs::exists(machine / "\xEA\xB0\x80" / "book"));
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(machine.Path()))
+        if (entry.path().filename() != "sys") left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<fs::path>{"b.qbk", "mounts", "\xEA\xB0\x80"}));
+    ASSERT_EQ(capture.Texts().size(), 2u);
+    for (const auto& text : capture.Texts()) EXPECT_EQ(text.rfind(u"Tolvo QBK: ", 0), 0u);
 }
 
 TEST(DownQBKFile, NoDeviceGivesZeroWithoutMessage) {

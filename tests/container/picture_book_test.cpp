@@ -172,6 +172,11 @@ TEST_F(PictureBook, OptionalInputsThatDoNotOpen) {
     EXPECT_EQ(GetMusicType(book.c_str()), 0);
     EXPECT_EQ(GetMusic(book.c_str(), dir.U16("m.out").c_str()), 0);
     EXPECT_FALSE(std::filesystem::exists(dir / "m.out"));
+    // Music asked for without a music file is reported the same way.
+    capture.Clear();
+    ASSERT_EQ(Tar(nullptr, nullptr, 2, nullptr), 1);
+    EXPECT_EQ(capture.Messages().size(), 1u);
+    EXPECT_EQ(GetMusicType(book.c_str()), 0);
 }
 
 // Builds that would give a damaged book are refused with a message and leave no book.

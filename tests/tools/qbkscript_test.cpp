@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "CurTagExternLink|C|\"http://a/#top\"", nullptr},
         ParseRow{"Unicode", "BookName = \"灯塔\"", "BookName|A|\"灯塔\"", nullptr},
         ParseRow{"UnclosedString", "Author = \"abc", nullptr, "unclosed string"},
-        ParseRow{"UnknownEscape", "AddText \"a\\nb\"", nullptr, "unknown escape \\n"},
+        ParseRow{"UnknownEscape", "AddText \"a\\tb\"", nullptr, "unknown escape \\t"},
         ParseRow{"UnknownVariable", "AddText \"${Nope}\"", nullptr, "unknown variable ${Nope}"},
         ParseRow{"NotANumber", "GotoPage two", nullptr, "'two' is neither a number"},
         ParseRow{"TooBig", "GotoPage 4294967296", nullptr, "does not fit a long"},
