@@ -59,6 +59,23 @@ private:
     ScopedEnv sysfs_, mountsEnv_;
 };
 
+// Stands in a folder while alive; the old working folder comes back however the test ends.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const fs::path& folder) : previous_(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~WorkingFolder() {
+        std::error_code ignored;
+        fs::current_path(previous_, ignored);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    fs::path previous_;
+};
+
 // Captures the shared library's message boxes (it has a presenter of its own).
 class LibraryMessages {
 public:
@@ -118,6 +135,23 @@ TEST(DownQBKFile, DeliversToMainStorageOrCard) {
     EXPECT_FALSE(fs::exists(machine / "main" / "book" / "none.qbk"));
 }
 
+// The main storage enumerated first: the card is then the second disk.
+TEST(DownQBKFile, MainStorageEnumeratedFirst) {
+    FakeMachine machine;
+    machine.AddDisk("sdb", "usb1", "Tolvo", "QBKReader Memory", "main");
+    machine.AddDisk("sdc", "usb1", "Tolvo", "QBKReader SDCard", "card");
+    WriteBytes(machine / "b.qbk", PatternBytes(3000));
+    const auto book = machine.U16("b.qbk");
+    LibraryMessages capture;
+    EXPECT_EQ(DownQBKFile(book.c_str(), u"m.qbk", nullptr, 1), 1);
+    EXPECT_EQ(DownQBKFile(book.c_str(), u"c.qbk", nullptr, 2), 1);
+    EXPECT_EQ(ReadBytes(machine / "main" / "book" / "m.qbk"), PatternBytes(3000));
+    EXPECT_EQ(ReadBytes(machine / "card" / "c.qbk"), PatternBytes(3000));
+    EXPECT_FALSE(fs::exists(machine / "card" / "book"));
+    EXPECT_FALSE(fs::exists(machine / "main" / "c.qbk"));
+    EXPECT_TRUE(capture.Texts().empty());
+}
+
 // A root that is not there (unmounted since the enumeration, or a mount folder whose name has
 // no form in code page 936 and came back as "?"s) fails with a message and creates nothing.
 TEST(DownQBKFile, MissingDiskRootFailsAndCreatesNothing) {
@@ -128,11 +162,11 @@ TEST(DownQBKFile, MissingDiskRootFailsAndCreatesNothing) {
     const auto book = machine.U16("b.qbk");
     fs::remove_all(machine / "card");
     LibraryMessages capture;
-    const fs::path previous = fs::current_path();
-    fs::current_path(machine.Path());  // where a relative "??/" root would land
-    EXPECT_EQ(DownQBKFile(book.c_str(), u"x.qbk", nullptr, 2), 0);
-    EXPECT_EQ(DownQBKFile(book.c_str(), u"y.qbk", nullptr, 1), 0);
-    fs::current_path(previous);
+    {
+        const WorkingFolder here(machine.Path());  // where a relative "??/" root would land
+        EXPECT_EQ(DownQBKFile(book.c_str(), u"x.qbk", nullptr, 2), 0);
+        EXPECT_EQ(DownQBKFile(book.c_str(), u"y.qbk", nullptr, 1), 0);
+    }
     EXPECT_FALSE(fs::exists(machine / "card"));
     EXPECT_FALSE(fs::exists(machine / "\xEA\xB0\x80" / "book"));
     std::vector<fs::path> left;
@@ -164,8 +198,7 @@ TEST(DownQBKFile, EnumerationLibraryComesOnlyFromTheLibraryFolder) {
     fs::create_directories(dir / "lone");
     fs::copy_file(info.dli_fname, dir / "lone" / "libOmbrevix.so");
     fs::copy_file(built / "libEnumUSB.so", dir / "libEnumUSB.so");  // in the current folder only
-    const fs::path previous = fs::current_path();
-    fs::current_path(dir.Path());
+    const WorkingFolder here(dir.Path());
     void* lone = ::dlopen((dir / "lone" / "libOmbrevix.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lone, nullptr) << ::dlerror();
     auto driver = reinterpret_cast<int (*)(char*, char*, char*, char*)>(::dlsym(lone, "GeteBookDriver"));
@@ -175,5 +208,4 @@ TEST(DownQBKFile, EnumerationLibraryComesOnlyFromTheLibraryFolder) {
     EXPECT_EQ(driver(a, b, c, d), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Tolvo QBK: Cann't Find EnumUSB.Dll\n");
     ::dlclose(lone);
-    fs::current_path(previous);
 }

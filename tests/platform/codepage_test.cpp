@@ -22,7 +22,7 @@ TEST(CodePage, UndecodableSequencesBecomeReplacementCharactersAndDecodingGoesOn)
         {"ab\xD6", 936, u"ab\uFFFD"},                                  // lead byte cut off
         {"AB\x81 \xCD\xFF\xEF", 936, u"AB\uFFFD \uFFFD\uFFFD\uFFFD"},  // bad trail keeps a space
         {"\xFF\xD6\xD0z", 936, u"\uFFFD中z"},                          // a stray 0xFF
-        {"a\xA3\xC0\xA4\xA4b", 950, u"a\uFFFD中b"},                   // unassigned Big5 pair
+        {"a\xA3\xC0\xA4\xA4" "b", 950, u"a\uFFFD中b"},               // unassigned Big5 pair
         {"\xFF\xA4\xA4", 950, u"\uFFFD中"},                             // not a Big5 lead byte
     };
     for (const auto& c : cases)

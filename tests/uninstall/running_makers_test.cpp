@@ -7,6 +7,10 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <string>
 #include <thread>
 
 #include "uninstall_fixture.h"
@@ -15,6 +19,38 @@ namespace uninstall_test {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Waits, at most 5 s, until done() holds; answers whether it did.
+bool WaitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 500; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return done();
+}
+
+// The program a process runs (empty once it is gone or before it could be read).
+fs::path ProgramOf(pid_t pid) {
+    std::error_code error;
+    return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+}
+
+// The state letter of a process ('Z' once it has ended and waits to be reaped), or 0.
+char StateOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '\0';
+}
+
+// Waits until each child runs its own program (not yet this test's copy before exec).
+void AwaitPrograms(std::initializer_list<const ChildProcess*> children, const fs::path& folder) {
+    const fs::path real = fs::weakly_canonical(folder);
+    for (const ChildProcess* child : children)
+        ASSERT_TRUE(WaitFor([&] { return ProgramOf(child->Pid()).parent_path() == real; }))
+            << child->Pid();
+}
 
 class RunningMaker : public UninstallTest {
 protected:
@@ -47,7 +83,6 @@ TEST_F(RunningMaker, NoLeavesTheMakerRunningAndTheDialogAsItWas) {
               u"Uninstall program detect old version QBK Maker6.0 in running. Setup will close "
               u"current program to finish this operation");
     EXPECT_EQ(capture.Messages()[0].type, platform::kMbYesNo | platform::kMbIconInformation);
-    std::this_thread::sleep_for(50ms);
     EXPECT_TRUE(maker.Running());
     EXPECT_FALSE(Control<QLabel>(*dialog, uninstall::kIdcQuestion)->isHidden());
     EXPECT_FALSE(Control<QPushButton>(*dialog, uninstall::kIdcYes)->isHidden());
@@ -60,14 +95,15 @@ TEST_F(RunningMaker, YesEndsEveryMakerAndOnlyMakers) {
     ChildProcess stubborn(DummyProgram("QBKMaker"), {"60"}, /*ignoreTerm=*/true);
     ChildProcess otherCase(DummyProgram("qbkmaker"), {"60"});
     ChildProcess longer(DummyProgram("QBKMaker2"), {"60"});
-    std::this_thread::sleep_for(50ms);  // let the children reach their programs
+    AwaitPrograms({&polite, &stubborn, &otherCase, &longer}, Root() / "bin");
     testing_support::MessageCapture capture(platform::kIdYes);
-    auto dialog = MakeDialog(/*grace=*/200ms);
+    // The grace leaves a loaded machine time to deliver SIGTERM before SIGKILL follows.
+    auto dialog = MakeDialog(/*grace=*/1500ms);
     Control<QPushButton>(*dialog, uninstall::kIdcYes)->click();
 
     EXPECT_EQ(capture.Messages().size(), 1u);
-    EXPECT_EQ(polite.EndingSignal(2s), SIGTERM);
-    EXPECT_EQ(stubborn.EndingSignal(2s), SIGKILL);
+    EXPECT_EQ(polite.EndingSignal(5s), SIGTERM);
+    EXPECT_EQ(stubborn.EndingSignal(5s), SIGKILL);
     EXPECT_TRUE(otherCase.Running());
     EXPECT_TRUE(longer.Running());
     EXPECT_FALSE(fs::exists(program_ / "QBKMaker"));
@@ -79,7 +115,7 @@ TEST_F(RunningMaker, YesEndsEveryMakerAndOnlyMakers) {
 TEST_F(RunningMaker, SearchFindsTheProgramByItsFileName) {
     const std::string name = "qbkdummy" + std::to_string(::getpid());
     ChildProcess dummy(DummyProgram(name), {"60"});
-    std::this_thread::sleep_for(50ms);
+    AwaitPrograms({&dummy}, Root() / "bin");
     uninstall::MakerSearch search;
     search.exeName = name;
     EXPECT_EQ(uninstall::FindRunningMakers(search), std::vector<pid_t>{dummy.Pid()});
@@ -87,7 +123,7 @@ TEST_F(RunningMaker, SearchFindsTheProgramByItsFileName) {
     EXPECT_TRUE(uninstall::FindRunningMakers(search).empty());
     // Ended but not yet reaped by this test: no maker any more.
     ::kill(dummy.Pid(), SIGKILL);
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(WaitFor([&] { return StateOf(dummy.Pid()) == 'Z'; }));
     search.exeName = name;
     EXPECT_TRUE(uninstall::FindRunningMakers(search).empty());
     EXPECT_EQ(dummy.EndingSignal(2s), SIGKILL);
