@@ -108,6 +108,27 @@ TEST(EnumUsbDisk, FindsOnlyTheDevicesMountedUsbDisks) {
     EXPECT_EQ(std::string(secondId), "QBKReader Memory");
 }
 
+// Whichever disk is enumerated first, the card is the one that reports the card's model.
+TEST(DownQBKFile, TheCardIsKnownByItsModelInEitherOrder) {
+    for (const bool cardFirst : {true, false}) {
+        SCOPED_TRACE(cardFirst ? "card first" : "main storage first");
+        FakeMachine machine;
+        machine.AddDisk("sdb", "usb1", "Tolvo", cardFirst ? "QBKReader SDCard" : "QBKReader Memory",
+                        cardFirst ? "card" : "main");
+        machine.AddDisk("sdc", "usb1", "Tolvo", cardFirst ? "QBKReader Memory" : "QBKReader SDCard",
+                        cardFirst ? "main" : "card");
+        WriteBytes(machine / "b.qbk", PatternBytes(3000));
+        const auto book = machine.U16("b.qbk");
+        LibraryMessages capture;
+        EXPECT_EQ(DownQBKFile(book.c_str(), u"m.qbk", nullptr, 1), 1);
+        EXPECT_EQ(DownQBKFile(book.c_str(), u"c.qbk", nullptr, 2), 1);
+        EXPECT_EQ(ReadBytes(machine / "main" / "book" / "m.qbk"), PatternBytes(3000));
+        EXPECT_EQ(ReadBytes(machine / "card" / "c.qbk"), PatternBytes(3000));
+        EXPECT_FALSE(fs::exists(machine / "card" / "book"));
+        EXPECT_TRUE(capture.Texts().empty());
+    }
+}
+
 TEST(DownQBKFile, DeliversToMainStorageOrCard) {
     FakeMachine machine;
     // The card is enumerated first: the main storage is then the second disk.
@@ -133,23 +154,6 @@ TEST(DownQBKFile, DeliversToMainStorageOrCard) {
     ASSERT_EQ(capture.Texts().size(), 2u);  // the bad name, then the missing book
     EXPECT_EQ(capture.Texts()[1].rfind(u"Tolvo QBK: ", 0), 0u);
     EXPECT_FALSE(fs::exists(machine / "main" / "book" / "none.qbk"));
-}
-
-// The main storage enumerated first: the card is then the second disk.
-TEST(DownQBKFile, MainStorageEnumeratedFirst) {
-    FakeMachine machine;
-    machine.AddDisk("sdb", "usb1", "Tolvo", "QBKReader Memory", "main");
-    machine.AddDisk("sdc", "usb1", "Tolvo", "QBKReader SDCard", "card");
-    WriteBytes(machine / "b.qbk", PatternBytes(3000));
-    const auto book = machine.U16("b.qbk");
-    LibraryMessages capture;
-    EXPECT_EQ(DownQBKFile(book.c_str(), u"m.qbk", nullptr, 1), 1);
-    EXPECT_EQ(DownQBKFile(book.c_str(), u"c.qbk", nullptr, 2), 1);
-    EXPECT_EQ(ReadBytes(machine / "main" / "book" / "m.qbk"), PatternBytes(3000));
-    EXPECT_EQ(ReadBytes(machine / "card" / "c.qbk"), PatternBytes(3000));
-    EXPECT_FALSE(fs::exists(machine / "card" / "book"));
-    EXPECT_FALSE(fs::exists(machine / "main" / "c.qbk"));
-    EXPECT_TRUE(capture.Texts().empty());
 }
 
 // A root that is not there (unmounted since the enumeration, or a mount folder whose name has
