@@ -84,17 +84,44 @@ void DrawTextPage(QPainter& painter, ReaderBook& book, int page, const QRectF& h
     }
     const double ascent = metrics.ascent();
     const double glyphHeight = metrics.ascent() + metrics.descent();
-    for (const PlacedCharacter& c : placed) {
+    const auto isPlain = [&](const PlacedCharacter& c) {
+        const char16_t unit = text[c.index].unicode();
+        return unit > 32 && unit < 256;
+    };
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const PlacedCharacter& c = placed[i];
         const QChar character = text[c.index];
-        if (character.unicode() < 32 || character.isLowSurrogate()) continue;
+        if (character.unicode() <= 32 || character.isLowSurrogate()) continue;
+        const QRectF box = cell(c, character.unicode());
+        const double y = box.top() + (box.height() - glyphHeight) / 2 + ascent;
+        if (geometry.layout != 0 && isPlain(c)) {
+            // A run of Latin letters is drawn as one word from its first cell, so it reads as a
+            // word and still keeps the device's places.
+            std::size_t last = i;
+            while (last + 1 < placed.size() && placed[last + 1].line == c.line &&
+                   placed[last + 1].unit == placed[last].unit + 1 && isPlain(placed[last + 1]))
+                ++last;
+            QString run;
+            for (std::size_t k = i; k <= last; ++k) run.append(text[placed[k].index]);
+            // Its letters are spaced to fill the cells the device gives the word.
+            const int count = static_cast<int>(last - i + 1);
+            const double extra =
+                (count * half_a - metrics.horizontalAdvance(run)) / std::max(1, count);
+            QFont spaced = font;
+            spaced.setLetterSpacing(QFont::AbsoluteSpacing,
+                                    std::clamp(extra, -0.12 * font.pixelSize(), 0.3 * font.pixelSize()));
+            painter.setFont(spaced);
+            painter.drawText(QPointF(box.left(), y), run);
+            painter.setFont(font);
+            i = last;
+            continue;
+        }
         QString glyph(character);
         if (character.isHighSurrogate() && c.index + 1 < text.size())
             glyph.append(text[c.index + 1]);
-        const QRectF box = cell(c, character.unicode());
         const double advance = metrics.horizontalAdvance(glyph);
-        // Horizontal lines sit each character at the start of its cell; columns centre it.
-        const double x = geometry.layout == 0 ? box.center().x() - advance / 2 : box.left();
-        const double y = box.top() + (box.height() - glyphHeight) / 2 + ascent;
+        // Wide characters and columns centre each character in its cell.
+        const double x = box.center().x() - advance / 2;
         painter.drawText(QPointF(x, y), glyph);
     }
     painter.restore();
