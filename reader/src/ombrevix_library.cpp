@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 
 #include <QFile>
+#include <bit>
+#include <cstring>
 #include <memory>
 
 namespace reader {
@@ -143,9 +145,14 @@ bool OmbrevixLibrary::Text(const QString& book, const QString& scratchFile, QStr
         return false;
     const qsizetype units = (bytes.size() - 2) / 2;
     text.resize(units);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData()) + 2;
-    for (qsizetype i = 0; i < units; ++i) out[i] = static_cast<char16_t>(in[2 * i] | in[2 * i + 1] << 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(text.data(), bytes.constData() + 2, static_cast<std::size_t>(units) * 2);
+    } else {
+        char16_t* out = reinterpret_cast<char16_t*>(text.data());
+        const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData()) + 2;
+        for (qsizetype i = 0; i < units; ++i)
+            out[i] = static_cast<char16_t>(in[2 * i] | in[2 * i + 1] << 8);
+    }
     return true;
 }
 

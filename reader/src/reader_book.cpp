@@ -63,7 +63,7 @@ BookSummary SummarizeBook(const OmbrevixLibrary& library, const QString& path, b
 }
 
 std::unique_ptr<ReaderBook> ReaderBook::Open(const OmbrevixLibrary& library, const QString& path,
-                                             QString& error) {
+                                             QString& error, int fontChoice) {
     std::unique_ptr<ReaderBook> book(new ReaderBook);
     book->path_ = path;
     if (!QFileInfo(path).isFile()) {
@@ -71,8 +71,9 @@ std::unique_ptr<ReaderBook> ReaderBook::Open(const OmbrevixLibrary& library, con
         return nullptr;
     }
     book->summary_ = SummarizeBook(library, path, true);
-    if (library.Version(path) < 0) {
-        error = Tr(Text::NotABook).arg(QFileInfo(path).fileName());
+    if (book->summary_.kind == BookKind::Unknown) {
+        error = (library.Version(path) < 0 ? Tr(Text::NotABook) : Tr(Text::UnknownKind))
+                    .arg(QFileInfo(path).fileName());
         return nullptr;
     }
     book->scratch_ = std::make_unique<QTemporaryDir>();
@@ -82,7 +83,7 @@ std::unique_ptr<ReaderBook> ReaderBook::Open(const OmbrevixLibrary& library, con
     }
     bool loaded = false;
     switch (book->summary_.kind) {
-        case BookKind::Text: loaded = book->LoadText(library, error); break;
+        case BookKind::Text: loaded = book->LoadText(library, error, fontChoice); break;
         case BookKind::Pictures:
         case BookKind::Magazine: loaded = book->LoadPictures(library, error); break;
         case BookKind::Flash:
@@ -91,9 +92,7 @@ std::unique_ptr<ReaderBook> ReaderBook::Open(const OmbrevixLibrary& library, con
                      QFileInfo(book->moviePath_).size() > 0;
             if (!loaded) error = Tr(Text::Damaged).arg(QFileInfo(path).fileName());
             break;
-        case BookKind::Unknown:
-            error = Tr(Text::UnknownKind).arg(QFileInfo(path).fileName());
-            break;
+        case BookKind::Unknown: break;
     }
     if (!loaded) return nullptr;
     book->LoadMusic(library);
@@ -101,7 +100,7 @@ std::unique_ptr<ReaderBook> ReaderBook::Open(const OmbrevixLibrary& library, con
     return book;
 }
 
-bool ReaderBook::LoadText(const OmbrevixLibrary& library, QString& error) {
+bool ReaderBook::LoadText(const OmbrevixLibrary& library, QString& error, int fontChoice) {
     const QString fileName = QFileInfo(path_).fileName();
     const int length = library.ContentLength(path_);
     if (length <= 0 || length > kMaxTextBytes || !library.TextAttributesOf(path_, attributes_) ||
@@ -120,7 +119,7 @@ bool ReaderBook::LoadText(const OmbrevixLibrary& library, QString& error) {
     }
     const QString back = scratch_->filePath(QStringLiteral("back"));
     if (library.BackCover(path_, back)) backCover_ = ReadPicture(back);
-    SetFontChoice(kBookFontSize);
+    SetFontChoice(fontChoice);
     return true;
 }
 

@@ -45,9 +45,10 @@ struct Spread {
 
 class ReaderBook {
 public:
-    // Opens the book; null with error set when it is no book the reader can show.
+    // Opens the book, a text book laid out at fontChoice; null with error set when it is no
+    // book the reader can show.
     static std::unique_ptr<ReaderBook> Open(const OmbrevixLibrary& library, const QString& path,
-                                            QString& error);
+                                            QString& error, int fontChoice = kBookFontSize);
 
     const QString& Path() const { return path_; }
     const BookSummary& Summary() const { return summary_; }
@@ -95,7 +96,7 @@ public:
 
 private:
     ReaderBook() = default;
-    bool LoadText(const OmbrevixLibrary& library, QString& error);
+    bool LoadText(const OmbrevixLibrary& library, QString& error, int fontChoice);
     bool LoadPictures(const OmbrevixLibrary& library, QString& error);
     void LoadMusic(const OmbrevixLibrary& library);
     void BuildSpreads();

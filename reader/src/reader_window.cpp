@@ -310,12 +310,15 @@ bool ReaderWindow::OpenBook(const QString& path) {
         return false;
     }
     QString error;
-    std::unique_ptr<ReaderBook> book = ReaderBook::Open(library_, path, error);
+    const auto storedChoice = shelf_.Store().GetDword(platform::RegistryRoot::CurrentUser,
+                                                      kReaderKey, kFontSizeValue);
+    std::unique_ptr<ReaderBook> book = ReaderBook::Open(
+        library_, path, error, static_cast<int>(storedChoice.value_or(kBookFontSize)));
     if (!book) {
         ShowMessage(error);
         return false;
     }
-    CloseBook();
+    LeaveBook();
     book_ = std::move(book);
     shelf_.RecordOpened(path);
     findFrom_ = 0;
@@ -323,12 +326,7 @@ bool ReaderWindow::OpenBook(const QString& path) {
         flash_->SetMovie(book_->MoviePath());
         stack_->setCurrentIndex(kFlashPage);
     } else {
-        if (book_->Kind() == BookKind::Text) {
-            const auto stored = shelf_.Store().GetDword(platform::RegistryRoot::CurrentUser,
-                                                        kReaderKey, kFontSizeValue);
-            book_->SetFontChoice(static_cast<int>(stored.value_or(kBookFontSize)));
-            ApplyFontChoiceToTools();
-        }
+        if (book_->Kind() == BookKind::Text) ApplyFontChoiceToTools();
         spreadView_->SetBook(book_.get());
         spreadView_->SetZoom(1.0);
         stack_->setCurrentIndex(kSpreadPage);
@@ -352,16 +350,20 @@ void ReaderWindow::SaveLastPage() {
         library_.SetLastPageRead(book_->Path(), CurrentPage());
 }
 
+void ReaderWindow::LeaveBook() {
+    if (!book_) return;
+    SaveLastPage();
+    music_->stop();
+    music_->setSource(QUrl());
+    spreadView_->SetBook(nullptr);
+    flash_->SetMovie(QString());
+    book_.reset();
+}
+
 void ReaderWindow::CloseBook() {
-    if (book_) {
-        SaveLastPage();
-        music_->stop();
-        music_->setSource(QUrl());
-        spreadView_->SetBook(nullptr);
-        flash_->SetMovie(QString());
-        book_.reset();
-        if (isFullScreen()) showNormal();
-    }
+    const bool wasOpen = book_ != nullptr;
+    LeaveBook();
+    if (wasOpen && isFullScreen()) ToggleFullScreen();
     stack_->setCurrentIndex(kLibraryPage);
     ShowLibrary();
 }

@@ -104,6 +104,8 @@ private:
     void ShowMessage(const QString& text);
     void OpenFromDialog();
     void SaveLastPage();
+    // Stores the page read, stops the music and lets the book go.
+    void LeaveBook();
     void ApplyFontChoiceToTools();
 
     OmbrevixLibrary library_;
