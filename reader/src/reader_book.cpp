@@ -87,7 +87,8 @@ std::unique_ptr<ReaderBook> ReaderBook::Open(const OmbrevixLibrary& library, con
         case BookKind::Pictures:
         case BookKind::Magazine: loaded = book->LoadPictures(library, error); break;
         case BookKind::Flash:
-            book->moviePath_ = book->scratch_->filePath(QStringLiteral("movie.swf"));
+            book->moviePath_ =
+                book->scratch_->filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".swf"));
             loaded = library.EmbeddedFile(path, book->moviePath_) &&
                      QFileInfo(book->moviePath_).size() > 0;
             if (!loaded) error = Tr(Text::Damaged).arg(QFileInfo(path).fileName());

@@ -76,12 +76,16 @@ ReaderWindow::ReaderWindow(Options options, QWidget* parent)
     bookList_->setObjectName(QStringLiteral("List_Books"));
     bookList_->setViewMode(QListView::IconMode);
     bookList_->setIconSize(kCoverIcon);
-    bookList_->setGridSize(QSize(kCoverIcon.width() + 48, kCoverIcon.height() + 78));
+    bookList_->setGridSize(QSize(kCoverIcon.width() + 52, kCoverIcon.height() + 96));
     bookList_->setResizeMode(QListView::Adjust);
     bookList_->setMovement(QListView::Static);
     bookList_->setWordWrap(true);
     bookList_->setSpacing(6);
-    bookList_->setUniformItemSizes(true);
+    bookList_->setTextElideMode(Qt::ElideNone);
+    // Lines measured with the Chinese face, so names in any of the three languages fit.
+    QFont listFont = bookList_->font();
+    listFont.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("DejaVu Sans")});
+    bookList_->setFont(listFont);
     bookList_->setStyleSheet(QStringLiteral(
         "QListWidget#List_Books { background: #3b3f46; color: #f2f2f2; }"
         "QListWidget#List_Books::item:selected { background: #5b8fd9; color: white; }"));
@@ -163,7 +167,7 @@ void ReaderWindow::BuildTools() {
                          [this] { CloseBook(); });
     add("Btn_Open", style->standardIcon(QStyle::SP_DialogOpenButton), Text::Open,
         [this] { OpenFromDialog(); });
-    tools_->addSeparator();
+    pageSeparator_ = tools_->addSeparator();
     previousAction_ = add("Btn_Previous", style->standardIcon(QStyle::SP_ArrowBack), Text::Previous,
                           [this] { PreviousSpread(); });
     nextAction_ = add("Btn_Next", style->standardIcon(QStyle::SP_ArrowForward), Text::Next,
@@ -216,7 +220,7 @@ void ReaderWindow::BuildTools() {
     zoomInAction_->setText(QStringLiteral("+"));
     zoomInAction_->setToolTip(Tr(Text::ZoomIn));
 
-    tools_->addSeparator();
+    musicSeparator_ = tools_->addSeparator();
     pauseAction_ = add("Btn_PauseMusic", style->standardIcon(QStyle::SP_MediaPause),
                        Text::PauseMusic, [this](bool checked) { SetMusicPaused(checked); });
     pauseAction_->setCheckable(true);
@@ -247,6 +251,8 @@ void ReaderWindow::UpdateTools() {
     const bool music = open && !book_->MusicPath().isEmpty();
     pauseAction_->setVisible(music);
     muteAction_->setVisible(music);
+    pageSeparator_->setVisible(paged);
+    musicSeparator_->setVisible(music);
     if (!paged) {
         setWindowTitle(open ? book_->Summary().name + QStringLiteral(" — ") + Tr(Text::WindowTitle)
                             : Tr(Text::WindowTitle));

@@ -123,6 +123,8 @@ private:
     platform::FlashPlayer* flash_ = nullptr;
     QToolBar* tools_ = nullptr;
     QAction* libraryAction_ = nullptr;
+    QAction* pageSeparator_ = nullptr;
+    QAction* musicSeparator_ = nullptr;
     QAction* previousAction_ = nullptr;
     QAction* nextAction_ = nullptr;
     QSpinBox* pageBox_ = nullptr;

@@ -156,8 +156,12 @@ void DrawHalf(QPainter& painter, ReaderBook& book, const HalfPage& content, cons
         return;
     }
     if (content.content == Content::Picture) {
-        painter.fillRect(half, book.Kind() == BookKind::Magazine ? kPaper : kDesk);
-        DrawPicture(painter, book.Picture(content.page), half);
+        painter.fillRect(half, kPaper);
+        // A magazine's pages are whole page halves; a picture book's pictures sit on a page.
+        DrawPicture(painter, book.Picture(content.page),
+                    book.Kind() == BookKind::Magazine
+                        ? half
+                        : half.adjusted(kPageMargin, kPageMargin, -kPageMargin, -kPageMargin));
         return;
     }
     const QImage& background = left ? book.BackgroundLeft() : book.BackgroundRight();
@@ -184,13 +188,13 @@ QImage MakeCard(const BookSummary& summary, QSize size) {
     painter.setPen(Qt::white);
     QFont font;
     font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
-    font.setPixelSize(std::max(6, static_cast<int>(unit * 1.6)));
+    font.setPixelSize(std::max(11, static_cast<int>(unit * 1.6)));
     font.setBold(true);
     painter.setFont(font);
     const QRectF inner(2 * unit, 3 * unit, size.width() - 4 * unit, size.height() * 0.5);
     painter.drawText(inner, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, summary.name);
     font.setBold(false);
-    font.setPixelSize(std::max(5, static_cast<int>(unit * 1.0)));
+    font.setPixelSize(std::max(9, static_cast<int>(unit * 1.1)));
     painter.setFont(font);
     const QRectF lower(2 * unit, size.height() * 0.6, size.width() - 4 * unit, size.height() * 0.3);
     painter.drawText(lower, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
