@@ -23,16 +23,7 @@ struct Files {
         dir = bench_support::MakeScratchFolder();
         text = dir / "text.txt";
         copy = dir / "copy.qbk";
-        // Paragraphs of Chinese and English words, as UTF-16 with its mark.
-        const std::u16string paragraph =
-            u"第一章 天色已晚，城里的灯一盏一盏亮了起来。The evening came slowly over the "
-            u"old town, and the lamps were lit one by one (as they always were).\r\n";
-        std::u16string body = u"\uFEFF";
-        while (body.size() * 2 < kTextBytes) body += paragraph;
-        body.resize(kTextBytes / 2);
-        std::ofstream(text, std::ios::binary)
-            .write(reinterpret_cast<const char*>(body.data()),
-                   static_cast<std::streamsize>(body.size() * 2));
+        bench_support::WriteMixedText(text, kTextBytes);
         for (int layout = 0; layout < 2; ++layout) {
             books[layout] = dir / ("book" + std::to_string(layout) + ".qbk");
             TarTxtFile(U16(text).c_str(), U16(books[layout]).c_str(), u"Bench", u"Author",

@@ -24,6 +24,17 @@ QImage ReadPicture(const QString& path) {
 
 }  // namespace
 
+QString KindName(BookKind kind) {
+    switch (kind) {
+        case BookKind::Text: return Tr(Text::KindText);
+        case BookKind::Pictures: return Tr(Text::KindPictures);
+        case BookKind::Magazine: return Tr(Text::KindMagazine);
+        case BookKind::Flash: return Tr(Text::KindFlash);
+        case BookKind::Unknown: break;
+    }
+    return Tr(Text::KindDamaged);
+}
+
 QString MusicExtension(const QByteArray& head) {
     if (head.startsWith("MThd")) return QStringLiteral(".mid");
     if (head.startsWith("RIFF")) return QStringLiteral(".wav");

@@ -26,6 +26,9 @@ struct BookSummary {
     bool readable = false;
 };
 
+// The name of a kind of book, in the system's language ("Damaged book" for Unknown).
+QString KindName(BookKind kind);
+
 // Reads the summary through the library (the cover only when withCover).
 BookSummary SummarizeBook(const OmbrevixLibrary& library, const QString& path, bool withCover);
 

@@ -33,17 +33,6 @@ constexpr QSize kCoverIcon(132, 189);  // a half page, scaled
 
 enum StackPage { kLibraryPage = 0, kSpreadPage = 1, kFlashPage = 2 };
 
-QString KindText(BookKind kind) {
-    switch (kind) {
-        case BookKind::Text: return Tr(Text::KindText);
-        case BookKind::Pictures: return Tr(Text::KindPictures);
-        case BookKind::Magazine: return Tr(Text::KindMagazine);
-        case BookKind::Flash: return Tr(Text::KindFlash);
-        case BookKind::Unknown: break;
-    }
-    return Tr(Text::KindDamaged);
-}
-
 QPixmap CoverIcon(const BookSummary& summary) {
     QImage icon(kCoverIcon, QImage::Format_RGB32);
     icon.fill(QColor(0x4A, 0x4F, 0x57));
@@ -292,7 +281,7 @@ void ReaderWindow::ShowLibrary() {
                 QIcon(CoverIcon(summary)),
                 summary.name + QLatin1Char('\n') +
                     (summary.author.isEmpty() ? Tr(Text::NoAuthor) : summary.author) +
-                    QLatin1Char('\n') + (summary.readable ? KindText(summary.kind)
+                    QLatin1Char('\n') + (summary.readable ? KindName(summary.kind)
                                                           : Tr(Text::KindDamaged)),
                 bookList_);
             item->setData(Qt::UserRole, path);

@@ -29,17 +29,6 @@ void DrawPicture(QPainter& painter, const QImage& image, const QRectF& half) {
     painter.drawImage(Fitted(image.size(), half), image);
 }
 
-QString KindName(BookKind kind) {
-    switch (kind) {
-        case BookKind::Text: return Tr(Text::KindText);
-        case BookKind::Pictures: return Tr(Text::KindPictures);
-        case BookKind::Magazine: return Tr(Text::KindMagazine);
-        case BookKind::Flash: return Tr(Text::KindFlash);
-        case BookKind::Unknown: break;
-    }
-    return Tr(Text::KindDamaged);
-}
-
 QFont BookFont(const ReaderBook& book, int pixelSize) {
     QFont font;
     QStringList families;

@@ -310,6 +310,15 @@ TEST_F(ReaderTest, PictureBookShowsItsPicturesInPageOrder) {
                   reader::HalfPage::Content::BackCover);
     }
     StartTarJpg();
+
+    // Zoomed in, the spread grows past the window and scrolls; fitted, it fills it again.
+    auto window = MakeWindow();
+    window->resize(900, 700);
+    ASSERT_TRUE(window->OpenBook(Q(dir / "pb1.qbk")));
+    window->SetZoom(2.0);
+    EXPECT_GT(window->Spreads()->minimumWidth(), 900);
+    window->SetZoom(1.0);
+    EXPECT_EQ(window->Spreads()->minimumWidth(), 0);
 }
 
 TEST_F(ReaderTest, EditorMagazineShowsItsPageHalvesInOrder) {
