@@ -314,6 +314,7 @@ TEST_F(ReaderTest, PictureBookShowsItsPicturesInPageOrder) {
     // Zoomed in, the spread grows past the window and scrolls; fitted, it fills it again.
     auto window = MakeWindow();
     window->resize(900, 700);
+    window->show();
     ASSERT_TRUE(window->OpenBook(Q(dir / "pb1.qbk")));
     window->SetZoom(2.0);
     EXPECT_GT(window->Spreads()->minimumWidth(), 900);
