@@ -167,6 +167,8 @@ struct LayoutCase {
     int characterSpace;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+
 class DevicePages : public ReaderTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(DevicePages, EverySizeBreaksWhereTheIndexDoes) {
