@@ -7,37 +7,17 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTimer>
-#include <QTranslator>
 
 #include "book_shelf.h"
-#include "platform/language.h"
+#include "platform/qt/qt_translations.h"
 #include "reader_window.h"
-
-namespace {
-
-// Qt's own dialogs and buttons in the language of the system.
-void LoadQtTranslations(QApplication& app) {
-    const std::uint16_t language = platform::SystemDefaultLanguageId();
-    QString suffix;
-    if (language == platform::kLangSimplifiedChinese) suffix = QStringLiteral("zh_CN");
-    if (language == platform::kLangTraditionalChinese) suffix = QStringLiteral("zh_TW");
-    if (suffix.isEmpty()) return;
-    auto* translator = new QTranslator(&app);
-    if (translator->load(QStringLiteral("qt_") + suffix,
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QBKReader"));
     QApplication::setOrganizationName(QStringLiteral("Ombrevix"));
-    LoadQtTranslations(app);
+    platform::qt::InstallQtTranslations();  // Qt's own buttons and dialogs
 
     QCommandLineParser parser;
     parser.addHelpOption();
