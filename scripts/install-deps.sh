@@ -18,8 +18,8 @@ packages=(
   # music preview and recording: MP3, WMA, MIDI through GStreamer
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   timgm6mb-soundfont
-  # data generators: pictures (Pillow), MP3 music (LAME)
-  python3-pil lame
+  # data generators: pictures (Pillow), synthesized music (NumPy), MP3 encoding (LAME)
+  python3-pil python3-numpy lame
   # Chinese text in the editor and the dialogs
   fonts-dejavu-core fonts-wqy-microhei
   # faster rebuilds

@@ -7,11 +7,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <fstream>
-#include <functional>
-#include <initializer_list>
-#include <string>
-#include <thread>
 
 #include "uninstall_fixture.h"
 
@@ -19,38 +14,6 @@ namespace uninstall_test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Waits, at most 5 s, until done() holds; answers whether it did.
-bool WaitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 500; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return done();
-}
-
-// The program a process runs (empty once it is gone or before it could be read).
-fs::path ProgramOf(pid_t pid) {
-    std::error_code error;
-    return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
-}
-
-// The state letter of a process ('Z' once it has ended and waits to be reaped), or 0.
-char StateOf(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    std::getline(in, stat);
-    const auto close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '\0';
-}
-
-// Waits until each child runs its own program (not yet this test's copy before exec).
-void AwaitPrograms(std::initializer_list<const ChildProcess*> children, const fs::path& folder) {
-    const fs::path real = fs::weakly_canonical(folder);
-    for (const ChildProcess* child : children)
-        ASSERT_TRUE(WaitFor([&] { return ProgramOf(child->Pid()).parent_path() == real; }))
-            << child->Pid();
-}
 
 class RunningMaker : public UninstallTest {
 protected:
@@ -64,7 +27,9 @@ protected:
         const fs::path copy = Root() / "bin" / name;
         fs::create_directories(copy.parent_path());
         if (!fs::exists(copy)) fs::copy_file("/bin/sleep", copy);
-        fs::permissions(copy, fs::perms::owner_all);
+        // Others may run it too, for the test that starts it as another user.
+        fs::permissions(copy, fs::perms::owner_all | fs::perms::group_exec | fs::perms::group_read |
+                                  fs::perms::others_exec | fs::perms::others_read);
         return copy;
     }
 
@@ -90,24 +55,32 @@ TEST_F(RunningMaker, NoLeavesTheMakerRunningAndTheDialogAsItWas) {
     EXPECT_TRUE(fs::exists(program_ / "QBKMaker"));
 }
 
+// The grace is long enough for any machine: a maker that heeds SIGTERM ends well before it,
+// and the removal goes on as soon as it has.
 TEST_F(RunningMaker, YesEndsEveryMakerAndOnlyMakers) {
     ChildProcess polite(DummyProgram("QBKMaker"), {"60"});
-    ChildProcess stubborn(DummyProgram("QBKMaker"), {"60"}, /*ignoreTerm=*/true);
     ChildProcess otherCase(DummyProgram("qbkmaker"), {"60"});
     ChildProcess longer(DummyProgram("QBKMaker2"), {"60"});
-    AwaitPrograms({&polite, &stubborn, &otherCase, &longer}, Root() / "bin");
     testing_support::MessageCapture capture(platform::kIdYes);
-    // The grace leaves a loaded machine time to deliver SIGTERM before SIGKILL follows.
-    auto dialog = MakeDialog(/*grace=*/1500ms);
+    auto dialog = MakeDialog(/*grace=*/60s);
     Control<QPushButton>(*dialog, uninstall::kIdcYes)->click();
 
     EXPECT_EQ(capture.Messages().size(), 1u);
-    EXPECT_EQ(polite.EndingSignal(5s), SIGTERM);
-    EXPECT_EQ(stubborn.EndingSignal(5s), SIGKILL);
+    EXPECT_EQ(polite.EndingSignal(60s), SIGTERM);
     EXPECT_TRUE(otherCase.Running());
     EXPECT_TRUE(longer.Running());
     EXPECT_FALSE(fs::exists(program_ / "QBKMaker"));
     EXPECT_FALSE(Control<QPushButton>(*dialog, uninstall::kIdcFinish)->isHidden());
+}
+
+// One that ignores SIGTERM gets SIGKILL once the grace is over.
+TEST_F(RunningMaker, StubbornMakerIsKilledAfterTheGrace) {
+    ChildProcess stubborn(DummyProgram("QBKMaker"), {"60"}, /*ignoreTerm=*/true);
+    uninstall::MakerSearch search;
+    search.parent = ::getpid();
+    search.grace = 100ms;
+    EXPECT_EQ(uninstall::EndRunningMakers(search), 1u);
+    EXPECT_EQ(stubborn.EndingSignal(60s), SIGKILL);
 }
 
 // Without the test's parent filter the search reads every process of the user; a unique name
@@ -115,7 +88,6 @@ TEST_F(RunningMaker, YesEndsEveryMakerAndOnlyMakers) {
 TEST_F(RunningMaker, SearchFindsTheProgramByItsFileName) {
     const std::string name = "qbkdummy" + std::to_string(::getpid());
     ChildProcess dummy(DummyProgram(name), {"60"});
-    AwaitPrograms({&dummy}, Root() / "bin");
     uninstall::MakerSearch search;
     search.exeName = name;
     EXPECT_EQ(uninstall::FindRunningMakers(search), std::vector<pid_t>{dummy.Pid()});
@@ -123,10 +95,42 @@ TEST_F(RunningMaker, SearchFindsTheProgramByItsFileName) {
     EXPECT_TRUE(uninstall::FindRunningMakers(search).empty());
     // Ended but not yet reaped by this test: no maker any more.
     ::kill(dummy.Pid(), SIGKILL);
-    ASSERT_TRUE(WaitFor([&] { return StateOf(dummy.Pid()) == 'Z'; }));
+    ASSERT_TRUE(dummy.WaitEndedUnreaped());
     search.exeName = name;
     EXPECT_TRUE(uninstall::FindRunningMakers(search).empty());
-    EXPECT_EQ(dummy.EndingSignal(2s), SIGKILL);
+    EXPECT_EQ(dummy.EndingSignal(60s), SIGKILL);
+}
+
+// A maker whose program file was replaced (an update) or removed still runs the old one:
+// /proc names it "... (deleted)", and it is still found and ended.
+TEST_F(RunningMaker, ReplacedProgramFileIsStillFound) {
+    const fs::path program = DummyProgram("QBKMaker");
+    ChildProcess replaced(program, {"60"});
+    fs::remove(program);
+    DummyProgram("QBKMaker");
+    ASSERT_TRUE(fs::read_symlink("/proc/" + std::to_string(replaced.Pid()) + "/exe")
+                    .string()
+                    .ends_with(" (deleted)"));
+    uninstall::MakerSearch search;
+    search.parent = ::getpid();
+    EXPECT_EQ(uninstall::FindRunningMakers(search), std::vector<pid_t>{replaced.Pid()});
+    search.grace = 60s;
+    EXPECT_EQ(uninstall::EndRunningMakers(search), 1u);
+    EXPECT_EQ(replaced.EndingSignal(60s), SIGTERM);
+}
+
+// A maker of another user is neither found nor signalled (needs root to start one).
+TEST_F(RunningMaker, OtherUsersMakersAreNeverSignalled) {
+    if (::geteuid() != 0) GTEST_SKIP() << "starting another user's process needs root";
+    ChildProcess foreign(DummyProgram("QBKMaker"), {"60"}, /*ignoreTerm=*/false,
+                         /*runAs=*/65534);
+    ASSERT_TRUE(foreign.Running());
+    uninstall::MakerSearch search;
+    search.parent = ::getpid();
+    search.grace = 100ms;
+    EXPECT_TRUE(uninstall::FindRunningMakers(search).empty());
+    EXPECT_EQ(uninstall::EndRunningMakers(search), 0u);  // it signals only what it found
+    EXPECT_TRUE(foreign.Running());
 }
 
 }  // namespace
