@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -21,6 +23,8 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "../src/flash_engine.h"
 #include "player_page.h"
@@ -288,8 +292,25 @@ public:
                    false);
     }
 
+    // The canvas Ruffle draws on, read back by the page; the view's own picture when the
+    // canvas cannot be read (a GPU canvas).
     QImage Grab() override {
         if (!view_) return {};
+        auto answer = std::make_shared<std::optional<QString>>();
+        page_->runJavaScript(QStringLiteral("snapshot()"),
+                             [answer](const QVariant& result) { *answer = result.toString(); });
+        QElapsedTimer timer;
+        timer.start();
+        QPointer<QWebEngineView> alive(view_);
+        while (alive && !answer->has_value() && timer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (!alive) return {};
+        const QString data = answer->value_or(QString());
+        const QLatin1String prefix("data:image/png;base64,");
+        if (data.startsWith(prefix)) {
+            QImage image = QImage::fromData(QByteArray::fromBase64(data.mid(prefix.size()).toLatin1()), "PNG");
+            if (!image.isNull()) return image;
+        }
         return view_->grab().toImage();
     }
 

@@ -53,7 +53,26 @@ function report(kind, a, b) {
 function setPlaying(play) {
   if (!player) return;
   var api = player.ruffle ? player.ruffle() : player;
-  if (play) api.play(); else api.pause();
+  if (play) api.resume(); else api.suspend();
+}
+function drawn() {
+  var canvas = player && player.shadowRoot && player.shadowRoot.querySelector('canvas');
+  if (!canvas || !canvas.width || !canvas.height) return false;
+  try {
+    var context = canvas.getContext('2d');
+    if (!context) return true;
+    var data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    for (var i = 3; i < data.length; i += 4 * 61) if (data[i] !== 0) return true;
+    return false;
+  } catch (e) {
+    return true;
+  }
+}
+// The canvas as a PNG data address; empty when it cannot be read (a GPU canvas).
+function snapshot() {
+  var canvas = player && player.shadowRoot && player.shadowRoot.querySelector('canvas');
+  if (!canvas || !canvas.width || !canvas.height) return '';
+  try { return canvas.getContext('2d') ? canvas.toDataURL('image/png') : ''; } catch (e) { return ''; }
 }
 function load(url, play, stopAfterMs, renderer) {
   var mine = ++generation;
@@ -64,21 +83,33 @@ function load(url, play, stopAfterMs, renderer) {
   var ruffle = window.RufflePlayer.newest();
   player = ruffle.createPlayer();
   stage.appendChild(player);
+  if (player.shadowRoot) {
+    // A stopped movie keeps its frame without Ruffle's play button over it.
+    var style = document.createElement('style');
+    style.textContent = '#play-button { display: none !important; }';
+    player.shadowRoot.appendChild(style);
+  }
   var api = player.ruffle ? player.ruffle() : player;
   api.addFSCommandHandler(function (command, args) { report('fscommand', command, args); });
   player.addEventListener('loadeddata', function () {
-    if (mine !== generation) return;
-    // Two animation frames later the first frame has been drawn.
-    requestAnimationFrame(function () { requestAnimationFrame(function () {
+    // The first frame is on the canvas once a pixel of it is painted (a GPU canvas cannot be
+    // read back: then the next animation frames are taken as drawn).
+    var waited = 0;
+    function check() {
       if (mine !== generation) return;
+      if (!drawn() && waited < 15000) { waited += 40; setTimeout(check, 40); return; }
       if (!play) {
-        setTimeout(function () { if (mine === generation) { setPlaying(false); report('shown'); } },
-                   Math.max(stopAfterMs, 0));
+        setTimeout(function () {
+          if (mine !== generation) return;
+          setPlaying(false);
+          requestAnimationFrame(function () { requestAnimationFrame(function () { report('shown'); }); });
+        }, Math.max(stopAfterMs, 0));
       } else {
         if (stopAfterMs >= 0) setTimeout(function () { if (mine === generation) setPlaying(false); }, stopAfterMs);
         report('shown');
       }
-    }); });
+    }
+    requestAnimationFrame(function () { requestAnimationFrame(check); });
   });
   var config = {
     url: url,
