@@ -2,6 +2,7 @@
 
 Coordinates given to this module are pixels; the writer turns them into twips.
 """
+import math
 import struct
 import zlib
 
@@ -143,7 +144,6 @@ def solid(rgba):
 
 def linear_gradient(x0, y0, x1, y1, stops):
     """A linear gradient running from (x0, y0) to (x1, y1) in pixels; stops: (ratio 0-255, rgba)."""
-    import math
     dx, dy = x1 - x0, y1 - y0
     length = math.hypot(dx, dy) * TWIPS
     scale = length / 32768.0
@@ -201,9 +201,8 @@ def rounded_rect(x, y, w, h, r):
 
 
 def circle(cx, cy, r):
-    import math
+    """Eight quadratic arcs; each control point lies where the tangents at its ends meet."""
     p = Path()
-    k = math.tan(math.pi / 8)
     pts = []
     for i in range(8):
         a0 = i * math.pi / 4
@@ -214,7 +213,6 @@ def circle(cx, cy, r):
     p.move(cx + r, cy)
     for c in pts:
         p.curve(*c)
-    del k
     return p
 
 
