@@ -26,6 +26,7 @@ double FirstFrame(std::unique_ptr<platform::FlashPlayer>& player, const char* mo
     player->resize(906, 570);
     player->SetMovie(QString::fromUtf8(movie));
     player->show();
+    if (!player->EngineActive()) return -1;
     QElapsedTimer timer;
     timer.start();
     while (!shown && timer.elapsed() < 300000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -35,7 +36,7 @@ double FirstFrame(std::unique_ptr<platform::FlashPlayer>& player, const char* mo
 
 void Report(benchmark::State& state, double seconds) {
     if (seconds < 0) {
-        state.SkipWithError("the movie was never drawn");
+        state.SkipWithError("the web engine did not start or the movie was never drawn");
         return;
     }
     state.SetIterationTime(seconds);
@@ -97,6 +98,8 @@ BENCHMARK(BM_PlayingMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kMi
 int main(int argc, char** argv) {
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // The web-engine module lives in the program folder, not beside this program.
+    if (qEnvironmentVariableIsEmpty("QBK_FLASH_ENGINE")) qputenv("QBK_FLASH_ENGINE", QBK_BENCH_ENGINE);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,6 +4,7 @@ if(TARGET QBKFlashEngine)
   target_link_libraries(bench_flash_player PRIVATE qbk_platform_qt)
   target_compile_definitions(bench_flash_player PRIVATE
     QBK_BENCH_SAMPLE_MOVIE="${QBK_BIN_DIR}/samples/sample.swf"
-    QBK_BENCH_MENU_MOVIE="${QBK_BIN_DIR}/main_r_En.swf")
-  add_dependencies(bench_flash_player qbk_movies)
+    QBK_BENCH_MENU_MOVIE="${QBK_BIN_DIR}/main_r_En.swf"
+    QBK_BENCH_ENGINE="$<TARGET_FILE:QBKFlashEngine>")
+  add_dependencies(bench_flash_player qbk_movies QBKFlashEngine)
 endif()
