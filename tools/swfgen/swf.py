@@ -60,29 +60,28 @@ def rect(x0, x1, y0, y1):
     return b.bytes()
 
 
+def _fixed_pair(b, pair):
+    """An optional pair of 16.16 fixed-point fields behind its presence bit."""
+    if pair is None:
+        b.ub(0, 1)
+        return
+    f0, f1 = int(round(pair[0] * 65536)), int(round(pair[1] * 65536))
+    n = sbits(f0, f1)
+    b.ub(1, 1)
+    b.ub(n, 5)
+    b.sb(f0, n)
+    b.sb(f1, n)
+
+
 def matrix(tx=0.0, ty=0.0, sx=None, sy=None, r0=None, r1=None, twips_scale=False):
     """A MATRIX; translation in pixels. twips_scale multiplies the scale by 20 (bitmap fills)."""
     b = Bits()
+    scale = None
     if sx is not None or twips_scale:
-        sx = (1.0 if sx is None else sx) * (TWIPS if twips_scale else 1)
-        sy = (1.0 if sy is None else sy) * (TWIPS if twips_scale else 1)
-        fx, fy = int(round(sx * 65536)), int(round(sy * 65536))
-        n = sbits(fx, fy)
-        b.ub(1, 1)
-        b.ub(n, 5)
-        b.sb(fx, n)
-        b.sb(fy, n)
-    else:
-        b.ub(0, 1)
-    if r0 is not None:
-        f0, f1 = int(round(r0 * 65536)), int(round(r1 * 65536))
-        n = sbits(f0, f1)
-        b.ub(1, 1)
-        b.ub(n, 5)
-        b.sb(f0, n)
-        b.sb(f1, n)
-    else:
-        b.ub(0, 1)
+        factor = TWIPS if twips_scale else 1
+        scale = ((1.0 if sx is None else sx) * factor, (1.0 if sy is None else sy) * factor)
+    _fixed_pair(b, scale)
+    _fixed_pair(b, None if r0 is None else (r0, r1))
     t = [int(round(tx * TWIPS)), int(round(ty * TWIPS))]
     n = sbits(*t) if any(t) else 0
     b.ub(n, 5)
