@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "color_box.h"
+#include "dialogs.h"
 #include "editor_notifications.h"
 #include "font_lists.h"
 #include "frm_message_box.h"
@@ -35,8 +36,16 @@
 #include "platform/language.h"
 #include "platform/qt/flash_player.h"
 #include "platform/registry_store.h"
+#if __has_include("tqbk.h")
 #include "tqbk.h"
 #include "tbook_type.h"
+#define QBK_HAVE_MODEL 1
+#else
+namespace maker {
+class TQBK {};
+class TBookType {};
+}  // namespace maker
+#endif
 #include "widgets.h"
 
 namespace maker {
@@ -63,7 +72,11 @@ TFrmMain::~TFrmMain() { qApp->removeEventFilter(this); }
 
 platform::TQBKMakerCtl* TFrmMain::Editor() const { return PageEditQBKFile->Editor(); }
 
+#ifdef QBK_HAVE_MODEL
 int TFrmMain::ProjectKind() const { return CurrentProject ? CurrentProject->Kind() : -1; }
+#else
+int TFrmMain::ProjectKind() const { return -1; }
+#endif
 
 void TFrmMain::CreateComponents() {
     setObjectName(QStringLiteral("FrmMain"));
@@ -182,11 +195,15 @@ void TFrmMain::FormCreate() {
 
     TFrm_Base::FormCreate();  // language texts and skin pictures
 
+#ifdef QBK_HAVE_MODEL
     ListFiles(BackgroundFiles, Folders.BackgroundDir, QStringLiteral("*.jpg"));
     BookCategories = std::make_unique<TBookType>();
     BookCategories->LoadFromFile(options_.AppDir + BookSortFileName(platform::SystemDefaultLanguageId()));
     PageControl->setCurrentIndex(0);
     PageBuildQBKFile->FillCategoryLists(*BookCategories);
+#else
+    PageControl->setCurrentIndex(0);
+#endif
 
     PlaceRunTimeControls();
     if (!options_.ModuleDir.isEmpty()) PageEditQBKFile->HostEditor(*registry_, WithSlash(options_.ModuleDir));
@@ -208,8 +225,7 @@ void TFrmMain::LoadFoldersAndConfiguration() {
 }
 
 void TFrmMain::FillAttributeLists() {
-    QStringList families;
-    InstalledFontNames(families);
+    QStringList families = QFontDatabase::families();
     const QString family = DefaultFontFamily(platform::SystemDefaultLanguageId(), families);
     TTxtPageFont* font = PageEditQBKFile->TxtPageFont;
     TTxtPageImport* cover = PageEditQBKFile->TxtPageImport;
@@ -289,7 +305,7 @@ void TFrmMain::ImageQBKLOGOMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers
     const Qt::KeyboardModifiers held =
         modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (button != Qt::RightButton || held != (Qt::ShiftModifier | Qt::ControlModifier)) return;
-    Lab_Version->setVisible(!Lab_Version->isVisible());
+    Lab_Version->setVisible(Lab_Version->isHidden());
     Lab_Version->setText(QStringLiteral("600"));
 }
 
