@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bin="${QBK_BUILD_DIR:-build}/bin"
 out="${QBK_BUILD_DIR:-build}/screenshots"
+mkdir -p "$out" && out="$(cd "$out" && pwd)"
 [ -x "$bin/QBKMaker" ] || { echo "screenshots: $bin/QBKMaker is not built" >&2; exit 1; }
 command -v xvfb-run >/dev/null || { echo "screenshots: xvfb-run is missing (package xvfb)" >&2; exit 1; }
 
@@ -33,7 +34,7 @@ shoot() {  # name locale langid
     printf '[Language]\r\nLangID=%s\r\n' "$langid" > "$language_sys"
   fi
   rm -f "$out/$name/main.png"
-  LANG="$locale" QBK_SCREENSHOT="$PWD/$out/$name/main.png" \
+  LANG="$locale" QBK_SCREENSHOT="$out/$name/main.png" \
     timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" "$bin/QBKMaker" || true
   if [ -s "$out/$name/main.png" ]; then
     echo "screenshots: $out/$name/main.png"

@@ -99,15 +99,16 @@ void TFrmMain::CreateComponents() {
         if ((event->buttons() & Qt::LeftButton) && windowHandle() != nullptr)
             windowHandle()->startSystemMove();
     });
+    // The caption under the logo shows only while the logo picture is missing.
+    auto* title = Named(new QLabel(QStringLiteral("QBK Maker"), this), "Lab_Title");
+    title->setGeometry(10, 3, 140, 20);
+    title->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
     ImageQBKLOGO = Named(new TImage(this), "ImageQBKLOGO", QStringLiteral("QbkLogo.bmp"));
-    ImageQBKLOGO->setGeometry(4, 2, 120, 22);
+    ImageQBKLOGO->setGeometry(0, 0, 150, kTopStrip);
     connect(ImageQBKLOGO, &TImage::MouseReleased, this, [this](QMouseEvent* event) {
         ImageQBKLOGOMouseUp(event->button(), event->modifiers());
     });
-    auto* title = Named(new QLabel(QStringLiteral("QBK Maker"), this), "Lab_Title");
-    title->setGeometry(130, 3, 300, 20);
-    title->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
-    title->setAttribute(Qt::WA_TransparentForMouseEvents);
     Lab_Version = Named(new QLabel(this), "Lab_Version");
     Lab_Version->setGeometry(440, 3, 80, 20);
     Lab_Version->setStyleSheet(QStringLiteral("color: white;"));
@@ -124,29 +125,34 @@ void TFrmMain::CreateComponents() {
         SetTag(b, tag);
         return b;
     };
-    btn_min = button(this, "btn_min", "Window_Mini", QStringLiteral("–"), QRect(kWidth - 50, 3, 20, 20));
-    btn_close = button(this, "btn_close", "Window_close", QStringLiteral("×"), QRect(kWidth - 26, 3, 20, 20));
+    btn_min = button(this, "btn_min", "Window_Mini", QStringLiteral("–"), QRect(kWidth - 62, 2, 28, 22));
+    btn_close = button(this, "btn_close", "Window_close", QStringLiteral("×"), QRect(kWidth - 32, 2, 28, 22));
 
     // The step bars: one per book kind, shown by the workflow.
-    const auto stepBar = [this](const char* name) {
+    // Step buttons stand 110 pixels wide with an arrow picture between each two.
+    const auto stepBar = [this](const char* name, int steps) {
         auto* bar = Named(new QWidget(this), name);
-        bar->setGeometry(171, kTopStrip + 2, 700, 30);
+        bar->setGeometry(171, 25, steps * 124, 34);
+        for (int i = 1; i < steps; ++i) {
+            auto* arrow = Named(new TImage(bar), "Image_StepArrow", QStringLiteral("step_Arrow.jpg"));
+            arrow->setGeometry(i * 124 - 14, 1, 14, 32);
+        }
         bar->hide();
         return bar;
     };
-    Panel_Text = stepBar("Panel_Text");
-    Btn_Text_Background = button(Panel_Text, "Btn_Text_Background", "Step_SetBackground", QStringLiteral("1 背景"), QRect(0, 0, 150, 30), -1);
-    Btn_Text_SetAttri = button(Panel_Text, "Btn_Text_SetAttri", "Step_attribute", QStringLiteral("2 属性"), QRect(160, 0, 150, 30), -2);
-    Btn_Text_Edit = button(Panel_Text, "Btn_Text_Edit", "Step_Edit", QStringLiteral("3 编辑"), QRect(320, 0, 150, 30), -3);
-    Btn_Text_MakeQBK = button(Panel_Text, "Btn_Text_MakeQBK", "Step_MakeQBK", QStringLiteral("4 制作"), QRect(480, 0, 150, 30), -4);
-    Panel_Magazine = stepBar("Panel_Magazine");
-    Btn_Mag_background = button(Panel_Magazine, "Btn_Mag_background", "Step_SetBackground", QStringLiteral("1 背景"), QRect(0, 0, 150, 30), -1);
-    Btn_Mag_PicLib = button(Panel_Magazine, "Btn_Mag_PicLib", "step_PicLibrary", QStringLiteral("2 图库"), QRect(160, 0, 150, 30), -2);
-    Btn_Mag_Edit = button(Panel_Magazine, "Btn_Mag_Edit", "Step_Edit", QStringLiteral("3 编辑"), QRect(320, 0, 150, 30), -3);
-    Btn_Mag_MakeQBK = button(Panel_Magazine, "Btn_Mag_MakeQBK", "Step_MakeQBK", QStringLiteral("4 制作"), QRect(480, 0, 150, 30), -4);
-    Panel_flash = stepBar("Panel_flash");
-    Btn_flash_Edit = button(Panel_flash, "Btn_flash_Edit", "Step_Edit", QStringLiteral("1 编辑"), QRect(0, 0, 150, 30), -1);
-    Btn_flash_MakeQBK = button(Panel_flash, "Btn_flash_MakeQBK", "Step_MakeQBK", QStringLiteral("2 制作"), QRect(160, 0, 150, 30), -2);
+    Panel_Text = stepBar("Panel_Text", 4);
+    Btn_Text_Background = button(Panel_Text, "Btn_Text_Background", "Step_SetBackground", QStringLiteral("1 背景"), QRect(0, 1, 110, 32), -1);
+    Btn_Text_SetAttri = button(Panel_Text, "Btn_Text_SetAttri", "Step_attribute", QStringLiteral("2 属性"), QRect(124, 1, 110, 32), -2);
+    Btn_Text_Edit = button(Panel_Text, "Btn_Text_Edit", "Step_Edit", QStringLiteral("3 编辑"), QRect(248, 1, 110, 32), -3);
+    Btn_Text_MakeQBK = button(Panel_Text, "Btn_Text_MakeQBK", "Step_MakeQBK", QStringLiteral("4 制作"), QRect(372, 1, 110, 32), -4);
+    Panel_Magazine = stepBar("Panel_Magazine", 4);
+    Btn_Mag_background = button(Panel_Magazine, "Btn_Mag_background", "Step_SetBackground", QStringLiteral("1 背景"), QRect(0, 1, 110, 32), -1);
+    Btn_Mag_PicLib = button(Panel_Magazine, "Btn_Mag_PicLib", "step_PicLibrary", QStringLiteral("2 图库"), QRect(124, 1, 110, 32), -2);
+    Btn_Mag_Edit = button(Panel_Magazine, "Btn_Mag_Edit", "Step_Edit", QStringLiteral("3 编辑"), QRect(248, 1, 110, 32), -3);
+    Btn_Mag_MakeQBK = button(Panel_Magazine, "Btn_Mag_MakeQBK", "Step_MakeQBK", QStringLiteral("4 制作"), QRect(372, 1, 110, 32), -4);
+    Panel_flash = stepBar("Panel_flash", 2);
+    Btn_flash_Edit = button(Panel_flash, "Btn_flash_Edit", "Step_Edit", QStringLiteral("1 编辑"), QRect(0, 1, 110, 32), -1);
+    Btn_flash_MakeQBK = button(Panel_flash, "Btn_flash_MakeQBK", "Step_MakeQBK", QStringLiteral("2 制作"), QRect(124, 1, 110, 32), -2);
 
     PageControl = Named(new QStackedWidget(this), "PageControl");
     PageControl->setGeometry(0, kPageTop, kWidth, kBottomBarTop - kPageTop);
@@ -160,12 +166,14 @@ void TFrmMain::CreateComponents() {
                                                         PageBuildQBKFile})
         PageControl->addWidget(page);
 
-    auto* toolsBar = Named(new TImage(this), "Image_ToolsBar", QStringLiteral("ToolsBar.jpg"));
-    toolsBar->setGeometry(0, kBottomBarTop, kWidth, 40);
-    suiImageButton67 = button(this, "suiImageButton67", "Step_SetType", QStringLiteral("选择类型"), QRect(20, kBottomBarTop + 6, 110, 28));
-    Btn_Prior = button(this, "Btn_Prior", "PriorStep", QStringLiteral("上一步"), QRect(kWidth - 370, kBottomBarTop + 6, 110, 28));
-    Btn_Next = button(this, "Btn_Next", "NextStep", QStringLiteral("下一步"), QRect(kWidth - 250, kBottomBarTop + 6, 110, 28));
-    Btn_Cancel = button(this, "Btn_Cancel", "Exit", QStringLiteral("退出"), QRect(kWidth - 130, kBottomBarTop + 6, 110, 28));
+    suiImageButton67 = button(this, "suiImageButton67", "Step_SetType", QStringLiteral("选择类型"), QRect(40, 26, 110, 32));
+    // The bottom bar: the page strip on the left, Prior, Exit and Next on the right.
+    Panel_PageControl = Named(new QWidget(this), "Panel_PageControl");
+    Panel_PageControl->setGeometry(160, kBottomBarTop + 4, 540, 32);
+    Panel_PageControl->hide();
+    Btn_Prior = button(this, "Btn_Prior", "PriorStep", QStringLiteral("上一步"), QRect(kWidth - 318, kBottomBarTop + 5, 96, 30));
+    Btn_Cancel = button(this, "Btn_Cancel", "Exit", QStringLiteral("退出"), QRect(kWidth - 214, kBottomBarTop + 5, 96, 30));
+    Btn_Next = button(this, "Btn_Next", "NextStep", QStringLiteral("下一步"), QRect(kWidth - 110, kBottomBarTop + 5, 96, 30));
     Btn_Prior->hide();
     Btn_Next->hide();
 

@@ -47,7 +47,7 @@ class TFrmMain : public TFrm_Base {
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 1024;
+    static constexpr int kWidth = 1040;
     static constexpr int kHeight = 740;
     static constexpr int kTopStrip = 26;
 
@@ -107,6 +107,7 @@ public:
     TsuiImageButton* Btn_Next;
     TsuiImageButton* Btn_Cancel;          // "Exit"
     TsuiImageButton* suiImageButton67;    // "Step_SetType"
+    QWidget* Panel_PageControl;           // the page strip
 
     // --- Window-level handlers
     void btn_closeClick();

@@ -33,6 +33,7 @@ TsuiImageButton::TsuiImageButton(QWidget* parent) : QAbstractButton(parent) {
 
 void TsuiImageButton::SetPicture(Picture which, const QPixmap& picture) {
     (which == Picture::Normal ? normal_ : which == Picture::Over ? over_ : pressed_) = picture;
+    if (which == Picture::Normal && !picture.isNull()) resize(picture.size());
     update();
 }
 
@@ -105,6 +106,7 @@ TImage::TImage(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
 
 void TImage::SetPicture(const QPixmap& picture) {
     picture_ = picture;
+    if (autoSize_ && !picture.isNull()) resize(picture.size());
     update();
 }
 

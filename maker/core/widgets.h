@@ -23,9 +23,9 @@ W* Named(W* widget, const char* name, const QString& keyword = {}) {
     return widget;
 }
 
-// A picture button with a normal, a mouse-over and a pressed picture. Without pictures it
-// draws a plain rounded button with its caption, so a missing skin still leaves a usable
-// button.
+// A picture button with a normal, a mouse-over and a pressed picture; a normal picture sizes
+// the button to itself. Without pictures it draws a plain rounded button with its caption, so a
+// missing skin still leaves a usable button.
 class TsuiImageButton : public QAbstractButton {
     Q_OBJECT
 
@@ -57,7 +57,8 @@ private:
     bool hovered_ = false;
 };
 
-// A picture that fills its widget (stretched). Empty, it paints nothing, so the window's own
+// A picture. With AutoSize (the default) a loaded picture sizes the widget to itself; without,
+// the picture is stretched over the widget. Empty, it paints nothing, so the window's own
 // background shows through.
 class TImage : public QWidget {
     Q_OBJECT
@@ -68,6 +69,7 @@ public:
     const QPixmap& Picture() const { return picture_; }
     bool LoadPicture(const QString& path);
     void Clear() { SetPicture(QPixmap()); }
+    void SetAutoSize(bool on) { autoSize_ = on; }
 
 signals:
     void MouseMoved(QMouseEvent* event);
@@ -81,6 +83,7 @@ protected:
 
 private:
     QPixmap picture_;
+    bool autoSize_ = true;
 };
 
 // A panel showing one colour (a colour swatch of the text-box tools).

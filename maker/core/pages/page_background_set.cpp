@@ -27,6 +27,7 @@ TPageBackgroundSet::TPageBackgroundSet(TFrmMain& main, QWidget* parent)
     auto* preview = Named(new TImage(this), "Image_BackgroundPreview", QStringLiteral("BackgroundPreview.jpg"));
     preview->setGeometry(740, 40, 240, 200);
     PrivewWindow = Named(new TImage(this), "PrivewWindow");
+    PrivewWindow->SetAutoSize(false);
     PrivewWindow->setGeometry(750, 50, 220, 170);
     auto* music = Named(new TImage(this), "Image_BackgroundMusic", QStringLiteral("BackgroundMusic.jpg"));
     music->setGeometry(740, 260, 240, 30);

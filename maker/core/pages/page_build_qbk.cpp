@@ -37,6 +37,7 @@ TPageBuildQBKFile::TPageBuildQBKFile(TFrmMain& main, QWidget* parent)
     Memo1->setGeometry(60, 440, 400, 120);
 
     Image_CoverPreview = Named(new TImage(this), "Image_CoverPreview");
+    Image_CoverPreview->SetAutoSize(false);
     Image_CoverPreview->setGeometry(560, 40, 300, 430);
     suiImageButton16 = AddButton("suiImageButton16", "makebook", QStringLiteral("制作"), QRect(560, 500, 96, 32));
     Btn_SaveDraft = AddButton("Btn_SaveDraft", "SaveDraft", QStringLiteral("草稿"), QRect(664, 500, 96, 32));

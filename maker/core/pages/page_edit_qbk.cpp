@@ -45,11 +45,11 @@ TPageEditQBKFile::TPageEditQBKFile(TFrmMain& main, QWidget* parent)
     Panel_ImporteBOOKPic = Named(new QWidget(this), "Panel_ImporteBOOKPic");
     Panel_ImporteBOOKPic->setGeometry(0, 0, kSideWidth, kEditorHeight);
     Panel_ImporteBOOKPic->hide();
-    Panel_PageControl = Named(new QWidget(this), "Panel_PageControl");
-    Panel_PageControl->setGeometry(kSideWidth + 2, kEditorHeight - 30, kEditorWidth, 30);
-    Panel_PageControl->hide();
+    // The floating tool bar: its picture has a grip of 20 pixels on the left.
     Panel_SelectTools = Named(new QWidget(this), "Panel_SelectTools");
-    Panel_SelectTools->setGeometry(13, 112, 120, 40);
+    Panel_SelectTools->setGeometry(13, 112, 176, 32);
+    Named(new TImage(Panel_SelectTools), "Image_ToolsBar", QStringLiteral("ToolsBar.jpg"))
+        ->setGeometry(0, 0, 176, 32);
     Panel_SelectTools->hide();
 }
 

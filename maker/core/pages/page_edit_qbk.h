@@ -32,7 +32,7 @@ class TPageEditQBKFile : public TMakerPage {
 public:
     static constexpr int kEditorWidth = 880;
     static constexpr int kEditorHeight = 630;
-    static constexpr int kSideWidth = 140;
+    static constexpr int kSideWidth = 150;
 
     TPageEditQBKFile(TFrmMain& main, QWidget* parent = nullptr);
     ~TPageEditQBKFile() override;
@@ -54,7 +54,6 @@ public:
     TTxtPageVideo* TxtPageVideo;          // 7 video
     TTxtPageTextBox* TxtPageTextBox;      // 8 text boxes
     QWidget* Panel_Editor;
-    QWidget* Panel_PageControl;   // the page strip
     QWidget* Panel_SelectTools;   // the floating tool bar
     QWidget* Panel_ImporteBOOKPic;
     QWidget* Panel_eBOOKImage;

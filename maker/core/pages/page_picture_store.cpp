@@ -14,6 +14,7 @@ TPagePictureStoreHouse::TPagePictureStoreHouse(TFrmMain& main, QWidget* parent)
     QBKImageList_MagLib = Named(new QWidget(this), "QBKImageList_MagLib");
     QBKImageList_MagLib->setGeometry(20, 60, 330, 520);
     Image_PictureLibPreview = Named(new TImage(this), "Image_PictureLibPreview");
+    Image_PictureLibPreview->SetAutoSize(false);
     Image_PictureLibPreview->setGeometry(372, 20, 220, 160);
     int left = 610;
     const auto tool = [&](const char* name, const char* keyword, const QString& caption,

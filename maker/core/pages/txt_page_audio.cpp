@@ -9,11 +9,11 @@ namespace maker {
 TTxtPageAudio::TTxtPageAudio(TFrmMain& main, QWidget* parent)
     : TMakerPage(main, "TxtPage_Audio", parent) {
     auto* back = Named(new TImage(this), "Image_panel_Record", QStringLiteral("panel_Record.bmp"));
-    back->setGeometry(0, 0, 140, 30);
+    back->setGeometry(0, 0, 150, 30);
     Panel_Record = Named(new QWidget(this), "Panel_Record");
-    Panel_Record->setGeometry(0, 34, 140, 200);
+    Panel_Record->setGeometry(0, 34, 150, 200);
     auto* record = Named(new TImage(Panel_Record), "Image_Panel_RecordAudio", QStringLiteral("Panel_RecordAudio.bmp"));
-    record->setGeometry(0, 0, 140, 120);
+    record->setGeometry(0, 0, 150, 120);
     AddLabel("Main_Lab_Audio_Time", "Main_Lab_Audio_Time", QStringLiteral("时间"), 6, 160, 40);
     Edit_RecordAudio_Time = Named(new QLineEdit(this), "Edit_RecordAudio_Time");
     Edit_RecordAudio_Time->setGeometry(50, 158, 84, 24);
@@ -22,7 +22,7 @@ TTxtPageAudio::TTxtPageAudio(TFrmMain& main, QWidget* parent)
     Btn_Stop = AddButton("Btn_Stop", "Stop", {}, QRect(94, 190, 40, 26), QStringLiteral("停止"));
     Btn_InsertRecord_Audio = AddButton("Btn_InsertRecord_Audio", "InsertRecord_Audio", QStringLiteral("插入"), QRect(6, 222, 128, 26));
     auto* import = Named(new TImage(this), "Image_ImportAudioFile", QStringLiteral("ImportAudioFile.bmp"));
-    import->setGeometry(0, 260, 140, 30);
+    import->setGeometry(0, 260, 150, 28);
     Edit_ImportAudioFile = Named(new QLineEdit(this), "Edit_ImportAudioFile");
     Edit_ImportAudioFile->setGeometry(6, 296, 128, 24);
 }

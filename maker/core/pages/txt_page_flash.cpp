@@ -9,8 +9,8 @@ namespace maker {
 
 TTxtPageFlash::TTxtPageFlash(TFrmMain& main, QWidget* parent)
     : TMakerPage(main, "TxtPage_Flash", parent) {
-    Btn_ImportSwf = AddButton("Btn_ImportSwf", "ImportSwf", QStringLiteral("导入Flash"), QRect(10, 10, 120, 30));
-    Btn_ImporteBOOKPic = AddButton("Btn_ImporteBOOKPic", "ImporteBOOKPic", QStringLiteral("导入图片"), QRect(10, 46, 120, 30));
+    Btn_ImportSwf = AddButton("Btn_ImportSwf", "ImportSwf", QStringLiteral("导入Flash"), QRect(5, 10, 140, 30));
+    Btn_ImporteBOOKPic = AddButton("Btn_ImporteBOOKPic", "ImporteBOOKPic", QStringLiteral("导入图片"), QRect(5, 46, 140, 30));
     List_eBOOKPicLib = Named(new QWidget(this), "List_eBOOKPicLib");
     List_eBOOKPicLib->setGeometry(6, 84, 128, 500);
     Lab_eBOOKPageNOa = AddLabel("Lab_eBOOKPageNOa", "", QStringLiteral("0/0"), 6, 600, 128);

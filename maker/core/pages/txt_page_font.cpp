@@ -13,14 +13,14 @@ namespace maker {
 TTxtPageFont::TTxtPageFont(TFrmMain& main, QWidget* parent)
     : TMakerPage(main, "TxtPage_Font", parent) {
     auto* tools = Named(new TImage(this), "Image_TextDocFontTools", QStringLiteral("TextDocFontTools.bmp"));
-    tools->setGeometry(0, 0, 140, 630);
-    int top = 10;
+    tools->setGeometry(0, 0, 150, 630);
+    int top = 34;
     const auto row = [&](const char* labelName, const char* keyword, const QString& caption,
                          QWidget* control, int tag) {
-        AddLabel(labelName, keyword, caption, 6, top, 128);
-        control->setGeometry(6, top + 22, 128, 24);
+        AddLabel(labelName, keyword, caption, 8, top, 134);
+        control->setGeometry(8, top + 22, 134, 24);
         SetTag(control, tag);
-        top += 56;
+        top += 54;
     };
     Cmb_FontNamea = Named(new QComboBox(this), "Cmb_FontNamea");
     row("Main_Lab_SetFontName", "Main_Lab_SetFontName", QStringLiteral("选择字体"), Cmb_FontNamea, 0);
@@ -35,7 +35,7 @@ TTxtPageFont::TTxtPageFont(TFrmMain& main, QWidget* parent)
 
     rg_dispmode = Named(new QGroupBox(QStringLiteral("排列方式"), this), "rg_dispmode",
                         QStringLiteral("Main_SetDisMode_Caption"));
-    rg_dispmode->setGeometry(6, top, 128, 76);
+    rg_dispmode->setGeometry(8, top, 134, 76);
     auto* layout = new QVBoxLayout(rg_dispmode);
     rg_dispmode_Heng = Named(new QRadioButton(QStringLiteral("横排"), rg_dispmode), "rg_dispmode_Heng");
     rg_dispmode_Shu = Named(new QRadioButton(QStringLiteral("竖排"), rg_dispmode), "rg_dispmode_Shu");
@@ -43,7 +43,7 @@ TTxtPageFont::TTxtPageFont(TFrmMain& main, QWidget* parent)
     layout->addWidget(rg_dispmode_Shu);
     rg_dispmode_Heng->setChecked(true);
     suiImageButton17 = AddButton("suiImageButton17", "TxtPreview", QStringLiteral("预览"),
-                                 QRect(22, top + 90, 96, 30));
+                                 QRect(10, top + 88, 130, 30));
 }
 
 }  // namespace maker

@@ -11,19 +11,19 @@ namespace maker {
 TTxtPageImport::TTxtPageImport(TFrmMain& main, QWidget* parent)
     : TMakerPage(main, "TxtPage_Import", parent) {
     auto* back = Named(new TImage(this), "Image_TxtTools", QStringLiteral("TxtTools.bmp"));
-    back->setGeometry(0, 0, 140, 630);
-    suiImageButton18 = AddButton("suiImageButton18", "ImportTxt", QStringLiteral("导入文本"), QRect(10, 10, 120, 30));
-    suiImageButton19 = AddButton("suiImageButton19", "EditCover", QStringLiteral("编辑封面"), QRect(10, 46, 120, 30));
-    suiImageButton22 = AddButton("suiImageButton22", "TextPicTools", QStringLiteral("图片"), QRect(10, 90, 58, 26));
+    back->setGeometry(0, 0, 150, 630);
+    suiImageButton18 = AddButton("suiImageButton18", "ImportTxt", QStringLiteral("导入文本"), QRect(5, 34, 140, 30));
+    suiImageButton19 = AddButton("suiImageButton19", "EditCover", QStringLiteral("编辑封面"), QRect(5, 68, 140, 30));
+    suiImageButton22 = AddButton("suiImageButton22", "TextPicTools", QStringLiteral("图片"), QRect(5, 104, 70, 24));
     SetTag(suiImageButton22, 0);
-    suiImageButton23 = AddButton("suiImageButton23", "TextCharTools", QStringLiteral("文字"), QRect(72, 90, 58, 26));
+    suiImageButton23 = AddButton("suiImageButton23", "TextCharTools", QStringLiteral("文字"), QRect(75, 104, 70, 24));
     SetTag(suiImageButton23, 1);
 
     Notebook2 = Named(new QStackedWidget(this), "Notebook2");
-    Notebook2->setGeometry(0, 120, 140, 510);
+    Notebook2->setGeometry(0, 130, 150, 500);
     auto* pictures = Named(new QWidget, "Notebook2_Picture");
     QBKImageList_Edit = Named(new QWidget(pictures), "QBKImageList_Edit");
-    QBKImageList_Edit->setGeometry(-1, 1, 140, 470);
+    QBKImageList_Edit->setGeometry(-1, 1, 150, 470);
     auto* texts = Named(new QWidget, "Notebook2_Txt");
     const auto label = [texts](const char* name, const char* keyword, const QString& caption, int top) {
         auto* l = Named(new QLabel(caption, texts), name, QLatin1String(keyword));
@@ -39,7 +39,7 @@ TTxtPageImport::TTxtPageImport(TFrmMain& main, QWidget* parent)
     Panel_SetColor = Named(new TColorPanel(texts), "Panel_SetColor");
     Panel_SetColor->setGeometry(6, 126, 40, 20);
     auto* templates = Named(new TImage(texts), "Image_TxtSelectInput1", QStringLiteral("TxtSelectInput-1.jpg"));
-    templates->setGeometry(0, 130, 140, 6);
+    templates->setGeometry(0, 130, 150, 28);
     QBKImageList_CoverInputBox = Named(new QWidget(texts), "QBKImageList_CoverInputBox");
     QBKImageList_CoverInputBox->setGeometry(16, 137, 120, 360);
     Notebook2->addWidget(pictures);

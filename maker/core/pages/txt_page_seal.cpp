@@ -11,7 +11,7 @@ namespace maker {
 TTxtPageSeal::TTxtPageSeal(TFrmMain& main, QWidget* parent)
     : TMakerPage(main, "TxtPage_Seal", parent) {
     auto* bar = Named(new TImage(this), "Image_SealToolsBar", QStringLiteral("SealToolsBar.bmp"));
-    bar->setGeometry(0, 0, 140, 30);
+    bar->setGeometry(0, 0, 150, 30);
     AddLabel("Main_Lab_Seal_Sort", "Main_Lab_Seal_Sort", QStringLiteral("分类"), 6, 34);
     Cmb_SealSort = Named(new QComboBox(this), "Cmb_SealSort");
     Cmb_SealSort->setGeometry(6, 56, 128, 24);

@@ -9,7 +9,7 @@ namespace maker {
 TTxtPageVideo::TTxtPageVideo(TFrmMain& main, QWidget* parent)
     : TMakerPage(main, "TxtPage_Video", parent) {
     auto* back = Named(new TImage(this), "Image_VideoBack", QStringLiteral("VideoBack.bmp"));
-    back->setGeometry(0, 0, 140, 630);
+    back->setGeometry(0, 0, 150, 630);
     imgBtn_Record = AddButton("imgBtn_Record", "RecordVideo", QStringLiteral("录像"), QRect(7, 144, 126, 26));
     imgBtn_Screen = AddButton("imgBtn_Screen", "PhotoPicture", QStringLiteral("拍照"), QRect(7, 174, 126, 26));
     imgBtn_Import = AddButton("imgBtn_Import", "Video_Import", QStringLiteral("导入"), QRect(7, 205, 126, 26));
