@@ -10,20 +10,17 @@ file(GLOB QBK_MAKER_APP_HEADERS CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/core/*.h ${CMAKE_CURRENT_SOURCE_DIR}/core/pages/*.h
   ${CMAKE_CURRENT_SOURCE_DIR}/media/*.h)
 # The model library's own sources (no widgets) are built by model.cmake.
-if(DEFINED QBK_MAKER_MODEL_SOURCES)
-  list(REMOVE_ITEM QBK_MAKER_APP_SOURCES ${QBK_MAKER_MODEL_SOURCES})
-endif()
-list(REMOVE_ITEM QBK_MAKER_APP_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/core/main.cpp)
+list(REMOVE_ITEM QBK_MAKER_APP_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/core/main.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/core/book_type.cpp ${CMAKE_CURRENT_SOURCE_DIR}/core/qbk_project.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/media/file_utils.cpp)
 
 add_library(qbk_maker_app STATIC ${QBK_MAKER_APP_SOURCES} ${QBK_MAKER_APP_HEADERS})
 set_target_properties(qbk_maker_app PROPERTIES AUTOMOC ON)
 target_include_directories(qbk_maker_app PUBLIC
   ${CMAKE_CURRENT_SOURCE_DIR}/core ${CMAKE_CURRENT_SOURCE_DIR}/core/pages
   ${CMAKE_CURRENT_SOURCE_DIR}/media)
-target_link_libraries(qbk_maker_app PUBLIC Qt6::Widgets qbk_platform_qt qbk_platform_core)
-if(TARGET qbk_maker_model)
-  target_link_libraries(qbk_maker_app PUBLIC qbk_maker_model)
-endif()
+target_link_libraries(qbk_maker_app PUBLIC Qt6::Widgets qbk_platform_qt qbk_platform_core
+  qbk_maker_model)
 
 add_executable(QBKMaker ${CMAKE_CURRENT_SOURCE_DIR}/core/main.cpp)
 target_link_libraries(QBKMaker PRIVATE qbk_maker_app)

@@ -14,9 +14,11 @@
 #include <QWindow>
 #include <cstdlib>
 
+#include "book_type.h"
 #include "color_box.h"
 #include "dialogs.h"
 #include "editor_notifications.h"
+#include "file_utils.h"
 #include "font_lists.h"
 #include "frm_message_box.h"
 #include "frm_system_set.h"
@@ -36,16 +38,7 @@
 #include "platform/language.h"
 #include "platform/qt/flash_player.h"
 #include "platform/registry_store.h"
-#if __has_include("tqbk.h")
-#include "tqbk.h"
-#include "tbook_type.h"
-#define QBK_HAVE_MODEL 1
-#else
-namespace maker {
-class TQBK {};
-class TBookType {};
-}  // namespace maker
-#endif
+#include "qbk_project.h"
 #include "widgets.h"
 
 namespace maker {
@@ -72,11 +65,7 @@ TFrmMain::~TFrmMain() { qApp->removeEventFilter(this); }
 
 platform::TQBKMakerCtl* TFrmMain::Editor() const { return PageEditQBKFile->Editor(); }
 
-#ifdef QBK_HAVE_MODEL
 int TFrmMain::ProjectKind() const { return CurrentProject ? CurrentProject->Kind() : -1; }
-#else
-int TFrmMain::ProjectKind() const { return -1; }
-#endif
 
 void TFrmMain::CreateComponents() {
     setObjectName(QStringLiteral("FrmMain"));
@@ -203,15 +192,11 @@ void TFrmMain::FormCreate() {
 
     TFrm_Base::FormCreate();  // language texts and skin pictures
 
-#ifdef QBK_HAVE_MODEL
     ListFiles(BackgroundFiles, Folders.BackgroundDir, QStringLiteral("*.jpg"));
-    BookCategories = std::make_unique<TBookType>();
-    BookCategories->LoadFromFile(options_.AppDir + BookSortFileName(platform::SystemDefaultLanguageId()));
+    // The category file follows the system's language, not the interface language.
+    BookCategories = std::make_unique<TBookType>(TBookType::ForSystemLanguage(options_.AppDir));
     PageControl->setCurrentIndex(0);
     PageBuildQBKFile->FillCategoryLists(*BookCategories);
-#else
-    PageControl->setCurrentIndex(0);
-#endif
 
     PlaceRunTimeControls();
     if (!options_.ModuleDir.isEmpty()) PageEditQBKFile->HostEditor(*registry_, WithSlash(options_.ModuleDir));
@@ -233,7 +218,8 @@ void TFrmMain::LoadFoldersAndConfiguration() {
 }
 
 void TFrmMain::FillAttributeLists() {
-    QStringList families = QFontDatabase::families();
+    QStringList families;
+    InstalledFontNames(families);
     const QString family = DefaultFontFamily(platform::SystemDefaultLanguageId(), families);
     TTxtPageFont* font = PageEditQBKFile->TxtPageFont;
     TTxtPageImport* cover = PageEditQBKFile->TxtPageImport;

@@ -5,6 +5,7 @@
 #include <QTemporaryFile>
 #include <optional>
 
+#include "file_utils.h"
 #include "lang_text.h"
 #include "platform/language.h"
 #include "platform/profile.h"
@@ -39,7 +40,7 @@ private:
 // Empties a scratch folder: it goes with everything in it (links removed, never followed)
 // and is made again.
 void RecreateFolder(const QString& folder) {
-    QDir(folder).removeRecursively();
+    DeleteFolderOf(folder);
     QDir().mkpath(folder);
 }
 

@@ -21,6 +21,8 @@
 #include "pages/page_select_type.h"
 #include "platform/profile.h"
 #include "platform/qt/flash_player.h"
+#include "qbk_project.h"
+#include "widgets.h"
 
 namespace {
 
@@ -218,6 +220,86 @@ TEST_F(MainWindow, TagLinkShowsAddressesKeepsPageLinksAndClearsWithoutBlock) {
     Deliver(main.get(), maker::WM_TAG_LINK, nullptr);
     EXPECT_TRUE(link->text().isEmpty());
     EXPECT_EQ(main->ReleasedBlocks(), 2u);
+}
+
+// A malloc'd WM_TEXTBOX_FONT block.
+void* TextBoxFontBlockOf(const std::u16string& name, std::uint32_t color, std::int16_t size,
+                         std::int16_t align, std::uint32_t frame, std::uint32_t back) {
+    auto* block = static_cast<unsigned char*>(std::calloc(1, maker::kTextBoxFontBlockSize));
+    std::memcpy(block, name.data(), 2 * name.size());
+    std::memcpy(block + 32, &color, 4);
+    std::memcpy(block + 36, &size, 2);
+    const std::int16_t style = 1;
+    std::memcpy(block + 38, &style, 2);
+    std::memcpy(block + 40, &align, 2);
+    std::memcpy(block + 44, &frame, 4);
+    std::memcpy(block + 48, &back, 4);
+    return block;
+}
+
+TEST_F(MainWindow, TextBoxFontReachesTheControlsOfTheProjectsKindAndEveryBlockIsReleased) {
+    auto main = Start();
+    auto* magName = main->findChild<QComboBox*>("Cmb_FontName");
+    auto* magSize = main->findChild<QComboBox*>("Cmb_SetFontSize");
+    auto* coverName = main->findChild<QComboBox*>("Cmb_FontNamex");
+    auto* coverSize = main->findChild<QComboBox*>("Cmb_FontSizeX");
+    // A family whose name fits the block's 15 units.
+    QString family;
+    for (int i = magName->count() - 1; i >= 0 && family.isEmpty(); --i)
+        if (magName->itemText(i).size() <= 15) family = magName->itemText(i);
+    ASSERT_FALSE(family.isEmpty());
+    const auto block = [&](std::int16_t size) {
+        return TextBoxFontBlockOf(family.toStdU16String(), 0x0000FF, size, 0x0102, 0x00FF00, 0xFF0000);
+    };
+
+    // Without a project nothing changes, but the block is released.
+    const maker::TMagDocFont before = main->MagTextBoxFont;
+    Deliver(main.get(), maker::WM_TEXTBOX_FONT, block(24));
+    EXPECT_EQ(main->MagTextBoxFont.FontSize, before.FontSize);
+
+    main->CurrentProject = std::make_unique<maker::TQBK>(0, main->Folders.Tmp1Dir);
+    Deliver(main.get(), maker::WM_TEXTBOX_FONT, block(24));
+    EXPECT_EQ(main->MagTextBoxFont.FontSize, 24);
+    EXPECT_EQ(main->MagTextBoxFont.FontAlign, 0x0102);
+    EXPECT_EQ(main->MagTextBoxFont.BkColor, 0xFF0000u);
+    EXPECT_EQ(main->MagTextBoxFont.FrmColor, 0x00FF00u);
+    EXPECT_EQ(magSize->currentText(), "24");
+    EXPECT_EQ(magName->currentText(), family);
+    EXPECT_EQ(main->findChild<maker::TColorPanel*>("Panel_Color2")->Color(), 0xFF0000u);
+    // A size the list does not hold leaves the list's selection.
+    Deliver(main.get(), maker::WM_TEXTBOX_FONT, block(25));
+    EXPECT_EQ(magSize->currentText(), "24");
+    EXPECT_EQ(main->MagTextBoxFont.FontSize, 25);
+
+    main->CurrentProject = std::make_unique<maker::TQBK>(1, main->Folders.Tmp1Dir);
+    Deliver(main.get(), maker::WM_TEXTBOX_FONT, block(36));
+    EXPECT_EQ(main->CoverTextFont.FontSize, 36);
+    EXPECT_EQ(main->CoverTextFont.FontAlign, 0x02);  // the low byte
+    EXPECT_EQ(coverSize->currentText(), "36");
+    EXPECT_EQ(main->findChild<maker::TColorPanel*>("Panel_SetColor")->Color(), 0x0000FFu);
+    Deliver(main.get(), maker::WM_TEXTBOX_FONT, block(37));
+    EXPECT_EQ(coverSize->currentIndex(), -1);  // no selection when absent
+    EXPECT_EQ(main->MagTextBoxFont.FontSize, 25);  // the magazine's record is left alone
+    EXPECT_EQ(coverName->currentText(), family);
+
+    main->CurrentProject = std::make_unique<maker::TQBK>(2, main->Folders.Tmp1Dir);
+    Deliver(main.get(), maker::WM_TEXTBOX_FONT, block(48));
+    EXPECT_EQ(main->CoverTextFont.FontSize, 37);
+    EXPECT_EQ(main->ReleasedBlocks(), 6u);
+}
+
+TEST_F(MainWindow, CategoryListsFollowTheSystemLanguagesFile) {
+    // BookSort_GB.ini in GBK: one first-level category with two entries, one without.
+    WriteFile(app_ + "BookSort_GB.ini",
+              "[1]\nClass_one_Name=\xD0\xA1\xCB\xB5\n11=\xCE\xE4\xCF\xC0\n12=\xD1\xD4\xC7\xE9\n[2]\nClass_one_Name=B\n");
+    WriteFile(app_ + "BookSort_En.ini", "[1]\nClass_one_Name=Novel\n11=Wuxia\n");
+    auto main = Start();
+    auto* one = main->findChild<QComboBox*>("Cmb_Sortone");
+    auto* two = main->findChild<QComboBox*>("Cmb_SortTwo");
+    EXPECT_EQ(one->count(), 2);
+    EXPECT_EQ(one->currentText(), QStringLiteral("小说"));
+    EXPECT_EQ(two->count(), 2);
+    EXPECT_EQ(two->currentText(), QStringLiteral("武侠"));
 }
 
 TEST(TextBoxFontBlock, FieldsAtTheirOffsets) {

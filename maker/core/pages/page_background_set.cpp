@@ -1,10 +1,11 @@
 #include "page_background_set.h"
 
-#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableWidget>
 
+#include "file_utils.h"
 #include "lang_text.h"
 #include "widgets.h"
 
@@ -57,8 +58,11 @@ void TPageBackgroundSet::FillMusicList(const QString& musicDir, int format) {
     default: break;
     }
     QStringList names;
-    for (const QString& pattern : patterns)
-        names += QDir(musicDir).entryList({pattern}, QDir::Files);
+    for (const QString& pattern : patterns) {
+        QStringList files;
+        ListFiles(files, musicDir, pattern);
+        for (const QString& file : files) names << QFileInfo(file).fileName();
+    }
     Music_List->setRowCount(1 + static_cast<int>(names.size()));
     Music_List->setItem(0, 0, new QTableWidgetItem(QStringLiteral("1")));
     Music_List->setItem(0, 1, new QTableWidgetItem(LangText(QStringLiteral("MSG_NOMusic"), QStringLiteral("无音乐"))));

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "book_type.h"
 #include "widgets.h"
 
 namespace maker {
@@ -51,6 +52,19 @@ TPageBuildQBKFile::TPageBuildQBKFile(TFrmMain& main, QWidget* parent)
                               "Lab_DoQBKProgress", QStringLiteral("Main_MakeQBK_Progress"));
     Lab_DoQBKProgress->setGeometry(0, 4, 300, 22);
     Panel_DoQBKProgress->hide();
+}
+
+void TPageBuildQBKFile::FillCategoryLists(const TBookType& categories) {
+    Cmb_Sortone->clear();
+    Cmb_SortTwo->clear();
+    QStringList names;
+    if (!categories.FillFirstLevel(names)) return;
+    Cmb_Sortone->addItems(names);
+    Cmb_Sortone->setCurrentIndex(0);
+    QStringList second;
+    if (!categories.FillSecondLevel(second, 0)) return;
+    Cmb_SortTwo->addItems(second);
+    Cmb_SortTwo->setCurrentIndex(0);
 }
 
 }  // namespace maker

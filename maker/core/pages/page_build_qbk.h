@@ -10,6 +10,7 @@ class QPlainTextEdit;
 
 namespace maker {
 
+class TBookType;
 class TImage;
 
 class TPageBuildQBKFile : public TMakerPage {
@@ -17,6 +18,10 @@ class TPageBuildQBKFile : public TMakerPage {
 
 public:
     TPageBuildQBKFile(TFrmMain& main, QWidget* parent = nullptr);
+
+    // First level from the table; with entries, the first is selected and the second level
+    // holds its entries, the first of them selected.
+    void FillCategoryLists(const TBookType& categories);
 
     QLineEdit* Edit_BookName;
     QLineEdit* Edit_AuthorName;
