@@ -1,6 +1,7 @@
 // Start of QBKMaker to its main window shown (the menu movie not counted: the window ends before
 // the movie plays), beside the minimal Qt widget program. Both run on the offscreen platform
-// with a private registry store, from build/bin (the maker reads the data set there).
+// with a private registry store, from build/bin (the maker reads the data set there), or the
+// program named by $QBK_MAKER.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -35,8 +36,9 @@ BENCHMARK(BM_MinimalQtWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Min
 
 void BM_MakerToMainWindow(benchmark::State& state) {
     Prepare();
+    const char* maker = std::getenv("QBK_MAKER") != nullptr ? std::getenv("QBK_MAKER") : QBK_BENCH_MAKER;
     for (auto _ : state)
-        if (!Run(QBK_BENCH_MAKER)) state.SkipWithError("QBKMaker failed");
+        if (!Run(maker)) state.SkipWithError("QBKMaker failed");
 }
 BENCHMARK(BM_MakerToMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 

@@ -27,17 +27,17 @@ export QBK_REGISTRY_DIR="$scratch/registry"
 export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
 unset LC_ALL LC_MESSAGES QT_QPA_PLATFORM
 
-shoot() {  # name locale langid
-  local name="$1" locale="$2" langid="$3"
+shoot() {  # name locale langid [picture page]
+  local name="$1" locale="$2" langid="$3" picture="${4:-main}" page="${5:-}"
   mkdir -p "$out/$name"
   if [ -f "$scratch/Language.sys.saved" ]; then
     printf '[Language]\r\nLangID=%s\r\n' "$langid" > "$language_sys"
   fi
-  rm -f "$out/$name/main.png"
-  LANG="$locale" QBK_SCREENSHOT="$out/$name/main.png" \
+  rm -f "$out/$name/$picture.png"
+  LANG="$locale" QBK_SCREENSHOT="$out/$name/$picture.png" QBK_SCREENSHOT_PAGE="$page" \
     timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" "$bin/QBKMaker" || true
-  if [ -s "$out/$name/main.png" ]; then
-    echo "screenshots: $out/$name/main.png"
+  if [ -s "$out/$name/$picture.png" ]; then
+    echo "screenshots: $out/$name/$picture.png"
   else
     echo "screenshots: no picture for $name" >&2
     return 1
@@ -48,4 +48,7 @@ status=0
 shoot zh_CN zh_CN.UTF-8 2052 || status=1
 shoot zh_TW zh_TW.UTF-8 1028 || status=1
 shoot en_US en_US.UTF-8 1033 || status=1
+# The editing page with the text attributes, and the make page.
+shoot zh_CN zh_CN.UTF-8 2052 edit 3:0 || status=1
+shoot en_US en_US.UTF-8 1033 make 4 || status=1
 exit $status

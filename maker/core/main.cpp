@@ -2,6 +2,8 @@
 //
 // Two switches serve scripts and measurements and are not offered to authors:
 //   QBK_SCREENSHOT=FILE      save a picture of the main window to FILE once it is shown, then end
+//   QBK_SCREENSHOT_PAGE=P[:S] with QBK_SCREENSHOT: show page P of the notebook (and page S of the
+//                            editing page's side notebook) before the picture is taken
 //   QBK_EXIT_WHEN_SHOWN=1    end as soon as the main window is shown
 #include <QApplication>
 #include <QDir>
@@ -11,7 +13,10 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <QStackedWidget>
+
 #include "frm_main.h"
+#include "pages/page_edit_qbk.h"
 #include "frm_prompt.h"
 #include "lang_text.h"
 #include "platform/qt/message_box_presenter.h"
@@ -50,6 +55,10 @@ int main(int argc, char** argv) {
     const QString screenshot = qEnvironmentVariable("QBK_SCREENSHOT");
     if (!screenshot.isEmpty()) {
         // Give the window a moment to paint its pictures and the menu movie, then keep a picture.
+        const QStringList page = qEnvironmentVariable("QBK_SCREENSHOT_PAGE").split(u':');
+        if (!page[0].isEmpty()) main.PageControl->setCurrentIndex(page[0].toInt());
+        if (page.size() > 1)
+            main.PageEditQBKFile->Notebook_TxtPage->setCurrentIndex(page[1].toInt());
         QTimer::singleShot(1500, &main, [&main, screenshot] {
             main.grab().save(screenshot);
             QCoreApplication::exit(0);
