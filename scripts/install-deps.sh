@@ -18,8 +18,8 @@ packages=(
   # music preview and recording: MP3, WMA, MIDI through GStreamer
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   timgm6mb-soundfont
-  # data generators: pictures (Pillow), MP3 music (LAME)
-  python3-pil lame
+  # data generators: pictures (Pillow), synthesized music (NumPy), MP3 encoding (LAME)
+  python3-pil python3-numpy lame
   # Chinese text in the editor and the dialogs
   fonts-dejavu-core fonts-wqy-microhei
   # faster rebuilds
@@ -34,10 +34,20 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-echo "Installing: ${missing[*]}"
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# npm packages, pinned by their lock files: Ruffle for the Flash player's web view.
+root="$(cd "$(dirname "$0")/.." && pwd)"
+for folder in platform/qt/engine; do
+  # npm ls fails when a locked package is missing or of another version.
+  if ! (cd "$root/$folder" && npm ls --depth=0 >/dev/null 2>&1); then
+    echo "Installing the npm packages of $folder"
+    (cd "$root/$folder" && npm ci --no-audit --no-fund --ignore-scripts)
+  fi
+done

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <filesystem>
+#include <iterator>
 
 #include "media/file_utils.h"
 #include "model_fixtures.h"
@@ -98,6 +99,15 @@ TEST(FileUtils, ZipFilesWritesDeflatedEntriesAndReplacesAnOldArchive) {
     ASSERT_TRUE(nested.has_value());
     EXPECT_EQ(nested->count("a.txt"), 1u);
     EXPECT_EQ(nested->count("sub/c.txt"), 1u);
+}
+
+TEST(FileUtils, ZipFilesLeavesTheOldArchiveWhenWritingFails) {
+    ScratchDir dir;
+    WriteFile(dir / "d.ebb", "old archive");
+    // A regular file whose reading fails (EIO at offset 0), so the archive cannot be completed.
+    EXPECT_EQ(maker::ZipFiles({"/proc/self/mem"}, Q(dir / "d.ebb")), 3);
+    EXPECT_EQ(model_fixtures::ReadFile(dir / "d.ebb"), "old archive");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
 }
 
 TEST(FileUtils, ShellDeleteNeverFollowsALinkOutOfTheTree) {

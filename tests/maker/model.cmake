@@ -7,6 +7,6 @@ qbk_add_test(maker_model_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/../editor/qt_test_main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/model_fixtures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/file_utils_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/book_type_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/qbk_project_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tbook_type_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tqbk_test.cpp
   LIBS qbk_maker_model test_support Qt6::Widgets PkgConfig::LIBZIP PkgConfig::LIBXML2)

@@ -85,7 +85,7 @@ TEST(Profile, WritingKeepsEverythingElseByteForByte) {
               "AutoStart = 0 ; not a comment here\r\n"
               "DraftSavePath=older\r\n"
               "\r\n"
-              "[help]\r\n"
+              "[help]\n"  // a line of its own style
               "URL_En=http://x\r\n");
     ProfileFile profile(path);
     ASSERT_TRUE(profile.WriteString(u"SYSTEM", u"draftsavepath", u"/home/a/Drafts/"));
@@ -99,7 +99,7 @@ TEST(Profile, WritingKeepsEverythingElseByteForByte) {
               "DraftSavePath=/home/a/Drafts/\r\n"
               "QBKOUTPath=/out/\r\n"
               "\r\n"
-              "[help]\r\n"
+              "[help]\n"  // a line of its own style
               "URL_En=http://x\r\n"
               "[Media]\r\n"
               "Size=-3\r\n");

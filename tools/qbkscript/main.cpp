@@ -24,7 +24,7 @@ constexpr int kScriptFailed = 1;
 constexpr int kBadUsage = 2;
 constexpr int kNoControl = 3;
 
-constexpr const char* kUsage = R"(usage: qbkscript [-D NAME=VALUE]... [SCRIPT | -]
+constexpr const char* kUsage = R"usage(usage: qbkscript [--keep-going] [-D NAME=VALUE]... [SCRIPT | -]
 
 Creates the page editor control (QBKMAKERCTL.QBKMakerCtlCtrl.1) in an offscreen window and runs
 SCRIPT (standard input without one, or with -) against it, one call per line:
@@ -34,17 +34,27 @@ SCRIPT (standard input without one, or with -) against it, one call per line:
   Name                 read a property, or call a method without arguments
   # comment            blank lines and text after # are ignored
 
+Besides the control's members below, one command of qbkscript's own:
+
+  TypeText x y "text"  types text into the text box whose text area holds the point x y of
+                       the current page, as an author does (typing mode, a press on the box,
+                       the keys, then leaving typing mode keeps the text); \n in a string
+                       breaks the line: TypeText 520 440 "Harbour\nPictures"
+
 Values are integers (decimal, or hex 0x... for colour values 0x00BBGGRR) and strings in double
-quotes with the escapes \" \\ and \$. In strings ${NAME} stands for a variable: AppDir (the folder
-of qbkscript and the control module), ScriptDir (the script's folder), OutDir (the current
-folder) and TempDir, each ending in '/', and any -D NAME=VALUE (which may also replace those).
+quotes with the escapes \" \\ \$ and \n (a line break). In strings ${NAME} stands for a
+variable: AppDir (the folder of qbkscript and the control module), ScriptDir (the script's
+folder), OutDir (the current folder) and TempDir, each ending in '/', and any -D NAME=VALUE
+(which may also replace those).
 
 Each result is printed ("Name -> result" for methods, "Name = value" for reads). An unknown name,
 a wrong argument count or type, or a syntax error stops the script with "SCRIPT:LINE: message".
+A method that answers one of its failure answers stops it too, with "SCRIPT:LINE: Name answered
+N (meaning)"; with --keep-going such a failure is reported and the script goes on (exit 1).
 When the control's class is not registered yet, the module beside qbkscript registers itself.
 Exit codes: 0 every line ran, 1 a line failed, 2 bad usage or unreadable script, 3 no control.
 
-)";
+)usage";
 
 // The control's container window. The control posts it WM_TEXTBOX_FONT and WM_TAG_LINK with
 // blocks it hands over; a script has no use for them, so they are only released.
@@ -58,6 +68,18 @@ protected:
         return true;
     }
 };
+
+QtMessageHandler qtHandler = nullptr;
+
+// Qt's own start-up remarks about the session (a missing runtime folder, the platform plugin)
+// mean nothing to a script's user; the control's messages and real errors still show.
+void QuietStartUp(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const bool remark = type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg;
+    if (remark && (message.startsWith(QLatin1String("QStandardPaths:")) ||
+                   QLatin1String(context.category ? context.category : "").startsWith(QLatin1String("qt."))))
+        return;
+    if (qtHandler != nullptr) qtHandler(type, context, message);
+}
 
 int Usage(const QString& message) {
     std::fprintf(stderr, "qbkscript: %s\n(qbkscript --help shows the usage)\n",
@@ -73,12 +95,17 @@ int main(int argc, char** argv) {
     qbkscript::Variables variables;
     QString script;
     bool haveScript = false;
+    bool keepGoing = false;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             std::fputs(kUsage, stdout);
             std::fputs(qPrintable(qbkscript::InterfaceTable(lib::DispatchInterface())), stdout);
             return 0;
+        }
+        if (arg == QLatin1String("--keep-going")) {
+            keepGoing = true;
+            continue;
         }
         if (arg.startsWith(QLatin1String("-D"))) {
             const QString definition = arg.size() > 2 ? arg.mid(2)
@@ -98,6 +125,7 @@ int main(int argc, char** argv) {
 
     // The control lives in an offscreen window: no display is needed, and none is shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtHandler = qInstallMessageHandler(QuietStartUp);
     QApplication app(argc, argv);
 
     const bool fromStdin = !haveScript || script == QLatin1String("-");
@@ -146,7 +174,9 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QString source = fromStdin ? QStringLiteral("<stdin>") : script;
-    const int result = qbkscript::RunScript(in, source, variables, *control.Get(), out, err);
+    QWidget* controlWidget = host.findChild<QWidget*>(QStringLiteral("QBKMakerCtl"));
+    const int result = qbkscript::RunScript(in, source, variables, *control.Get(), out, err,
+                                            keepGoing, controlWidget);
     control.Reset();
     return result == 0 ? 0 : kScriptFailed;
 }

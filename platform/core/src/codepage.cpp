@@ -3,11 +3,13 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/language.h"
 #include "platform/text.h"
+#include "platform/text_encoding.h"
 
 namespace platform {
 namespace {
@@ -37,6 +39,18 @@ private:
     iconv_t handle_;
 };
 
+bool IsUnassignedWestern(unsigned char byte) {
+    return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+}
+
+// Whether byte may follow a lead byte in the double-byte page (false for other pages).
+bool IsTrailByte(int codePage, unsigned char byte) {
+    if (codePage == kCodePageGbk) return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+    if (codePage == kCodePageBig5)
+        return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0xA1 && byte <= 0xFE);
+    return false;
+}
+
 }  // namespace
 
 std::optional<std::u16string> DecodeCodePage(std::string_view bytes, int codePage) {
@@ -45,13 +59,34 @@ std::optional<std::u16string> DecodeCodePage(std::string_view bytes, int codePag
     Converter converter("UTF-16LE", name);
     if (!converter.Valid()) return std::nullopt;
 
+    // Every input byte yields at most one UTF-16 unit.
     std::u16string out(bytes.size() + 1, u'\0');
     char* in = const_cast<char*>(bytes.data());
     std::size_t inLeft = bytes.size();
     char* outPtr = reinterpret_cast<char*>(out.data());
     std::size_t outLeft = out.size() * sizeof(char16_t);
-    // Stops at the first sequence the page cannot decode (EILSEQ) or a truncated one (EINVAL).
-    iconv(converter.Get(), &in, &inLeft, &outPtr, &outLeft);
+    while (inLeft > 0) {
+        if (iconv(converter.Get(), &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1))
+            break;
+        const int error = errno;
+        if (error != EILSEQ && error != EINVAL) break;
+        // A sequence the page cannot decode becomes one U+FFFD and decoding goes on: a lead
+        // byte with a byte of the trail range is one (unassigned) character, any other bad
+        // byte is skipped alone so a following ASCII byte survives. A truncated lead byte at
+        // the end (EINVAL) is one bad sequence too.
+        std::size_t skip = 1;
+        const auto lead = static_cast<unsigned char>(in[0]);
+        if (error == EILSEQ && lead >= 0x81 && lead <= 0xFE && inLeft >= 2 &&
+            IsTrailByte(codePage, static_cast<unsigned char>(in[1])))
+            skip = 2;
+        const char16_t replacement = u'\uFFFD';
+        std::memcpy(outPtr, &replacement, sizeof(replacement));
+        outPtr += sizeof(replacement);
+        outLeft -= sizeof(replacement);
+        in += skip;
+        inLeft -= skip;
+        iconv(converter.Get(), nullptr, nullptr, nullptr, nullptr);
+    }
     const std::size_t produced = out.size() * sizeof(char16_t) - outLeft;
     out.resize(produced / sizeof(char16_t));
     return out;
@@ -110,6 +145,47 @@ std::optional<std::string> EncodeCodePage(std::u16string_view text, int codePage
     return out;
 }
 
+std::optional<DecodedText> DecodeLenient(std::string_view bytes, const char* charset,
+                                         const std::string& name) {
+    Converter converter("UTF-16LE", charset);
+    if (!converter.Valid()) return std::nullopt;
+    const bool western = std::string_view(charset) == "CP1252";
+    DecodedText decoded;
+    decoded.encoding = name;
+    // A byte gives at most one unit; four give at most two.
+    std::u16string out(bytes.size() + 2, u'\0');
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    char* outPtr = reinterpret_cast<char*>(out.data());
+    std::size_t outLeft = out.size() * sizeof(char16_t);
+    const auto put = [&](char16_t unit) {
+        std::copy_n(reinterpret_cast<const char*>(&unit), sizeof(unit), outPtr);
+        outPtr += sizeof(unit);
+        outLeft -= sizeof(unit);
+    };
+    while (inLeft > 0) {
+        if (iconv(converter.Get(), &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1))
+            break;
+        const auto byte = static_cast<unsigned char>(*in);
+        if (western && IsUnassignedWestern(byte)) {
+            put(byte);
+        } else {
+            const std::size_t offset = bytes.size() - inLeft;
+            if (decoded.badSequences++ == 0) {
+                decoded.firstBadOffset = offset;
+                decoded.firstBadLine =
+                    1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + offset, '\n'));
+            }
+            put(u'\uFFFD');
+        }
+        ++in, --inLeft;
+        iconv(converter.Get(), nullptr, nullptr, nullptr, nullptr);
+    }
+    out.resize((out.size() * sizeof(char16_t) - outLeft) / sizeof(char16_t));
+    decoded.text = std::move(out);
+    return decoded;
+}
+
 int LegacyCodePageOf(std::uint16_t languageId) {
     if (languageId == kLangSimplifiedChinese) return kCodePageGbk;
     if (languageId == kLangTraditionalChinese) return kCodePageBig5;
@@ -117,8 +193,7 @@ int LegacyCodePageOf(std::uint16_t languageId) {
 }
 
 std::u16string DecodeAnsi(std::string_view bytes) {
-    if (IsValidUtf8(bytes)) return Utf8ToUtf16(bytes);
-    return DecodeCodePage(bytes, LegacyCodePageOf(SystemDefaultLanguageId())).value_or(u"");
+    return DecodeUnmarkedText(bytes, SystemDefaultLanguageId()).text;
 }
 
 std::string EncodeAnsi(std::u16string_view text) { return Utf16ToUtf8(text); }

@@ -110,21 +110,24 @@ void ProfileFile::Parse(const std::string& bytes) {
     utf8_ = IsValidUtf8(rest);
     const std::size_t firstBreak = rest.find('\n');
     if (firstBreak != std::string_view::npos && firstBreak > 0 && rest[firstBreak - 1] == '\r')
-        lineBreak_ = "\r\n";
+        crlf_ = true;
     endsWithBreak_ = rest.empty() || rest.back() == '\n';
     // A line feed never occurs inside a GBK or Big5 character, so lines split on raw bytes.
     while (!rest.empty()) {
         std::size_t end = rest.find('\n');
         std::string_view line = rest.substr(0, end);
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const bool cr = !line.empty() && line.back() == '\r';
+        if (cr) line.remove_suffix(1);
         lines_.push_back(MakeLine(std::string(line)));
+        lines_.back().cr = cr;  // every line keeps its own line break
     }
 }
 
 ProfileFile::Line ProfileFile::MakeLine(std::string raw) const {
     Line line;
     line.raw = std::move(raw);
+    line.cr = crlf_;
     // Brackets and "=" may be trail bytes of a double-byte character: look at decoded text only.
     const std::u16string decoded =
         utf8_ ? Utf8ToUtf16(line.raw) : DecodeCodePage(line.raw, codePage_).value_or(u"");
@@ -254,7 +257,9 @@ bool ProfileFile::WriteString(std::u16string_view section, std::u16string_view k
     const std::ptrdiff_t existing = FindKey(section, key);
     if (existing >= 0) {
         Line& line = lines_[static_cast<std::size_t>(existing)];
+        const bool cr = line.cr;
         line = MakeLine(Encode(line.name + u"=" + stored));
+        line.cr = cr;
     } else {
         // After the last key of the section (or its last header), else a new section at the end.
         std::ptrdiff_t anchor = -1;
@@ -305,7 +310,8 @@ bool ProfileFile::Save() const {
     if (bom_) content.append(kUtf8Bom);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         content.append(lines_[i].raw);
-        if (i + 1 < lines_.size() || endsWithBreak_) content.append(lineBreak_);
+        if (lines_[i].cr) content.push_back('\r');
+        if (i + 1 < lines_.size() || endsWithBreak_) content.push_back('\n');
     }
     // Write through a link to the file it names, and replace the file in one step.
     std::error_code error;

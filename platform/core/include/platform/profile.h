@@ -68,12 +68,14 @@ private:
     enum class LineKind { Other, Section, Key };
     struct Line {
         std::string raw;       // the line's bytes without its line break
+        bool cr = false;       // the line ended in CR LF
         LineKind kind = LineKind::Other;
         std::u16string name;   // section or key name, blanks trimmed
         std::u16string value;  // the key's value as stored, blanks trimmed
     };
 
     void Parse(const std::string& bytes);
+    // A line of the given bytes; a new line takes the file's line-break style.
     Line MakeLine(std::string raw) const;
     std::string Encode(std::u16string_view text) const;
     bool CanEncode(std::u16string_view text) const;
@@ -87,7 +89,7 @@ private:
     bool utf8_ = true;
     bool bom_ = false;
     bool exists_ = false;
-    std::string lineBreak_ = "\n";
+    bool crlf_ = false;  // new lines end in CR LF (the first line break of the file decides)
     bool endsWithBreak_ = true;
     std::vector<Line> lines_;
 };

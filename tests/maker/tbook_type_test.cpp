@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/book_type.h"
+#include "core/tbook_type.h"
 #include "model_fixtures.h"
 #include "test_support.h"
 
@@ -65,7 +65,11 @@ TEST(BookType, LoadsSectionsInFileOrderAndAnswersIds) {
 
 TEST(BookType, MissingFileGivesAnEmptyTable) {
     ScratchDir dir;
-    const TBookType types(Q(dir / "none.ini"), 936);
+    WriteFile(dir / "one.ini", "[1]\nClass_one_Name=One\n");
+    TBookType types(Q(dir / "one.ini"), 936);
+    ASSERT_TRUE(types.Loaded());
+    // Loading again replaces the table.
+    EXPECT_FALSE(types.LoadFromFile(Q(dir / "none.ini")));
     EXPECT_FALSE(types.Loaded());
     QStringList list{"kept"};
     EXPECT_FALSE(types.FillFirstLevel(list));

@@ -1,5 +1,5 @@
 // The book project's pictures, its description file (libxml2) and its draft archive.
-#include "core/qbk_project.h"
+#include "core/tqbk.h"
 
 #include <libxml/xmlwriter.h>
 

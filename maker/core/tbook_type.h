@@ -23,10 +23,16 @@ struct TQBKSort1 {
 
 class TBookType {
 public:
-    // Loads the category file read through codePage when it is not UTF-8 (936, 950, 1252).
-    // A missing file leaves the table empty and Loaded() false. A section name or a second-level
-    // key that is not a whole number is skipped: the table holds numbers only.
+    // An empty table.
+    TBookType() = default;
+    // LoadFromFile(path, codePage).
     TBookType(const QString& path, int codePage);
+
+    // Replaces the table with the category file, read through codePage when it is not UTF-8
+    // (936, 950, 1252; 0: the legacy code page of the system's default language). A missing
+    // file leaves the table empty and Loaded() false. A section name or a second-level key that
+    // is not a whole number is skipped: the table holds numbers only. Returns Loaded().
+    bool LoadFromFile(const QString& path, int codePage = 0);
 
     // "BookSort_Big.ini" for 1028, "BookSort_GB.ini" for 2052, else "BookSort_En.ini".
     static QString CategoryFileName(std::uint16_t languageId);

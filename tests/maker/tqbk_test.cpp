@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/qbk_project.h"
+#include "core/tqbk.h"
 #include "model_fixtures.h"
 #include "test_support.h"
 
@@ -183,6 +183,8 @@ struct EncodingCase {
     const char* encoding;
     std::string chineseBytes;  // 中文 in that encoding
 };
+
+void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.locale << " / " << c.encoding; }
 
 class DescriptionEncoding : public ProjectTest, public ::testing::WithParamInterface<EncodingCase> {};
 

@@ -1,5 +1,5 @@
 // Loading the category file and answering the make page's two lists.
-#include "core/book_type.h"
+#include "core/tbook_type.h"
 
 #include <QFile>
 
@@ -14,7 +14,11 @@ QString FromU16(const std::u16string& text) { return QString::fromStdU16String(t
 
 }  // namespace
 
-TBookType::TBookType(const QString& path, int codePage) {
+TBookType::TBookType(const QString& path, int codePage) { LoadFromFile(path, codePage); }
+
+bool TBookType::LoadFromFile(const QString& path, int codePage) {
+    categories_.clear();
+    loaded_ = false;
     const platform::ProfileFile file(std::filesystem::path(QFile::encodeName(path).toStdString()),
                                      codePage);
     for (const std::u16string& section : file.Sections()) {
@@ -34,6 +38,7 @@ TBookType::TBookType(const QString& path, int codePage) {
         categories_.push_back(std::move(category));
         loaded_ = true;
     }
+    return loaded_;
 }
 
 QString TBookType::CategoryFileName(std::uint16_t languageId) {
