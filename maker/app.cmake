@@ -11,8 +11,7 @@ file(GLOB QBK_MAKER_APP_HEADERS CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/media/*.h)
 # The model library's own sources (no widgets) are built by model.cmake.
 list(REMOVE_ITEM QBK_MAKER_APP_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/core/main.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/core/book_type.cpp ${CMAKE_CURRENT_SOURCE_DIR}/core/qbk_project.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/media/file_utils.cpp)
+  ${QBK_MAKER_MODEL_SOURCES})
 
 add_library(qbk_maker_app STATIC ${QBK_MAKER_APP_SOURCES} ${QBK_MAKER_APP_HEADERS})
 set_target_properties(qbk_maker_app PROPERTIES AUTOMOC ON)
