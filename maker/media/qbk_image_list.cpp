@@ -250,25 +250,34 @@ void TQBKImageList::PlaceFrame(int index) {
     frame_->show();
 }
 
+void TQBKImageList::SetPreviewImage(QWidget* preview, PreviewShow show) {
+    preview_ = preview;
+    previewShow_ = std::move(show);
+    if (!previewShow_) {
+        if (auto* label = qobject_cast<QLabel*>(preview)) {
+            previewShow_ = [label = QPointer<QLabel>(label)](const QPixmap& picture) {
+                if (label) label->setPixmap(picture);
+            };
+        }
+    }
+}
+
 void TQBKImageList::ShowPreview(const TQBKImageItem* item) {
-    if (!preview_ || item == nullptr) return;
+    if (!preview_ || !previewShow_ || item == nullptr) return;
     // The preview is decoded again at its own size rather than stretched up from the thumbnail.
     QSize size = preview_->size();
-    if (!preview_->hasScaledContents()) {
-        QImageReader reader(item->sourcePath_);
-        QSize full = reader.size();
+    auto* label = qobject_cast<QLabel*>(preview_.data());
+    if (label != nullptr && !label->hasScaledContents()) {
+        QSize full = QImageReader(item->sourcePath_).size();
         if (item->quarterTurns_ % 2) full.transpose();
         if (full.isValid()) size = full.scaled(size, Qt::KeepAspectRatio);
     }
     const QImage picture = DecodePicture(item->sourcePath_, size, item->quarterTurns_);
-    if (picture.isNull())
-        preview_->setPixmap(item->pixmap());
-    else
-        preview_->setPixmap(QPixmap::fromImage(picture));
+    previewShow_(picture.isNull() ? item->pixmap() : QPixmap::fromImage(picture));
 }
 
 void TQBKImageList::ClearPreview() {
-    if (preview_) preview_->clear();
+    if (preview_ && previewShow_) previewShow_(QPixmap());
 }
 
 void TQBKImageList::CopyContents(TQBKImageItem* from, TQBKImageItem* to) {

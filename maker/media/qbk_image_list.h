@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <QProgressBar>
@@ -77,9 +78,12 @@ public:
     // Rectangle in the owner window's coordinates that counts as "inside" while dragging.
     void SetDropRect(const QRect& rect) { dropRect_ = rect; }
     QRect DropRect() const { return dropRect_; }
-    // Optional picture outside the list that shows the selected thumbnail's picture.
-    void SetPreviewImage(QLabel* preview) { preview_ = preview; }
-    QLabel* PreviewImage() const { return preview_; }
+    // Optional picture outside the list that shows the selected thumbnail's picture. A QLabel is
+    // filled by itself; any other picture widget needs show (a null picture clears it). The
+    // picture is decoded at the widget's size; a QLabel without scaled contents keeps its shape.
+    using PreviewShow = std::function<void(const QPixmap& picture)>;
+    void SetPreviewImage(QWidget* preview, PreviewShow show = {});
+    QWidget* PreviewImage() const { return preview_; }
     // Optional progress bar that a folder load drives.
     void SetLoadProgress(QProgressBar* progress) { progress_ = progress; }
 
@@ -163,7 +167,8 @@ private:
     TQBKShape* frame_;
     std::vector<TQBKImageItem*> items_;
     QRect dropRect_;
-    QPointer<QLabel> preview_;
+    QPointer<QWidget> preview_;
+    PreviewShow previewShow_;
     QPointer<QProgressBar> progress_;
     QPointer<QFrame> floatPanel_;
     TQBKImageItem* floatImage_ = nullptr;
