@@ -2,7 +2,9 @@
 # Installs the built programs (build/bin) for the current user: copies them into the program
 # folder PREFIX, records that folder in the registry store, registers the editor control
 # module, and adds the program group "QBK Maker6.0" to the applications menu and the shortcut
-# "QBK Maker6.0.desktop" to the desktop. build/bin/Uninstall removes all of it again.
+# "QBK Maker6.0.desktop" to the desktop. It lists what it copied in PREFIX/install-manifest.txt;
+# build/bin/Uninstall removes exactly that again and keeps the author's drafts, books and
+# settings, which the programs write into the same folder.
 #
 #   scripts/install.sh [PREFIX]     PREFIX defaults to ~/.local/share/Ombrevix/QBK Maker6.0
 #
@@ -27,17 +29,73 @@ prefix="${1:-$data_home/Ombrevix/QBK Maker6.0}"
 [[ "$prefix" == /* ]] || prefix="$PWD/$prefix"
 prefix="${prefix%/}"
 [[ "$prefix" != *$'\n'* ]] || fail "a program folder name cannot hold a line break"
-# The uninstaller empties the program folder, so it must be a folder of its own.
-[ -n "$prefix" ] && [ "$(realpath -m "$prefix")" != "/" ] &&
-  [ "$(realpath -m "$prefix")" != "$(realpath -m "$HOME")" ] ||
-  fail "refusing to install into $prefix: the uninstaller would empty it"
-if [ -d "$prefix" ] && [ -n "$(ls -A "$prefix")" ] && [ ! -e "$prefix/Uninstall" ]; then
-  fail "$prefix holds other files; choose an empty or new folder"
+# The uninstaller refuses these folders, so installing there could never be undone: the root,
+# the folders directly in it, and the home folder or any folder holding it.
+resolved="$(realpath -m "$prefix")"
+home="$(realpath -m "$HOME")"
+case "$resolved" in
+  / | /*/*) ;;
+  *) fail "refusing to install into $prefix: choose a folder of its own" ;;
+esac
+[ "$resolved" != "/" ] && [ "$home" != "$resolved" ] && [[ "$home" != "$resolved"/* ]] ||
+  fail "refusing to install into $prefix: choose a folder of its own"
+
+manifest_name="install-manifest.txt"
+manifest="$prefix/$manifest_name"
+# What the maker and reader write into the program folder for the author, and what an earlier
+# install (or its uninstall) leaves behind: a folder holding only these is welcome.
+ours() {
+  case "$1" in
+    "$manifest_name" | Uninstall | DraftPath | QBKOUTPath | QBKCache | Reader | config.ini | \
+      Language.sys) return 0 ;;
+  esac
+  return 1
+}
+if [ -d "$prefix" ] && [ ! -e "$prefix/Uninstall" ] && [ ! -f "$manifest" ]; then
+  while IFS= read -r -d '' entry; do
+    name="${entry##*/}"
+    if ! ours "$name" && { [ ! -d "$entry" ] || [ -n "$(find "$entry" ! -type d -print -quit)" ]; }; then
+      fail "$prefix holds other files; choose an empty or new folder"
+    fi
+  done < <(find "$prefix" -mindepth 1 -maxdepth 1 -print0)
 fi
+[ -z "$(find "$bin" -mindepth 1 -name $'*\n*' -print -quit)" ] ||
+  fail "a file name in $bin holds a line break"
 
 mkdir -p "$prefix"
+# Settings the programs or the author changed since an earlier install (they differ from what
+# its manifest recorded) stay as they are; the copy would otherwise put the defaults back.
+kept_settings=()
+for name in config.ini Language.sys; do
+  [ -f "$prefix/$name" ] && [ ! -L "$prefix/$name" ] && [ -e "$bin/$name" ] || continue
+  recorded=""
+  [ -f "$manifest" ] &&
+    recorded="$(awk -F '\t' -v n="$name" '$1 == "f" && $4 == n { split($3, t, "."); print $2 " " t[1] }' "$manifest" | tail -n 1)"
+  [ "$recorded" = "$(stat -c '%s %Y' "$prefix/$name")" ] && continue
+  mv -f "$prefix/$name" "$prefix/$name.installing"
+  kept_settings+=("$name")
+done
 # --remove-destination: a running program's file is replaced, not rewritten in place.
 cp -a --remove-destination "$bin/." "$prefix/"
+for name in "${kept_settings[@]}"; do
+  mv -f "$prefix/$name.installing" "$prefix/$name"
+  echo "Kept your settings in $prefix/$name"
+done
+
+# The manifest: every file, link and folder copied, with each file's size and time as copied
+# (cp -a keeps them), so the uninstaller removes exactly these and leaves a file the author
+# changed. Entries of an earlier install that this one did not copy again stay listed.
+{
+  printf '# QBK Maker6.0 install manifest: TYPE SIZE MTIME PATH, tab-separated\n'
+  find "$bin" -mindepth 1 \( -type f -o -type l -o -type d \) -printf '%y\t%s\t%T@\t%P\n'
+  if [ -f "$manifest" ]; then
+    awk 'NR == FNR { copied[$0] = 1; next }
+         !/^#/ { path = $0; if (sub(/^[^\t]*\t[^\t]*\t[^\t]*\t/, "", path) && !(path in copied)) print }' \
+      <(find "$bin" -mindepth 1 -printf '%P\n') "$manifest"
+  fi
+} >"$manifest.new"
+mv -f "$manifest.new" "$manifest"
+
 reg="$prefix/qbkreg"
 "$reg" set 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\MyComputer' \
   'QBK Maker Path' "$prefix"
@@ -92,3 +150,33 @@ mkdir -p "$desktop"
 write_entry "$desktop/QBK Maker6.0.desktop" "QBK Maker6.0" QBKMaker "Make e-books"
 chmod +x "$desktop/QBK Maker6.0.desktop"
 echo "Desktop shortcut: $desktop/QBK Maker6.0.desktop"
+
+# The reader: its program in the registry store (the maker puts the books it makes into the
+# "Reader/QBK/" folder beside it), that folder, its menu entry, and the .qbk type opened with it.
+if [ -x "$prefix/QBKReader" ]; then
+  "$reg" set 'HKCU\Software\Ombrevix\Tolvo\Reader' 'Path' "$prefix/QBKReader"
+  mkdir -p "$prefix/Reader/QBK"
+  cat >"$group/QBKReader.desktop" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=Tolvo Reader
+Comment=Read QBK books
+Exec=$(quote_exec "$prefix/QBKReader") %f
+TryExec=$(value "$prefix/QBKReader")
+Path=$(value "$prefix")
+Terminal=false
+Categories=Office;Viewer;
+MimeType=application/x-qbk;
+ENTRY
+  if [ -f "$prefix/ombrevix-qbk.xml" ]; then
+    mkdir -p "$data_home/mime/packages"
+    cp -f "$prefix/ombrevix-qbk.xml" "$data_home/mime/packages/ombrevix-qbk.xml"
+    if command -v update-mime-database >/dev/null; then
+      update-mime-database "$data_home/mime" >/dev/null 2>&1 || true
+    fi
+  fi
+  if command -v xdg-mime >/dev/null; then
+    xdg-mime default "QBK Maker6.0-QBKReader.desktop" application/x-qbk >/dev/null 2>&1 || true
+  fi
+  echo "Reader: $prefix/QBKReader opens .qbk books; made books go to $prefix/Reader/QBK/"
+fi

@@ -10,7 +10,9 @@ namespace editor {
 
 // The text of a file's bytes: FF FE UTF-16 little-endian (a final odd byte dropped); FE FF
 // UTF-16 big-endian up to the first zero unit; EF BB BF UTF-8 by the book's own rule (below);
-// anything else the system's ANSI code page, from the first byte.
+// anything else, from the first byte, as UTF-8 when it is valid UTF-8, else in GB18030, Big5 or
+// windows-1252 as the text reads (the system language decides between two equally good
+// Chinese readings); a byte that encoding cannot read becomes U+FFFD.
 QString DecodeText(std::string_view bytes);
 
 // The UTF-8 rule of text books: ends at the first zero byte; the lead byte gives the length

@@ -50,6 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"halfBomIsAnsi", {0xEF, 0xBB, 0x41}, u"\u00EF\u00BBA"},
         DecodeCase{"plainUtf8IsAnsi", {0x68, 0xC3, 0xA9}, u"h\u00E9"},
         DecodeCase{"oneByte", {0x41}, u"A"},
+        // Chinese without a mark reads as Chinese under an English system language.
+        DecodeCase{"gbkDetected", {0xC4, 0xE3, 0xBA, 0xC3, 0xCA, 0xC0, 0xBD, 0xE7}, u"你好世界"},
+        DecodeCase{"big5Detected", {0xAC, 0xF5, 0xBC, 0xD3, 0xB9, 0xDA}, u"紅樓夢"},
         DecodeCase{"empty", {}, u""}),
     [](const auto& info) { return std::string(info.param.name); });
 

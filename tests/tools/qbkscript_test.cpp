@@ -295,6 +295,31 @@ INSTANTIATE_TEST_SUITE_P(
         BadLineRow{"Syntax", "Author = \"x", "unclosed string"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A call that answers one of its failure answers stops the script at its line; --keep-going
+// reports each and goes on, and the exit code still says something failed.
+TEST_F(Program, AFailingCallStopsTheScriptUnlessKeepGoing) {
+    const fs::path script = dir_ / "fail.qbks";
+    std::ofstream(script) << "MakeQBK 2 \"${AppDir}libOmbrevix.so\"\n"
+                          << "AddImage \"" << (dir_ / "none.bmp").string() << "\" 1 2 3 4 0\n"
+                          << "SaveMagQBK \"" << (dir_ / "no" / "such" / "x.qbk").string() << "\" 2\n"
+                          << "Author\n";
+    // Qt's remark about a missing runtime folder is not shown.
+    testing_support::ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+    const Outcome stopped = Qbkscript({script.string()});
+    EXPECT_EQ(stopped.status, 1);
+    EXPECT_NE(stopped.err.find(script.string() + ":2: AddImage answered -1 (no page, or the picture file is missing)"),
+              std::string::npos) << stopped.err;
+    EXPECT_EQ(stopped.out.find("SaveMagQBK"), std::string::npos) << stopped.out;
+    EXPECT_EQ(stopped.err.find("QStandardPaths"), std::string::npos) << stopped.err;
+
+    const Outcome kept = Qbkscript({"--keep-going", script.string()});
+    EXPECT_EQ(kept.status, 1);
+    EXPECT_NE(kept.err.find(":2: AddImage answered -1"), std::string::npos) << kept.err;
+    EXPECT_NE(kept.err.find(":3: SaveMagQBK answered 0 (the container library did not write the book)"),
+              std::string::npos) << kept.err;
+    EXPECT_NE(kept.out.find("Author = "), std::string::npos) << kept.out;
+}
+
 TEST_F(Program, ReadsStandardInputAndRegistersTheModuleBesideIt) {
     // A registration left pointing at a module that is gone is replaced.
     platform::RegistryStore store(dir_ / "registry");

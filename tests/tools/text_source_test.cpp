@@ -18,7 +18,7 @@ class DecodeTextTest : public ::testing::TestWithParam<TextCase> {};
 TEST_P(DecodeTextTest, DetectsAndDecodes) {
     const auto& c = GetParam();
     std::string error;
-    const auto decoded = qbk::DecodeText(c.bytes, c.forced, error);
+    const auto decoded = qbk::DecodeText(c.bytes, c.forced, false, error);
     if (c.encoding.empty()) {
         EXPECT_FALSE(decoded);
         EXPECT_FALSE(error.empty());
@@ -42,5 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
                         "\xC0\xEF\xB5\xC4\xB1\xF9\xC2\xFD\xC2\xFD\xC8\xDA\xBB\xAF\xC1\xCB\xA1\xA3",
                  "", u"第一章 春天来了，小河里的冰慢慢融化了。", "GB18030"},
         TextCase{"forced_big5", "\xA4\xA4\xA4\xE5", "big5", u"中文", "BIG5"},
-        TextCase{"forced_wrong", "\xFF\xFF\xFF", "utf-8", u"", ""}),
+        TextCase{"big5_short", "\xAC\xF5\xBC\xD3\xB9\xDA", "", u"紅樓夢", "Big5"},
+        TextCase{"western", "caf\xE9 cr\xE8me", "", u"café crème", "windows-1252"},
+        TextCase{"forced_wrong", "\xFF\xFF\xFF", "utf-8", u"", ""},
+        TextCase{"gbk_bad_byte", "\xC4\xE3\xBA\xC3\xFF", "", u"", ""},
+        TextCase{"utf16_odd_byte", std::string("\xFF\xFE" "A\0B", 5), "", u"", ""}),
     [](const auto& info) { return std::string(info.param.name); });

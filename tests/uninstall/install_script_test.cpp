@@ -1,5 +1,6 @@
 // scripts/install.sh and the uninstaller undoing it.
 #include <QPushButton>
+#include <algorithm>
 
 #include "install_record.h"
 #include "platform/text.h"
@@ -19,6 +20,7 @@ protected:
         Touch(bin / "libOmbrevix.so.1");
         fs::create_symlink("libOmbrevix.so.1", bin / "libOmbrevix.so");
         Touch(bin / "QBKResource" / "Background" / "1.jpg");
+        Touch(bin / "config.ini", "[System]\n");
         fs::create_directories(bin / "Draft");
     }
 
@@ -35,15 +37,34 @@ protected:
     std::string output_;
 };
 
-TEST_F(InstallScript, InstallThenUninstallLeavesNoFileOfOurs) {
+std::vector<std::string> Plus(std::vector<std::string> names,
+                              const std::vector<std::string>& more) {
+    names.insert(names.end(), more.begin(), more.end());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Install, install a newer build over it, uninstall with the author's work in the folder,
+// install again over what stayed, and finally uninstall to an empty folder.
+TEST_F(InstallScript, InstallUninstallAndInstallAgain) {
     const fs::path prefix = Root() / "Program Files" / "QBK Maker6.0";
+    const fs::path bin = Root() / "build bin";
+    Touch(bin / "QBKResource" / "old.jpg");  // only the first build has it
     ASSERT_EQ(Install(prefix), 0) << output_;
+    fs::remove(bin / "QBKResource" / "old.jpg");
     ASSERT_EQ(Install(prefix), 0) << output_;  // installing again over the same folder
     EXPECT_NE(output_.find("nothing to register"), std::string::npos) << output_;
 
     EXPECT_EQ(RecordedFolder(), platform::Utf8ToUtf16(prefix.string()));
-    EXPECT_EQ(NonFolders(prefix), NonFolders(Root() / "build bin"));
+    EXPECT_EQ(NonFolders(prefix),
+              Plus(NonFolders(bin), {"QBKResource/old.jpg", "install-manifest.txt"}));
     EXPECT_TRUE(fs::is_symlink(prefix / "libOmbrevix.so"));
+    const auto manifest = testing_support::ReadBytes(prefix / "install-manifest.txt");
+    const std::string manifestText(manifest.begin(), manifest.end());
+    EXPECT_NE(manifestText.find("f\t10\t"), std::string::npos) << manifestText;  // QBKMaker
+    EXPECT_NE(manifestText.find("\tQBKResource/old.jpg\n"), std::string::npos) << manifestText;
+    EXPECT_NE(manifestText.find("l\t16\t"), std::string::npos) << manifestText;
+    EXPECT_NE(manifestText.find("d\t"), std::string::npos) << manifestText;
     EXPECT_EQ(NonFolders(ProgramsFolder()),
               (std::vector<std::string>{"QBK Maker6.0/QBK Maker6.0.desktop",
                                         "QBK Maker6.0/Uninstall QBK Maker6.0.desktop"}));
@@ -55,14 +76,42 @@ TEST_F(InstallScript, InstallThenUninstallLeavesNoFileOfOurs) {
         std::string(entry.begin(), entry.end()).find("Exec=\"" + prefix.string() + "/QBKMaker\"\n"),
         std::string::npos);
 
-    testing_support::MessageCapture capture;
-    auto dialog = MakeDialog();
-    EXPECT_EQ(dialog->InstallDir(), platform::Utf8ToUtf16(prefix.string()));
-    Control<QPushButton>(*dialog, uninstall::kIdcYes)->click();
-    EXPECT_TRUE(capture.Messages().empty());
-    EXPECT_TRUE(NonFolders(prefix).empty());
+    // The maker and the author have been at work.
+    const std::vector<std::string> authors{"DraftPath/draft.zip", "QBKOUTPath/book.qbk",
+                                           "QBKResource/Background/mine.jpg", "config.ini",
+                                           "notes.txt"};
+    for (const std::string& file : authors) Touch(prefix / file, "the author's");
+    {
+        testing_support::MessageCapture capture;
+        auto dialog = MakeDialog();
+        EXPECT_EQ(dialog->InstallDir(), platform::Utf8ToUtf16(prefix.string()));
+        Control<QPushButton>(*dialog, uninstall::kIdcYes)->click();
+        EXPECT_EQ(capture.Messages().size(), 1u);  // what stayed
+    }
+    EXPECT_EQ(NonFolders(prefix), Plus(authors, {"install-manifest.txt"}));
+    EXPECT_FALSE(fs::exists(prefix / "Draft"));
     EXPECT_TRUE(NonFolders(ProgramsFolder()).empty());
     EXPECT_TRUE(NonFolders(DesktopFolder()).empty());
+
+    // Installing again is welcome over what stayed, and leaves the author's files (and the
+    // settings the maker rewrote) alone.
+    ASSERT_EQ(Install(prefix), 0) << output_;
+    std::vector<std::string> all = Plus(NonFolders(bin), Plus(authors, {"install-manifest.txt"}));
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    EXPECT_EQ(NonFolders(prefix), all);
+    const auto settings = testing_support::ReadBytes(prefix / "config.ini");
+    EXPECT_EQ(std::string(settings.begin(), settings.end()), "the author's");
+    for (const std::string& file : authors) fs::remove(prefix / file);
+    fs::remove(prefix / "DraftPath");
+    fs::remove(prefix / "QBKOUTPath");
+    {
+        testing_support::MessageCapture capture;
+        auto dialog = MakeDialog();
+        Control<QPushButton>(*dialog, uninstall::kIdcYes)->click();
+        EXPECT_TRUE(capture.Messages().empty());
+    }
+    EXPECT_TRUE(fs::is_empty(prefix));
+    ASSERT_EQ(Install(prefix), 0) << output_;
 }
 
 struct RegistrationRow {
@@ -102,17 +151,50 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
-// The uninstaller empties the program folder, so the script will not install over the user's files.
-TEST_F(InstallScript, RefusesFoldersTheUninstallerMustNotEmpty) {
-    Touch(Root() / "documents" / "novel.txt");
-    EXPECT_EQ(Install(Root() / "documents"), 1) << output_;
-    testing_support::ScopedEnv home("HOME", (Root() / "home").string());
-    fs::create_directories(Root() / "home");
-    EXPECT_EQ(Install(Root() / "home"), 1) << output_;
-    EXPECT_FALSE(RecordedFolder());
-    EXPECT_EQ(NonFolders(Root() / "documents"), std::vector<std::string>{"novel.txt"});
-    EXPECT_TRUE(NonFolders(Root() / "home").empty());
+// The script installs only where the uninstaller may work, and not over the user's files;
+// what an earlier install left (the author's folders, empty folders) is no obstacle.
+struct PrefixRow {
+    const char* name;
+    const char* prefix;              // "~" the test's home, "@" the test's folder
+    std::vector<std::string> files;  // planted first
+    int exitCode;
+    friend void PrintTo(const PrefixRow& row, std::ostream* out) { *out << row.name; }
+};
+
+class InstallPrefix : public InstallScript, public testing::WithParamInterface<PrefixRow> {};
+
+TEST_P(InstallPrefix, InstallsOnlyWhereTheUninstallerMayWork) {
+    const PrefixRow& row = GetParam();
+    std::string prefix = row.prefix;
+    if (prefix[0] == '~') prefix = HomeFolder().string() + prefix.substr(1);
+    if (prefix[0] == '@') prefix = Root().string() + prefix.substr(1);
+    for (const std::string& file : row.files) Touch(fs::path(prefix) / file);
+    fs::create_directories(fs::path(prefix) / "leftover" / "empty");
+    const auto before = NonFolders(Root());
+    EXPECT_EQ(Install(prefix), row.exitCode) << output_;
+    if (row.exitCode != 0) {
+        EXPECT_FALSE(RecordedFolder());
+        EXPECT_EQ(NonFolders(Root()), before);
+    } else {
+        EXPECT_EQ(RecordedFolder(), platform::Utf8ToUtf16(prefix));
+        for (const std::string& file : row.files) EXPECT_TRUE(fs::exists(fs::path(prefix) / file));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefixes, InstallPrefix,
+    testing::Values(
+        PrefixRow{"UsersFolder", "@/documents", {"novel.txt"}, 1}, PrefixRow{"Home", "~", {}, 1},
+        PrefixRow{"ParentOfHome", "~/..", {}, 1}, PrefixRow{"TopLevelFolder", "/tmp", {}, 1},
+        PrefixRow{"InsideHome", "~/.local/share/Ombrevix/QBK Maker6.0", {}, 0},
+        PrefixRow{"WhatAnUninstallLeft",
+                  "@/program",
+                  {"DraftPath/draft.zip", "QBKOUTPath/book.qbk", "Reader/QBK/book.qbk",
+                   "config.ini", "QBKCache/Tmp1/page.jpg"},
+                  0},
+        PrefixRow{
+            "AuthorsFolderAndAForeignFile", "@/program", {"DraftPath/draft.zip", "letter.txt"}, 1}),
+    [](const testing::TestParamInfo<PrefixRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace uninstall_test

@@ -1,5 +1,8 @@
-// Which entries the removal lists, and that deleting them never reaches outside the folder.
+// The manifest, what deleting an installed entry may touch, and which program folders the
+// uninstaller refuses.
 #include "removals.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -8,104 +11,152 @@
 namespace uninstall_test {
 namespace {
 
-std::vector<std::string> Relative(const std::vector<fs::path>& list, const fs::path& base) {
-    std::vector<std::string> names;
-    for (const auto& path : list) names.push_back(path.lexically_relative(base).string());
-    return names;
+using Kind = uninstall::InstalledEntry::Kind;
+
+std::vector<std::string> Paths(const std::vector<uninstall::InstalledEntry>& entries) {
+    std::vector<std::string> paths;
+    for (const auto& entry : entries) paths.push_back(entry.relative.string());
+    return paths;
 }
 
-TEST(CollectRemovals, NestedFileComesBeforeTheFolderHoldingOnlyFolders) {
+TEST(ReadManifest, TakesOnlyPathsInsideTheFolder) {
     testing_support::ScratchDir dir;
-    Touch(dir / "A" / "B" / "file.txt");
-    const auto list = uninstall::CollectRemovals(dir.Path());
-    EXPECT_EQ(Relative(list, dir.Path()), (std::vector<std::string>{"A/B/file.txt", "A"}));
-    for (const auto& entry : list) EXPECT_TRUE(uninstall::DeleteRemoval(dir.Path(), entry));
-    EXPECT_FALSE(fs::exists(dir / "A"));  // B went with A
-    EXPECT_TRUE(fs::is_directory(dir.Path()));
+    EXPECT_FALSE(uninstall::ReadManifest(dir.Path()));  // none: an install from before
+    Touch(dir / "install-manifest.txt",
+          "# header\n"
+          "f\t12\t1700000000.5\tQBKMaker\n"
+          "d\t4096\t1700000000\tQBKResource\n"
+          "l\t16\t1700000000\tlibOmbrevix.so\n"
+          "f\t3\t1700000000\tname\twith tab.txt\n"
+          "f\t1\t1\t../outside.txt\n"
+          "f\t1\t1\t/etc/passwd\n"
+          "f\t1\t1\tQBKResource/../../up.txt\n"
+          "d\t1\t1\t.\n"
+          "p\t0\t0\tfifo\n"
+          "f\t1\t1\tinstall-manifest.txt\n"
+          "broken line\n");
+    const auto entries = uninstall::ReadManifest(dir.Path());
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(Paths(*entries), (std::vector<std::string>{"QBKMaker", "QBKResource",
+                                                         "libOmbrevix.so", "name\twith tab.txt"}));
+    EXPECT_EQ((*entries)[0].kind, Kind::File);
+    EXPECT_EQ((*entries)[0].size, 12u);
+    EXPECT_EQ((*entries)[0].mtime, 1700000000);
+    EXPECT_EQ((*entries)[1].kind, Kind::Folder);
+    EXPECT_EQ((*entries)[2].kind, Kind::Link);
+    // A manifest that is a link is no manifest of ours.
+    fs::rename(dir / "install-manifest.txt", dir / "elsewhere.txt");
+    fs::create_symlink(dir / "elsewhere.txt", dir / "install-manifest.txt");
+    EXPECT_FALSE(uninstall::ReadManifest(dir.Path()));
 }
 
-struct TreeRow {
-    const char* name;
-    std::vector<std::string> files;     // created with their folders
-    std::vector<std::string> folders;   // created empty
-    std::vector<std::string> links;     // "name>target", target relative to the test's folder
-    std::vector<std::string> expected;  // sorted
-    friend void PrintTo(const TreeRow& row, std::ostream* out) { *out << row.name; }
-};
+TEST(RemovalOrder, FilesFirstThenFoldersDeepestFirst) {
+    const std::vector<uninstall::InstalledEntry> entries{
+        {Kind::Folder, "A", {}, {}},   {Kind::Folder, "A/B", {}, {}},
+        {Kind::File, "A/B/f", {}, {}}, {Kind::Folder, "C", {}, {}},
+        {Kind::Link, "A/l", {}, {}},   {Kind::Folder, "A/B/D", {}, {}}};
+    EXPECT_EQ(Paths(uninstall::RemovalOrder(entries)),
+              (std::vector<std::string>{"A/B/f", "A/l", "A/B/D", "A/B", "A", "C"}));
+}
 
-class CollectRemovalsTree : public testing::TestWithParam<TreeRow> {};
-
-TEST_P(CollectRemovalsTree, ListsFilesLinksAndFoldersWithoutFiles) {
-    const TreeRow& row = GetParam();
+// Only what is still as installed goes.
+TEST(DeleteInstalled, TakesOnlyWhatIsStillAsInstalled) {
     testing_support::ScratchDir dir;
     const fs::path program = dir / "program";
-    fs::create_directories(program);
+    Touch(program / "same.txt", "abc");
+    Touch(program / "changed.txt", "abc");
+    Touch(program / "now a folder" / "mine.txt");
+    Touch(program / "full" / "mine.txt");
+    fs::create_directories(program / "empty");
     Touch(dir / "outside" / "keep.txt");
-    for (const auto& file : row.files) Touch(program / file);
-    for (const auto& folder : row.folders) fs::create_directories(program / folder);
-    for (const auto& link : row.links) {
-        const auto split = link.find('>');
-        fs::create_symlink(dir / link.substr(split + 1), program / link.substr(0, split));
-    }
-    auto names = Relative(uninstall::CollectRemovals(program), program);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, row.expected);
-}
+    fs::create_symlink(dir / "outside", program / "link");
+    struct stat info {};
+    ASSERT_EQ(::lstat((program / "same.txt").c_str(), &info), 0);
+    const std::int64_t mtime = info.st_mtim.tv_sec;
+    Touch(program / "changed.txt", "abcd");
 
-INSTANTIATE_TEST_SUITE_P(
-    Trees, CollectRemovalsTree,
-    testing::Values(TreeRow{"EmptyProgramFolder", {}, {}, {}, {}},
-                    TreeRow{"FolderHoldingAFileStays",
-                            {"lib/a.so", "lib/sub/b.so"},
-                            {},
-                            {},
-                            {"lib/a.so", "lib/sub/b.so"}},
-                    TreeRow{"EmptyFoldersListedWhole",
-                            {"top.txt"},
-                            {"E", "F/G", "F/H"},
-                            {},
-                            {"E", "F", "F/G", "F/H", "top.txt"}},
-                    TreeRow{"LinksAreEntriesNeverSearched",
-                            {},
-                            {"data"},
-                            {"data/folder>outside", "file>outside/keep.txt", "dangling>missing"},
-                            {"dangling", "data/folder", "file"}},
-                    TreeRow{
-                        "UnicodeAndSpaces", {"皮肤 GB/按钮.png"}, {}, {}, {"皮肤 GB/按钮.png"}}),
-    [](const testing::TestParamInfo<TreeRow>& info) { return std::string(info.param.name); });
+    struct Row {
+        uninstall::InstalledEntry entry;
+        bool gone;
+    };
+    const Row rows[] = {
+        {{Kind::File, "same.txt", 3, mtime}, true},
+        {{Kind::File, "changed.txt", 3, mtime}, false},   // the size changed
+        {{Kind::File, "now a folder", 3, mtime}, false},  // no file any more
+        {{Kind::Folder, "full", {}, {}}, false},          // holds the author's file
+        {{Kind::Folder, "empty", {}, {}}, true},
+        {{Kind::Folder, "link", {}, {}}, false},        // a link is no folder
+        {{Kind::File, "link/keep.txt", 1, {}}, false},  // not through a link
+        {{Kind::Link, "link", {}, {}}, true},
+        {{Kind::File, "missing.txt", 1, {}}, true},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(uninstall::DeleteInstalled(program, row.entry), row.gone) << row.entry.relative;
+    EXPECT_EQ(NonFolders(program),
+              (std::vector<std::string>{"changed.txt", "full/mine.txt", "now a folder/mine.txt"}));
+    EXPECT_EQ(NonFolders(dir / "outside"), std::vector<std::string>{"keep.txt"});
+    // A modification time of its own keeps a file of the same size.
+    Touch(program / "touched.txt", "abc");
+    EXPECT_FALSE(uninstall::DeleteInstalled(program, {Kind::File, "touched.txt", 3, mtime - 10}));
+}
 
 // A folder swapped for a link between listing and deleting leads nowhere.
-TEST(DeleteRemoval, NeverFollowsALinkOutOfTheFolder) {
+TEST(DeleteInstalled, NeverFollowsAFolderSwappedForALink) {
     testing_support::ScratchDir dir;
     const fs::path program = dir / "program";
-    Touch(program / "A" / "B" / "file.txt");
-    Touch(dir / "outside" / "B" / "file.txt");
-    const auto list = uninstall::CollectRemovals(program);
-    ASSERT_EQ(list.size(), 2u);
+    Touch(program / "A" / "file.txt");
+    Touch(dir / "outside" / "file.txt");
     fs::rename(program / "A", dir / "A moved");
     fs::create_symlink(dir / "outside", program / "A");
-
-    EXPECT_FALSE(uninstall::DeleteRemoval(program, list[0]));  // A/B/file.txt through the link
-    EXPECT_TRUE(fs::exists(dir / "outside" / "B" / "file.txt"));
-    EXPECT_TRUE(uninstall::DeleteRemoval(program, list[1]));  // A: the link itself
-    EXPECT_FALSE(fs::exists(fs::symlink_status(program / "A")));
-    EXPECT_TRUE(fs::exists(dir / "outside" / "B" / "file.txt"));
-    // Paths outside the folder are refused outright.
-    EXPECT_FALSE(uninstall::DeleteRemoval(program, dir / "outside" / "B"));
-    EXPECT_FALSE(uninstall::DeleteRemoval(program, program / ".." / "outside"));
-    EXPECT_TRUE(fs::exists(dir / "outside" / "B" / "file.txt"));
+    EXPECT_FALSE(uninstall::DeleteInstalled(program, {Kind::File, "A/file.txt", {}, {}}));
+    EXPECT_TRUE(fs::exists(dir / "outside" / "file.txt"));
 }
 
-TEST(IsRemovableProgramFolder, RefusesRootHomeAndRelativeFolders) {
+TEST(IsRemovableProgramFolder, RefusesSystemFoldersHomeAndWhatHoldsIt) {
     testing_support::ScratchDir dir;
-    testing_support::ScopedEnv home("HOME", (dir / "home").string());
-    fs::create_directories(dir / "home");
-    EXPECT_TRUE(uninstall::IsRemovableProgramFolder(dir / "program"));
-    EXPECT_FALSE(uninstall::IsRemovableProgramFolder("/"));
-    EXPECT_FALSE(uninstall::IsRemovableProgramFolder("/usr/.."));
-    EXPECT_FALSE(uninstall::IsRemovableProgramFolder(dir / "home/"));
-    EXPECT_FALSE(uninstall::IsRemovableProgramFolder("relative/QBK Maker6.0"));
-    EXPECT_FALSE(uninstall::IsRemovableProgramFolder(""));
+    testing_support::ScopedEnv home("HOME", (dir / "home" / "user").string());
+    fs::create_directories(dir / "home" / "user");
+    const std::pair<fs::path, bool> rows[] = {
+        {dir / "program", true},
+        {dir / "home" / "user" / ".local/share", true},  // inside home is fine
+        {dir / "home" / "user" / "QBK Maker6.0", true},
+        {"/opt/Ombrevix", true},
+        {"/", false},
+        {"/usr/..", false},
+        {"/usr", false},
+        {"/tmp/", false},
+        {"/home", false},
+        {dir / "home" / "user", false},
+        {dir / "home" / "user/", false},
+        {dir / "home" / "user" / "..", false},
+        {dir / "home", false},
+        {dir.Path(), false},
+        {"relative/QBK Maker6.0", false},
+        {"", false},
+    };
+    for (const auto& [folder, removable] : rows)
+        EXPECT_EQ(uninstall::IsRemovableProgramFolder(folder), removable) << folder;
+}
+
+// Without a manifest the program's own names go, and only they: a name the build puts into
+// its program folder that the list does not know would be left behind, so every top-level
+// entry of build/bin must match it (or be settings, which the author's changes make theirs).
+TEST(ProgramFileNames, CoverEverythingTheBuildPutsIntoItsProgramFolder) {
+    std::error_code error;
+    std::size_t seen = 0;
+    for (fs::directory_iterator it(QBK_PROGRAM_DIR, error), end; !error && it != end;
+         it.increment(error), ++seen) {
+        const fs::path name = it->path().filename();
+        EXPECT_TRUE(uninstall::IsProgramFileName(name.string()) || uninstall::IsAuthorsPath(name))
+            << name << " is missing from the uninstaller's program file names";
+    }
+    EXPECT_GT(seen, 0u);
+    for (const char* name : {"DraftPath", "QBKOUTPath", "QBKCache", "config.ini", "Language.sys",
+                             "notes.txt", ".hidden.so", "install-manifest.txt"})
+        EXPECT_FALSE(uninstall::IsProgramFileName(name)) << name;
+    EXPECT_TRUE(uninstall::IsAuthorsPath("Reader/QBK/book.qbk"));
+    EXPECT_FALSE(uninstall::IsAuthorsPath("Reader/QBKReader"));
+    EXPECT_FALSE(uninstall::IsAuthorsPath("DraftPathX"));
 }
 
 }  // namespace

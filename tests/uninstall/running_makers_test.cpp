@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <thread>
 
 #include "uninstall_fixture.h"
 
@@ -28,7 +27,9 @@ protected:
         const fs::path copy = Root() / "bin" / name;
         fs::create_directories(copy.parent_path());
         if (!fs::exists(copy)) fs::copy_file("/bin/sleep", copy);
-        fs::permissions(copy, fs::perms::owner_all);
+        // Others may run it too, for the test that starts it as another user.
+        fs::permissions(copy, fs::perms::owner_all | fs::perms::group_exec | fs::perms::group_read |
+                                  fs::perms::others_exec | fs::perms::others_read);
         return copy;
     }
 
@@ -47,7 +48,6 @@ TEST_F(RunningMaker, NoLeavesTheMakerRunningAndTheDialogAsItWas) {
               u"Uninstall program detect old version QBK Maker6.0 in running. Setup will close "
               u"current program to finish this operation");
     EXPECT_EQ(capture.Messages()[0].type, platform::kMbYesNo | platform::kMbIconInformation);
-    std::this_thread::sleep_for(50ms);
     EXPECT_TRUE(maker.Running());
     EXPECT_FALSE(Control<QLabel>(*dialog, uninstall::kIdcQuestion)->isHidden());
     EXPECT_FALSE(Control<QPushButton>(*dialog, uninstall::kIdcYes)->isHidden());
@@ -55,23 +55,32 @@ TEST_F(RunningMaker, NoLeavesTheMakerRunningAndTheDialogAsItWas) {
     EXPECT_TRUE(fs::exists(program_ / "QBKMaker"));
 }
 
+// The grace is long enough for any machine: a maker that heeds SIGTERM ends well before it,
+// and the removal goes on as soon as it has.
 TEST_F(RunningMaker, YesEndsEveryMakerAndOnlyMakers) {
     ChildProcess polite(DummyProgram("QBKMaker"), {"60"});
-    ChildProcess stubborn(DummyProgram("QBKMaker"), {"60"}, /*ignoreTerm=*/true);
     ChildProcess otherCase(DummyProgram("qbkmaker"), {"60"});
     ChildProcess longer(DummyProgram("QBKMaker2"), {"60"});
-    std::this_thread::sleep_for(50ms);  // let the children reach their programs
     testing_support::MessageCapture capture(platform::kIdYes);
-    auto dialog = MakeDialog(/*grace=*/200ms);
+    auto dialog = MakeDialog(/*grace=*/60s);
     Control<QPushButton>(*dialog, uninstall::kIdcYes)->click();
 
     EXPECT_EQ(capture.Messages().size(), 1u);
-    EXPECT_EQ(polite.EndingSignal(2s), SIGTERM);
-    EXPECT_EQ(stubborn.EndingSignal(2s), SIGKILL);
+    EXPECT_EQ(polite.EndingSignal(60s), SIGTERM);
     EXPECT_TRUE(otherCase.Running());
     EXPECT_TRUE(longer.Running());
     EXPECT_FALSE(fs::exists(program_ / "QBKMaker"));
     EXPECT_FALSE(Control<QPushButton>(*dialog, uninstall::kIdcFinish)->isHidden());
+}
+
+// One that ignores SIGTERM gets SIGKILL once the grace is over.
+TEST_F(RunningMaker, StubbornMakerIsKilledAfterTheGrace) {
+    ChildProcess stubborn(DummyProgram("QBKMaker"), {"60"}, /*ignoreTerm=*/true);
+    uninstall::MakerSearch search;
+    search.parent = ::getpid();
+    search.grace = 100ms;
+    EXPECT_EQ(uninstall::EndRunningMakers(search), 1u);
+    EXPECT_EQ(stubborn.EndingSignal(60s), SIGKILL);
 }
 
 // Without the test's parent filter the search reads every process of the user; a unique name
@@ -79,7 +88,6 @@ TEST_F(RunningMaker, YesEndsEveryMakerAndOnlyMakers) {
 TEST_F(RunningMaker, SearchFindsTheProgramByItsFileName) {
     const std::string name = "qbkdummy" + std::to_string(::getpid());
     ChildProcess dummy(DummyProgram(name), {"60"});
-    std::this_thread::sleep_for(50ms);
     uninstall::MakerSearch search;
     search.exeName = name;
     EXPECT_EQ(uninstall::FindRunningMakers(search), std::vector<pid_t>{dummy.Pid()});
@@ -87,10 +95,42 @@ TEST_F(RunningMaker, SearchFindsTheProgramByItsFileName) {
     EXPECT_TRUE(uninstall::FindRunningMakers(search).empty());
     // Ended but not yet reaped by this test: no maker any more.
     ::kill(dummy.Pid(), SIGKILL);
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(dummy.WaitEndedUnreaped());
     search.exeName = name;
     EXPECT_TRUE(uninstall::FindRunningMakers(search).empty());
-    EXPECT_EQ(dummy.EndingSignal(2s), SIGKILL);
+    EXPECT_EQ(dummy.EndingSignal(60s), SIGKILL);
+}
+
+// A maker whose program file was replaced (an update) or removed still runs the old one:
+// /proc names it "... (deleted)", and it is still found and ended.
+TEST_F(RunningMaker, ReplacedProgramFileIsStillFound) {
+    const fs::path program = DummyProgram("QBKMaker");
+    ChildProcess replaced(program, {"60"});
+    fs::remove(program);
+    DummyProgram("QBKMaker");
+    ASSERT_TRUE(fs::read_symlink("/proc/" + std::to_string(replaced.Pid()) + "/exe")
+                    .string()
+                    .ends_with(" (deleted)"));
+    uninstall::MakerSearch search;
+    search.parent = ::getpid();
+    EXPECT_EQ(uninstall::FindRunningMakers(search), std::vector<pid_t>{replaced.Pid()});
+    search.grace = 60s;
+    EXPECT_EQ(uninstall::EndRunningMakers(search), 1u);
+    EXPECT_EQ(replaced.EndingSignal(60s), SIGTERM);
+}
+
+// A maker of another user is neither found nor signalled (needs root to start one).
+TEST_F(RunningMaker, OtherUsersMakersAreNeverSignalled) {
+    if (::geteuid() != 0) GTEST_SKIP() << "starting another user's process needs root";
+    ChildProcess foreign(DummyProgram("QBKMaker"), {"60"}, /*ignoreTerm=*/false,
+                         /*runAs=*/65534);
+    ASSERT_TRUE(foreign.Running());
+    uninstall::MakerSearch search;
+    search.parent = ::getpid();
+    search.grace = 100ms;
+    EXPECT_TRUE(uninstall::FindRunningMakers(search).empty());
+    EXPECT_EQ(uninstall::EndRunningMakers(search), 0u);  // it signals only what it found
+    EXPECT_TRUE(foreign.Running());
 }
 
 }  // namespace

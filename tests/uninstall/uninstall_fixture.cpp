@@ -1,7 +1,9 @@
 #include "uninstall_fixture.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +21,10 @@ UninstallTest::UninstallTest()
       dataHome_("XDG_DATA_HOME", (scratch_.Path() / "data").string()),
       desktop_("XDG_DESKTOP_DIR", (scratch_.Path() / "Desktop").string()),
       configHome_("XDG_CONFIG_HOME", (scratch_.Path() / "config").string()),
-      language_("LC_ALL", "C") {}
+      language_("LC_ALL", "C"),
+      home_("HOME", (scratch_.Path() / "home").string()) {
+    fs::create_directories(HomeFolder());
+}
 
 void UninstallTest::RecordInstallDir(const fs::path& folder) const {
     ASSERT_TRUE(Store().SetString(platform::RegistryRoot::CurrentUser, uninstall::kMyComputerKey,
@@ -53,6 +58,19 @@ std::vector<std::string> NonFolders(const fs::path& folder) {
     return found;
 }
 
+void WriteManifestOf(const fs::path& folder) {
+    std::string lines = "# QBK Maker6.0 install manifest: TYPE SIZE MTIME PATH, tab-separated\n";
+    for (fs::recursive_directory_iterator it(folder), end; it != end; ++it) {
+        struct stat info {};
+        ASSERT_EQ(::lstat(it->path().c_str(), &info), 0);
+        const char type = S_ISDIR(info.st_mode) ? 'd' : S_ISLNK(info.st_mode) ? 'l' : 'f';
+        lines += std::string(1, type) + "\t" + std::to_string(info.st_size) + "\t" +
+                 std::to_string(info.st_mtim.tv_sec) + ".25\t" +
+                 it->path().lexically_relative(folder).string() + "\n";
+    }
+    Touch(folder / "install-manifest.txt", lines);
+}
+
 namespace {
 
 std::vector<char*> ArgvOf(std::vector<std::string>& args) {
@@ -65,17 +83,24 @@ std::vector<char*> ArgvOf(std::vector<std::string>& args) {
 }  // namespace
 
 ChildProcess::ChildProcess(const fs::path& program, const std::vector<std::string>& args,
-                           bool ignoreTerm) {
+                           bool ignoreTerm, std::optional<uid_t> runAs) {
     std::vector<std::string> all{program.filename().string()};
     all.insert(all.end(), args.begin(), args.end());
     std::string path = program.string();
     std::vector<char*> argv = ArgvOf(all);
+    // Opened here, so a child that has become another user still runs this very file.
+    const int programFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     pid_ = ::fork();
     if (pid_ == 0) {  // only async-signal-safe calls until exec
         if (ignoreTerm) ::signal(SIGTERM, SIG_IGN);
-        ::execv(path.c_str(), argv.data());
+        if (runAs) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(*runAs) != 0 || ::setuid(*runAs) != 0)
+                ::_exit(126);
+        }
+        ::fexecve(programFd, argv.data(), environ);
         ::_exit(127);
     }
+    if (programFd >= 0) ::close(programFd);
     EXPECT_GT(pid_, 0) << "fork failed";
     // Until the child has reached its program it still runs under the test's name, and a
     // search would miss it: wait for the exec (a loaded machine may take a while).
@@ -108,6 +133,19 @@ std::optional<int> ChildProcess::EndingSignal(std::chrono::milliseconds timeout)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!status_ || !WIFSIGNALED(*status_)) return std::nullopt;
     return WTERMSIG(*status_);
+}
+
+bool ChildProcess::WaitEndedUnreaped(std::chrono::milliseconds timeout) {
+    if (status_) return true;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid_)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 int RunProgram(const std::vector<std::string>& argv, std::string& output) {

@@ -21,6 +21,7 @@ namespace uninstall_test {
 
 namespace fs = std::filesystem;
 
+// HOME is the test's own "home" folder.
 class UninstallTest : public testing::Test {
 protected:
     UninstallTest();
@@ -29,6 +30,7 @@ protected:
     fs::path RegistryFolder() const { return Root() / "registry"; }
     fs::path ProgramsFolder() const { return Root() / "data" / "applications"; }
     fs::path DesktopFolder() const { return Root() / "Desktop"; }
+    fs::path HomeFolder() const { return Root() / "home"; }
     platform::RegistryStore Store() const { return platform::RegistryStore(RegistryFolder()); }
 
     // Records the program folder as the installation does.
@@ -44,6 +46,7 @@ private:
     testing_support::ScopedEnv desktop_;
     testing_support::ScopedEnv configHome_;
     testing_support::ScopedEnv language_;
+    testing_support::ScopedEnv home_;
 };
 
 // The control with the given id.
@@ -58,13 +61,16 @@ Widget* Control(const uninstall::UninstallDialog& dialog, uninstall::ControlId i
 void Touch(const fs::path& file, const std::string& content = "x");
 // The files and links under a folder (never following links), relative, sorted.
 std::vector<std::string> NonFolders(const fs::path& folder);
+// Writes the manifest of everything now in folder, as scripts/install.sh writes it.
+void WriteManifestOf(const fs::path& folder);
 
 // A program started by the test; killed and reaped at the end if still there.
 class ChildProcess {
 public:
-    // ignoreTerm starts the program with SIGTERM ignored (it survives a polite request).
+    // ignoreTerm starts the program with SIGTERM ignored (it survives a polite request);
+    // runAs starts it as that user (and group) id, which needs root.
     ChildProcess(const fs::path& program, const std::vector<std::string>& args,
-                 bool ignoreTerm = false);
+                 bool ignoreTerm = false, std::optional<uid_t> runAs = std::nullopt);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -75,6 +81,9 @@ public:
     // The signal that ended the program, waiting up to timeout; nothing if it is still running
     // or ended by itself.
     std::optional<int> EndingSignal(std::chrono::milliseconds timeout);
+    // Waits up to timeout for the program to end, without reaping it (it stays a zombie, as an
+    // ended process does until its parent looks). Answers whether it ended.
+    bool WaitEndedUnreaped(std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 private:
     pid_t pid_ = -1;

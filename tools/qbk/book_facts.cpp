@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <stdlib.h>
+
 #include "cli.h"
 #include "ombrevix.h"
 
@@ -31,7 +33,76 @@ std::optional<std::uintmax_t> SizeOf(Extract extract) {
     return fs::file_size(scratch.Path());
 }
 
+// A fresh folder in the temporary folder, removed with what it holds.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "qbk-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code error;
+        if (!path_.empty()) fs::remove_all(path_, error);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 }  // namespace
+
+std::optional<int> OpenBook(const std::string& bookPath) {
+    if (!ReadableFile(bookPath)) return std::nullopt;
+    const int before = LibraryMessageCount();
+    const int version = GetQBKVersion(U16(bookPath).c_str());
+    if (version < 0) {
+        if (LibraryMessageCount() == before)
+            Fail(bookPath + ": not a book (or a book made with another format key)");
+        return std::nullopt;
+    }
+    if (const auto damage = BookDamage(bookPath)) {
+        Fail(bookPath + ": the book is damaged: " + *damage);
+        return std::nullopt;
+    }
+    return version;
+}
+
+std::optional<std::string> BookDamage(const std::string& bookPath) {
+    constexpr std::uintmax_t kHeaderSize = 348;
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(bookPath, error);
+    if (error || size < kHeaderSize) return "it is shorter than a book's header";
+    const std::u16string book = U16(bookPath);
+    int material = 0;
+    GetMatType(book.c_str(), &material);
+    const int contentLength = GetFileStatic(book.c_str());
+    if (material < 1 || material > 4) return "its header names no kind of book";
+    if (contentLength < 0) return "its header gives a negative length";
+    // Reading a part makes the library check where every part lies; it says so when one runs
+    // past the end of the file.
+    QuietLibrary quiet;
+    const int before = LibraryMessageCount();
+    if (material == OMBREVIX_MATERIAL_SINGLE_FILE) {
+        if (kHeaderSize + static_cast<std::uintmax_t>(contentLength) > size) return "the wrapped file is cut short";
+    } else if (material == OMBREVIX_MATERIAL_TEXT) {
+        ScratchFile probe(".txt");
+        if (contentLength > 0 && probe.Valid())
+            NewGetData(book.c_str(), U16(probe.Path()).c_str(), contentLength - 1, 1);
+        if (LibraryMessageCount() > before) return "the text is cut short";
+    } else {
+        ScratchFolder folder;
+        if (contentLength > 0 && !folder.Path().empty())
+            GetData(book.c_str(), U16(folder.Path() + "/").c_str(), contentLength - 1, 1);
+        if (LibraryMessageCount() > before) return "its pictures are cut short";
+    }
+    const int musicLength = GetMusicLen(book.c_str());
+    if (musicLength > 0 && kHeaderSize + 8 + static_cast<std::uintmax_t>(musicLength) > size)
+        return "its music is cut short";
+    return std::nullopt;
+}
 
 const char* MusicExtension(int musicType) {
     switch (musicType) {

@@ -28,6 +28,14 @@ struct BookFacts {
 // Gathers the facts of a book whose header reads as a book (GetQBKVersion >= 0).
 BookFacts GatherFacts(const std::string& bookPath);
 
+// Opens a book for reading: its version, or nothing after printing why it cannot be read (no
+// such file, a folder, not a book, a damaged book).
+std::optional<int> OpenBook(const std::string& bookPath);
+
+// Why a book whose header reads is damaged (cut short, a header field out of range, parts
+// running past the end), or nothing when it is whole.
+std::optional<std::string> BookDamage(const std::string& bookPath);
+
 // The page index of a text book, read from the stored text's start.
 std::optional<PageIndexCounts> ReadPageIndex(const std::string& bookPath, int version);
 

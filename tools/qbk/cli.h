@@ -1,6 +1,7 @@
 // Command-line plumbing shared by the qbk commands: options, errors, paths, JSON.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -20,7 +21,8 @@ struct Command {
     int (*run)(const Args& args);
 };
 
-// The parsed arguments of a command: "--key value" options, "--flag" switches, positionals.
+// The parsed arguments of a command: "--key value" (or "--key=value") options, "--flag"
+// switches, positionals.
 class Options {
 public:
     // valueOptions take the next argument; switches take none. "-h"/"--help" is a switch
@@ -33,8 +35,8 @@ public:
     bool Has(const std::string& key) const { return values_.count(key) > 0 || switches_.count(key) > 0; }
     std::optional<std::string> Value(const std::string& key) const;
     std::string ValueOr(const std::string& key, const std::string& fallback) const;
-    // An integer option; Error() is set when it is not a whole number.
-    std::optional<int> Int(const std::string& key);
+    // An integer option; Error() is set when it is not a whole number in [minimum, maximum].
+    std::optional<int> Int(const std::string& key, long minimum = INT32_MIN, long maximum = INT32_MAX);
     const Args& Positional() const { return positional_; }
 
 private:
@@ -75,6 +77,51 @@ public:
 private:
     std::string path_;
 };
+
+// Quiets the library's messages while alive: they are counted, not printed (for probes whose
+// failure the command words itself).
+class QuietLibrary {
+public:
+    QuietLibrary();
+    ~QuietLibrary();
+    QuietLibrary(const QuietLibrary&) = delete;
+    QuietLibrary& operator=(const QuietLibrary&) = delete;
+};
+
+// True when both paths name the same existing file.
+bool SameFile(const std::string& a, const std::string& b);
+
+// Refuses an output that is one of the inputs (printing why): the refusal touches nothing.
+bool OutputIsNew(const std::string& output, const std::vector<std::string>& inputs);
+
+// An output the library writes under a scratch name in the target's folder; Commit() puts it
+// in place. Until then an existing file of the target's name is untouched, and a failed
+// output leaves nothing behind.
+class PendingOutput {
+public:
+    explicit PendingOutput(const std::string& target);
+    ~PendingOutput();
+    PendingOutput(const PendingOutput&) = delete;
+    PendingOutput& operator=(const PendingOutput&) = delete;
+    bool Valid() const { return !path_.empty(); }
+    const std::string& Path() const { return path_; }
+    bool Commit();
+
+private:
+    std::string target_, path_;
+};
+
+// Checks that a named input is a readable regular file; prints why not and answers false.
+bool ReadableFile(const std::string& path, const std::string& what = "");
+
+// The default output beside an input: its name with another extension ("novel.txt" ->
+// "novel.qbk").
+std::string DefaultOutput(const std::string& input, const char* extension);
+
+// A book's name and author as the header holds them (99 and 39 characters); a longer one is cut
+// with a notice.
+std::string BookName(const std::string& name);
+std::string AuthorName(const std::string& author);
 
 // JSON string with its quotes.
 std::string JsonString(const std::string& text);

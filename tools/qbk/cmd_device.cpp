@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "book_facts.h"
 #include "commands.h"
 #include "ombrevix.h"
 
@@ -21,6 +22,7 @@ int List() {
 int Send(const Options& options) {
     if (options.Positional().size() != 2) return UsageError(kDeviceCommand, "send needs one book");
     const std::string& book = options.Positional()[1];
+    if (!OpenBook(book)) return 1;
     const std::string name =
         options.ValueOr("--name", std::filesystem::path(book).filename().string());
     const int before = LibraryMessageCount();
@@ -40,7 +42,7 @@ int Device(const Args& args) {
     const std::string& action = options.Positional()[0];
     if (action == "list" && options.Positional().size() == 1) return List();
     if (action == "send") return Send(options);
-    return UsageError(kDeviceCommand, "unknown action " + action);
+    return UsageError(kDeviceCommand, "unknown action " + action + " (list or send)");
 }
 
 }  // namespace

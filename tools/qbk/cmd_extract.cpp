@@ -56,15 +56,18 @@ int ExtractPictures(const std::string& book, int count, const fs::path& dir) {
 }
 
 int Extract(const Args& args) {
-    Options options(args, {"-d"});
+    Options options(args, {"-d"}, {"--force"});
     if (const auto answer = Answered(options, kExtractCommand)) return *answer;
-    if (options.Positional().size() != 1 || !options.Has("-d")) return UsageError(kExtractCommand, "");
+    if (options.Positional().size() != 1) return UsageError(kExtractCommand, "name one book");
+    if (!options.Has("-d")) return UsageError(kExtractCommand, "name the folder to write into with -d DIR");
     const std::string& book = options.Positional()[0];
+    if (!OpenBook(book)) return 1;
     const int before = LibraryMessageCount();
-    if (GetQBKVersion(U16(book).c_str()) < 0)
-        return LibraryMessageCount() > before ? 1 : Fail(book + ": not a book");
     const fs::path dir = *options.Value("-d");
     std::error_code error;
+    // Parts of another book, or the user's own files, are neither overwritten nor mixed in.
+    if (fs::is_directory(dir, error) && !fs::is_empty(dir, error) && !options.Has("--force"))
+        return Fail("the folder " + dir.string() + " is not empty; name a new or empty folder, or add --force to write over files of the same names");
     fs::create_directories(dir, error);
     if (!fs::is_directory(dir)) return Fail("cannot create the folder " + dir.string());
 
@@ -76,6 +79,7 @@ int Extract(const Args& args) {
     const int contentLength = GetFileStatic(book16.c_str());
     const auto out = [&](const std::string& name) { return U16((dir / name).string()); };
     std::vector<std::string> written;
+    int pictures = 0;
     const auto note = [&](const std::string& name) {
         if (fs::exists(dir / name)) written.push_back(name);
     };
@@ -103,11 +107,12 @@ int Extract(const Args& args) {
         if (material == OMBREVIX_MATERIAL_TEXT) {
             if (ExtractText(book, contentLength, dir / "text.txt")) note("text.txt");
         } else {
-            const int pictures = ExtractPictures(book, contentLength, dir);
-            if (pictures > 0) written.push_back(std::to_string(pictures) + " pictures page-NNNN.*");
+            pictures = ExtractPictures(book, contentLength, dir);
         }
     }
     for (const std::string& name : written) std::printf("%s\n", (dir / name).c_str());
+    if (pictures > 0)
+        std::printf("%d page picture(s): %s/page-0001.* to page-%04d.*\n", pictures, dir.c_str(), pictures);
     return LibraryMessageCount() > before ? 1 : 0;
 }
 
@@ -115,7 +120,8 @@ int Extract(const Args& args) {
 
 const Command kExtractCommand = {
     "extract", "write a book's parts into a folder",
-    "qbk extract BOOK -d DIR\n"
+    "qbk extract BOOK -d DIR [--force]\n"
+    "  DIR must be new or empty; --force writes into a folder that holds files.\n"
     "  Writes what the book holds: cover.jpg, back-cover.jpg, background-left/right.jpg,\n"
     "  music.mp3|wma|mid, text.txt (UTF-8), page-0001.jpg..., or the wrapped file.",
     Extract};

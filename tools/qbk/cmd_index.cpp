@@ -13,23 +13,29 @@ namespace {
 int Index(const Args& args) {
     Options options(args, {"-o"});
     if (const auto answer = Answered(options, kIndexCommand)) return *answer;
-    if (options.Positional().size() != 1 || !options.Has("-o")) return UsageError(kIndexCommand, "");
+    if (options.Positional().size() != 1) return UsageError(kIndexCommand, "name one book");
+    if (!options.Has("-o")) return UsageError(kIndexCommand, "name the copy to write with -o BOOK2");
     const std::string& book = options.Positional()[0];
     const std::string target = *options.Value("-o");
+    const auto version = OpenBook(book);
+    if (!version) return 1;
+    if (SameFile(book, target)) return Fail("index: -o must name a new file, not the book itself");
+    PendingOutput output(target);
+    if (!output.Valid()) return Fail("cannot write into the folder of " + target);
     const int before = LibraryMessageCount();
-    const int version = GetQBKVersion(U16(book).c_str());
-    if (version < 0) return LibraryMessageCount() > before ? 1 : Fail(book + ": not a book");
-    std::error_code error;
-    if (fs::equivalent(book, target, error)) return Fail("index: -o must name a new file, not the book itself");
-    fs::remove(target, error);
     // The copy answers 1 even when it failed after reading the header: check what it wrote.
-    if (CopyQBKFile(U16(book).c_str(), U16(target).c_str()) != 1 || !fs::exists(target))
+    if (CopyQBKFile(U16(book).c_str(), U16(output.Path()).c_str()) != 1 || !fs::exists(output.Path()))
         return LibraryMessageCount() > before ? 1 : Fail("index: the copy was not written");
+    if (const auto damage = BookDamage(output.Path())) return Fail("index: the copy is damaged: " + *damage);
     int material = 0;
-    GetMatType(U16(target).c_str(), &material);
+    GetMatType(U16(output.Path()).c_str(), &material);
+    std::optional<PageIndexCounts> index;
     if (material == OMBREVIX_MATERIAL_TEXT) {
-        const auto index = ReadPageIndex(target, version);
+        index = ReadPageIndex(output.Path(), *version);
         if (!index) return Fail("index: the copy carries no page index");
+    }
+    if (!output.Commit()) return Fail("index: cannot write " + target);
+    if (index) {
         std::printf("pages: %d at size 24, %d at size 26, %d at size 38\n", index->size24,
                     index->size26, index->size38);
     } else {

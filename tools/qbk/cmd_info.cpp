@@ -1,6 +1,7 @@
 // qbk info / set -- what a book holds, and the small edits of its header.
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "book_facts.h"
@@ -20,10 +21,28 @@ const char* MaterialName(int material) {
     }
 }
 
-// One printed field: its label for people, its key for JSON, and its value.
+const char* DirectionName(int direction) { return direction == 1 ? "left to right" : "right to left"; }
+
+const char* DisplayModeName(int mode) { return mode == 0 ? "vertical columns" : "horizontal lines"; }
+
+const char* MusicTypeName(int type) {
+    switch (type) {
+        case 1: return "MP3";
+        case 2: return "WMA";
+        case 3: return "MIDI";
+        default: return "none";
+    }
+}
+
+// One printed field: its label for people, its key for JSON, and its value; words (a JSON
+// string) beside a number say what the number means to people.
 struct Field {
+    Field(std::string label_, std::string key_, std::string text_, bool quoted_, std::string words_ = {})
+        : label(std::move(label_)), key(std::move(key_)), text(std::move(text_)), quoted(quoted_),
+          words(std::move(words_)) {}
     std::string label, key, text;
-    bool quoted;  // a string in JSON (else a number)
+    bool quoted;        // a string in JSON (else a number or null)
+    std::string words;  // shown to people instead of text when set
 };
 
 std::vector<Field> Describe(const std::string& path) {
@@ -37,13 +56,15 @@ std::vector<Field> Describe(const std::string& path) {
     const auto number = [](long value) { return std::to_string(value); };
     std::vector<Field> fields = {
         {"version", "version", number(facts.version), false},
-        {"material type", "materialType", number(facts.material), false},
         {"kind", "kind", MaterialName(facts.material), true},
+        {"material type", "materialType", number(facts.material), false},
         {"name", "name", U8(name), true},
         {"author", "author", U8(author), true},
         {"category code", "category", number(category), false},
         {"content length", "contentLength", number(facts.contentLength), false},
-        {"read direction", "readDirection", number(GetReadDirection(book.c_str())), false},
+        {"read direction", "readDirection", number(GetReadDirection(book.c_str())), false,
+         facts.material == OMBREVIX_MATERIAL_SINGLE_FILE ? "(not used by single files)"
+                                                         : DirectionName(GetReadDirection(book.c_str()))},
         {"last page read", "lastPageRead", number(GetLastPageRead(book.c_str())), false},
     };
     if (facts.material == OMBREVIX_MATERIAL_TEXT) {
@@ -51,7 +72,8 @@ std::vector<Field> Describe(const std::string& path) {
         fields.push_back({"font size", "fontSize", number(facts.fontSize), false});
         fields.push_back({"line space", "lineSpace", number(facts.lineSpace), false});
         fields.push_back({"char space", "characterSpace", number(facts.characterSpace), false});
-        fields.push_back({"display mode", "displayMode", number(facts.displayMode), false});
+        fields.push_back({"display mode", "displayMode", number(facts.displayMode), false,
+                          DisplayModeName(facts.displayMode)});
         fields.push_back({"page index", "pageIndex",
                           facts.pageIndex ? "[" + number(facts.pageIndex->size24) + ", " +
                                                 number(facts.pageIndex->size26) + ", " +
@@ -73,7 +95,8 @@ std::vector<Field> Describe(const std::string& path) {
                                                : "null",
                           false});
         fields.push_back({"music bytes", "musicBytes", size(facts.music), false});
-        fields.push_back({"music type", "musicType", number(facts.musicType), false});
+        fields.push_back({"music type", "musicType", number(facts.musicType), false,
+                          MusicTypeName(facts.musicType)});
     }
     return fields;
 }
@@ -86,9 +109,7 @@ int Info(const Args& args) {
     int status = 0;
     std::string jsonOut = "[";
     for (const std::string& path : options.Positional()) {
-        const int before = LibraryMessageCount();
-        if (GetQBKVersion(U16(path).c_str()) < 0) {
-            if (LibraryMessageCount() == before) Fail(path + ": not a book");
+        if (!OpenBook(path)) {
             status = 1;
             continue;
         }
@@ -102,8 +123,12 @@ int Info(const Args& args) {
             jsonOut += "}";
         } else {
             std::printf("%s\n", path.c_str());
-            for (const Field& field : fields)
-                std::printf("  %-19s%s\n", (field.label + ":").c_str(), field.text.c_str());
+            for (const Field& field : fields) {
+                const std::string& shown = !field.words.empty() ? field.words
+                                           : field.text == "null" ? std::string("none")
+                                                                  : field.text;
+                std::printf("  %-19s%s\n", (field.label + ":").c_str(), shown.c_str());
+            }
         }
     }
     if (json) std::printf("%s\n]\n", jsonOut.c_str());
@@ -112,14 +137,19 @@ int Info(const Args& args) {
 
 int Set(const Args& args) {
     Options options(args, {"--name", "--last-page"});
-    const auto lastPage = options.Int("--last-page");
+    const auto lastPage = options.Int("--last-page", 0);
     if (const auto answer = Answered(options, kSetCommand)) return *answer;
     if (options.Positional().size() != 1 || (!options.Has("--name") && !lastPage))
         return UsageError(kSetCommand, "name one book and at least one change");
     const std::u16string book = U16(options.Positional()[0]);
-    const int before = LibraryMessageCount();
-    if (GetQBKVersion(book.c_str()) < 0)
-        return LibraryMessageCount() > before ? 1 : Fail(options.Positional()[0] + ": not a book");
+    if (!OpenBook(options.Positional()[0])) return 1;
+    int material = 0;
+    GetMatType(book.c_str(), &material);
+    // Pages count from 0; a picture book has one page per picture.
+    if (const int pages = GetFileStatic(book.c_str());
+        lastPage && (material == 1 || material == 2) && *lastPage >= pages)
+        return Fail("set: the book has " + std::to_string(pages) + " pages (0 to " +
+                    std::to_string(pages - 1) + "); --last-page " + std::to_string(*lastPage) + " is past the last");
     if (const auto name = options.Value("--name")) {
         if (U16(*name).size() > 99) return Fail("set: a book name holds at most 99 characters");
         SetBookName(book.c_str(), U16(*name).c_str());  // answers 0 always: read it back
@@ -134,7 +164,10 @@ int Set(const Args& args) {
 
 }  // namespace
 
-const Command kInfoCommand = {"info", "print what books hold", "qbk info [--json] BOOK...", Info};
+const Command kInfoCommand = {"info", "print what books hold",
+                              "qbk info [--json] BOOK...\n"
+                              "  In words for people; --json gives the stored numbers (null for a part the book lacks).",
+                              Info};
 
 const Command kSetCommand = {"set", "change a book's name or last page read",
                              "qbk set BOOK [--name NAME] [--last-page PAGE]", Set};

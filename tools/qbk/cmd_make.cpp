@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "commands.h"
 #include "ombrevix.h"
 #include "platform/language.h"
+#include "page_pictures.h"
 #include "text_source.h"
 
 namespace qbk {
@@ -37,13 +39,20 @@ struct OptionalPath {
     bool present = false;
 };
 
-// Checks that each given input file exists before the library is asked (its messages would
-// otherwise drop the picture silently from the book).
-bool InputsExist(const Options& options, std::initializer_list<const char*> keys) {
+// Checks that each given input file is readable before the library is asked (its messages
+// would otherwise drop the picture silently from the book).
+bool InputsReadable(const Options& options, std::initializer_list<const char*> keys) {
     for (const char* key : keys)
-        if (const auto path = options.Value(key); path && !fs::is_regular_file(*path))
-            return Fail(std::string(key + 2) + " file not found: " + *path), false;
+        if (const auto path = options.Value(key); path && !ReadableFile(*path, key + 2)) return false;
     return true;
+}
+
+// The inputs named by options, for the clash check.
+std::vector<std::string> NamedInputs(const Options& options, std::initializer_list<const char*> keys) {
+    std::vector<std::string> inputs;
+    for (const char* key : keys)
+        if (const auto path = options.Value(key)) inputs.push_back(*path);
+    return inputs;
 }
 
 std::optional<int> MusicTypeFor(const Options& options) {
@@ -54,31 +63,45 @@ std::optional<int> MusicTypeFor(const Options& options) {
     return type;
 }
 
+// The end of a make: the written book put in place, or why there is none.
+int Finish(const char* command, int result, int before, PendingOutput& output, const std::string& book) {
+    if (result != 1) return LibraryMessageCount() > before ? 1 : Fail(std::string(command) + ": the book was not written");
+    if (!output.Commit()) return Fail(std::string(command) + ": cannot write " + book);
+    return 0;
+}
+
+constexpr std::initializer_list<const char*> kTextParts = {
+    "--cover", "--back-cover", "--background-left", "--background-right", "--music"};
+
 int Text(const Args& args) {
     Options options(args,
                     {"-o", "--name", "--author", "--font", "--size", "--line-space", "--char-space",
                      "--category", "--cover", "--back-cover", "--background-left",
                      "--background-right", "--music", "--encoding"},
-                    {"--vertical"});
-    const auto size = options.Int("--size"), lineSpace = options.Int("--line-space"),
-               charSpace = options.Int("--char-space"), category = options.Int("--category");
+                    {"--vertical", "--lenient"});
+    const auto size = options.Int("--size", 1, 200), lineSpace = options.Int("--line-space", 0, 200),
+               charSpace = options.Int("--char-space", 0, 200), category = options.Int("--category", 0, 255);
     if (const auto answer = Answered(options, kTextCommand)) return *answer;
-    if (options.Positional().size() != 1 || !options.Has("-o")) return UsageError(kTextCommand, "");
-    if (!InputsExist(options, {"--cover", "--back-cover", "--background-left",
-                               "--background-right", "--music"}))
-        return 1;
+    if (options.Positional().size() != 1)
+        return UsageError(kTextCommand, options.Positional().empty() ? "name the text file" : "name one text file");
+    const std::string& source = options.Positional()[0];
+    const std::string book = options.ValueOr("-o", DefaultOutput(source, ".qbk"));
+    if (!ReadableFile(source) || !InputsReadable(options, kTextParts)) return 1;
+    std::vector<std::string> inputs = NamedInputs(options, kTextParts);
+    inputs.push_back(source);
+    if (!OutputIsNew(book, inputs)) return 1;
     const auto musicType = MusicTypeFor(options);
     if (!musicType) return 1;
 
-    const std::string& source = options.Positional()[0];
     std::ifstream in(source, std::ios::binary);
-    if (!in) return Fail("cannot read " + source);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return Fail("cannot read " + source);
     std::string error;
-    const auto decoded = DecodeText(bytes, options.ValueOr("--encoding", ""), error);
+    const auto decoded = DecodeText(bytes, options.ValueOr("--encoding", ""), options.Has("--lenient"), error);
     if (!decoded) return Fail(source + ": " + error);
-    if (decoded->text.find(u'\0') != std::u16string::npos)
-        return Fail(source + ": the text holds a NUL character; the book would end there");
+    if (const auto nul = decoded->text.find(u'\0'); nul != std::u16string::npos)
+        return Fail(source + ": the text holds a NUL character (character " + std::to_string(nul + 1) +
+                    "); the book would end there");
 
     // The library reads UTF-16LE after the mark FF FE the same on every machine.
     ScratchFile utf16(".txt");
@@ -93,9 +116,10 @@ int Text(const Args& args) {
         if (!out) return Fail("cannot write a temporary file");
     }
 
-    const std::string book = *options.Value("-o");
-    const std::u16string name = U16(options.ValueOr("--name", fs::path(source).stem().string()));
-    const std::u16string author = U16(options.ValueOr("--author", ""));
+    PendingOutput output(book);
+    if (!output.Valid()) return Fail("cannot write into the folder of " + book);
+    const std::u16string name = U16(BookName(options.ValueOr("--name", fs::path(source).stem().string())));
+    const std::u16string author = U16(AuthorName(options.ValueOr("--author", "")));
     const std::u16string font = U16(options.ValueOr("--font", "SimSun"));
     const OptionalPath cover(options.Value("--cover")), backCover(options.Value("--back-cover")),
         left(options.Value("--background-left")), right(options.Value("--background-right")),
@@ -103,18 +127,18 @@ int Text(const Args& args) {
     const int traditional = platform::SystemDefaultLanguageId() == platform::kLangTraditionalChinese;
     const int before = LibraryMessageCount();
     // Display mode 1 lays the text out in horizontal lines, 0 in vertical columns.
-    const int result = TarTxtFile(U16(utf16.Path()).c_str(), U16(book).c_str(), name.c_str(),
+    const int result = TarTxtFile(U16(utf16.Path()).c_str(), U16(output.Path()).c_str(), name.c_str(),
                                   author.c_str(), font.c_str(), category.value_or(0), 1,
                                   options.Has("--vertical") ? 0 : 1, size.value_or(24), traditional,
                                   lineSpace.value_or(4), charSpace.value_or(2), cover.Get(),
                                   backCover.Get(), left.Get(), right.Get(), *musicType, music.Get());
-    if (result != 1) {
-        std::remove(book.c_str());
-        return LibraryMessageCount() > before ? 1 : Fail("text: the book was not written");
-    }
-    if (LibraryMessageCount() > before) return Fail("text: the book was written without some of its pictures or music");
-    std::fprintf(stderr, "qbk: read %s as %s, %zu characters\n", source.c_str(),
-                 decoded->encoding.c_str(), decoded->text.size());
+    const bool partsMissing = result == 1 && LibraryMessageCount() > before;
+    if (const int status = Finish("text", result, before, output, book); status != 0) return status;
+    std::fprintf(stderr, "qbk: read %s as %s, %zu characters; wrote %s\n", source.c_str(),
+                 decoded->encoding.c_str(), decoded->text.size(), book.c_str());
+    if (decoded->replaced > 0)
+        std::fprintf(stderr, "qbk: %zu undecodable byte sequence(s) read as U+FFFD\n", decoded->replaced);
+    if (partsMissing) return Fail("text: " + book + " was written without some of its pictures or music");
     return 0;
 }
 
@@ -122,12 +146,15 @@ bool IsPicture(const fs::path& path) {
     std::string extension = path.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".jpg" || extension == ".jpeg" || extension == ".bmp" ||
-           extension == ".gif" || extension == ".png";
+    for (const char* known : {".jpg", ".jpeg", ".bmp", ".gif", ".png", ".tif", ".tiff", ".webp"})
+        if (extension == known) return true;
+    return false;
 }
 
-// "page2" before "page10": runs of digits compare by value.
+// "page2" before "page10", "a" beside "A": runs of digits compare by value, letters without
+// regard to case.
 bool NaturalLess(const std::string& a, const std::string& b) {
+    const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         if (std::isdigit(static_cast<unsigned char>(a[i])) && std::isdigit(static_cast<unsigned char>(b[j]))) {
@@ -141,31 +168,20 @@ bool NaturalLess(const std::string& a, const std::string& b) {
             if (da != db) return da < db;
             i = ei, j = ej;
         } else {
-            if (a[i] != b[j]) return a[i] < b[j];
+            if (lower(a[i]) != lower(b[j])) return lower(a[i]) < lower(b[j]);
             ++i, ++j;
         }
     }
-    return a.size() - i < b.size() - j;
+    if (a.size() - i != b.size() - j) return a.size() - i < b.size() - j;
+    return a < b;  // names differing only in case keep one order
 }
 
-int Pictures(const Args& args) {
-    Options options(args, {"-o", "--name", "--author", "--category", "--cover", "--back-cover",
-                           "--music", "--order"},
-                    {"--right-to-left"});
-    const auto category = options.Int("--category");
-    if (const auto answer = Answered(options, kPicturesCommand)) return *answer;
-    const std::string order = options.ValueOr("--order", "natural");
-    if (options.Positional().empty() || !options.Has("-o") || (order != "name" && order != "natural"))
-        return UsageError(kPicturesCommand, "");
-    if (!InputsExist(options, {"--cover", "--back-cover", "--music"})) return 1;
-    const auto musicType = MusicTypeFor(options);
-    if (!musicType) return 1;
-
-    // A cover or back cover kept in the pages' folder is not a page of its own.
+// The pictures named on the command line, folders read in the chosen order. Hidden files,
+// subfolders and files that are not pictures are left out with one notice per folder.
+std::optional<std::vector<std::string>> CollectPictures(const Options& options, const std::string& order) {
     const auto isCoverFile = [&](const fs::path& path) {
-        std::error_code error;
         for (const char* key : {"--cover", "--back-cover"})
-            if (const auto cover = options.Value(key); cover && fs::equivalent(*cover, path, error)) return true;
+            if (const auto cover = options.Value(key); cover && SameFile(*cover, path.string())) return true;
         return false;
     };
     std::vector<std::string> pictures;
@@ -173,43 +189,102 @@ int Pictures(const Args& args) {
         std::error_code error;
         if (fs::is_directory(input, error)) {
             std::vector<std::string> found;
-            for (const auto& entry : fs::directory_iterator(input, error))
-                if (entry.is_regular_file() && IsPicture(entry.path()) && !isCoverFile(entry.path())) found.push_back(entry.path().string());
+            int folders = 0, others = 0;
+            for (const auto& entry : fs::directory_iterator(input, error)) {
+                const fs::path& path = entry.path();
+                if (path.filename().string().front() == '.') continue;  // hidden, or "._9.jpg" of a Mac
+                if (entry.is_directory(error)) ++folders;
+                else if (!entry.is_regular_file(error) || !IsPicture(path)) ++others;
+                else if (!isCoverFile(path)) found.push_back(path.string());
+            }
+            if (error) return Fail("cannot read the folder " + input + ": " + error.message()), std::nullopt;
+            if (folders + others > 0)
+                std::fprintf(stderr, "qbk: %s: left out %d subfolder(s) and %d file(s) that are not pictures\n",
+                             input.c_str(), folders, others);
             std::sort(found.begin(), found.end(), [&](const std::string& a, const std::string& b) {
                 const std::string fa = fs::path(a).filename().string(), fb = fs::path(b).filename().string();
                 return order == "natural" ? NaturalLess(fa, fb) : fa < fb;
             });
             pictures.insert(pictures.end(), found.begin(), found.end());
-        } else if (fs::is_regular_file(input, error)) {
-            pictures.push_back(input);
+        } else if (!ReadableFile(input)) {
+            return std::nullopt;
         } else {
-            return Fail("not found: " + input);
+            pictures.push_back(input);
         }
     }
-    if (pictures.empty()) return Fail("pictures: no pictures found");
-    for (const std::string& picture : pictures)
-        if (fs::file_size(picture) < 1024)
-            return Fail(picture + ": a page picture must be at least 1024 bytes long");
+    return pictures;
+}
 
+int Pictures(const Args& args) {
+    Options options(args, {"-o", "--name", "--author", "--category", "--cover", "--back-cover",
+                           "--music", "--order"},
+                    {"--right-to-left", "--strict"});
+    const auto category = options.Int("--category", 0, 255);
+    if (const auto answer = Answered(options, kPicturesCommand)) return *answer;
+    const std::string order = options.ValueOr("--order", "natural");
+    if (options.Positional().empty()) return UsageError(kPicturesCommand, "name a folder or pictures");
+    if (order != "name" && order != "natural")
+        return UsageError(kPicturesCommand, "--order is name or natural, not " + order);
+    const std::string book = options.ValueOr("-o", DefaultOutput(options.Positional()[0], ".qbk"));
+    if (!InputsReadable(options, {"--cover", "--back-cover", "--music"})) return 1;
+    const auto musicType = MusicTypeFor(options);
+    if (!musicType) return 1;
+
+    const auto collected = CollectPictures(options, order);
+    if (!collected) return 1;
+    std::vector<std::string> inputs = NamedInputs(options, {"--cover", "--back-cover", "--music"});
+    inputs.insert(inputs.end(), collected->begin(), collected->end());
+    if (!OutputIsNew(book, inputs)) return 1;
+
+    // Each picture is decoded first: what does not decode is named and left out (or stops the
+    // book with --strict); what the device cannot show goes in as JPEG.
+    std::vector<std::string> pictures;
+    std::vector<std::unique_ptr<ScratchFile>> converted;
+    int skipped = 0;
+    for (const std::string& picture : *collected) {
+        const PagePicture page = PreparePagePicture(picture);
+        if (page.state == PagePicture::State::Unreadable) {
+            if (options.Has("--strict")) return Fail(picture + ": " + page.problem);
+            std::fprintf(stderr, "qbk: %s: %s; left out\n", picture.c_str(), page.problem.c_str());
+            ++skipped;
+            continue;
+        }
+        if (page.state == PagePicture::State::AsIs) {
+            pictures.push_back(picture);
+            continue;
+        }
+        auto scratch = std::make_unique<ScratchFile>(".jpg");
+        if (!scratch->Valid() || !WritePicture(scratch->Path(), page.jpeg))
+            return Fail("cannot write a temporary file");
+        pictures.push_back(scratch->Path());
+        converted.push_back(std::move(scratch));
+    }
+    if (pictures.empty()) return Fail("pictures: no pictures found");
+    if (!converted.empty())
+        std::fprintf(stderr, "qbk: %zu picture(s) converted to JPEG (PNG, GIF, TIFF, WebP, or under 1024 bytes)\n",
+                     converted.size());
+
+    PendingOutput output(book);
+    if (!output.Valid()) return Fail("cannot write into the folder of " + book);
     const int before = LibraryMessageCount();
     StartTarJpg();
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        if (AddJpgFile(U16(pictures[i]).c_str()) != 1) return 1;
+        if (AddJpgFile(U16(pictures[i]).c_str()) != 1) return StartTarJpg(), 1;
         Progress("adding pictures", i + 1, pictures.size());
     }
-    const std::string book = *options.Value("-o");
-    const std::u16string name = U16(options.ValueOr("--name", "")), author = U16(options.ValueOr("--author", ""));
+    const std::u16string name = U16(BookName(options.ValueOr("--name", ""))),
+                         author = U16(AuthorName(options.ValueOr("--author", "")));
     const OptionalPath cover(options.Value("--cover")), backCover(options.Value("--back-cover")),
         music(options.Value("--music"));
-    const int result = TarJpg(U16(book).c_str(), author.c_str(), name.c_str(), cover.Get(),
+    const int result = TarJpg(U16(output.Path()).c_str(), author.c_str(), name.c_str(), cover.Get(),
                               backCover.Get(), category.value_or(0),
                               options.Has("--right-to-left") ? 0 : 1, *musicType, music.Get());
     StartTarJpg();
-    if (result != 1) {
-        std::remove(book.c_str());
-        return LibraryMessageCount() > before ? 1 : Fail("pictures: the book was not written");
-    }
-    std::fprintf(stderr, "qbk: %zu pictures\n", pictures.size());
+    const bool partsMissing = result == 1 && LibraryMessageCount() > before;
+    if (const int status = Finish("pictures", result, before, output, book); status != 0) return status;
+    std::fprintf(stderr, "qbk: wrote %s: %zu pictures%s\n", book.c_str(), pictures.size(),
+                 skipped > 0 ? (", " + std::to_string(skipped) + " left out").c_str() : "");
+    if (partsMissing) return Fail("pictures: " + book + " was written without its cover, back cover or music");
     return 0;
 }
 
@@ -217,22 +292,29 @@ int Pictures(const Args& args) {
 
 const Command kTextCommand = {
     "text", "make a text book from a plain-text file in any common encoding",
-    "qbk text TXT -o BOOK [--name NAME] [--author AUTHOR] [--category CODE]\n"
-    "         [--font FAMILY] [--size N] [--line-space N] [--char-space N] [--vertical]\n"
+    "qbk text TXT [-o BOOK] [--name NAME] [--author AUTHOR] [--category 0-255]\n"
+    "         [--font FAMILY] [--size 1-200] [--line-space N] [--char-space N] [--vertical]\n"
     "         [--cover JPG] [--back-cover JPG] [--background-left JPG --background-right JPG]\n"
-    "         [--music MP3|WMA|MID] [--encoding NAME]\n"
-    "  The encoding is detected (UTF-16 with a mark, UTF-8, GB18030/GBK, Big5); --encoding\n"
-    "  forces one (an iconv name). Defaults: font SimSun, size 24, line space 4, char space 2,\n"
-    "  horizontal lines (--vertical: columns read right to left).",
+    "         [--music MP3|WMA|MID] [--encoding NAME] [--lenient]\n"
+    "  The encoding is detected: UTF-16 or UTF-8 with a mark, UTF-8, else GB18030 (GBK), Big5\n"
+    "  or windows-1252, as the text reads (the system language decides between two equally\n"
+    "  good Chinese readings); --encoding names one (an iconv name such as GB18030, BIG5,\n"
+    "  CP1252). A byte the encoding cannot read stops with its place; --lenient reads it as\n"
+    "  U+FFFD and says how many there were. BOOK defaults to TXT with the extension .qbk.\n"
+    "  Defaults: font SimSun, size 24, line space 4, char space 2, horizontal lines\n"
+    "  (--vertical: columns read right to left). Options also take the form --name=VALUE.",
     Text};
 
 const Command kPicturesCommand = {
     "pictures", "make a picture book from folders or lists of pictures",
-    "qbk pictures DIR|FILE... -o BOOK [--name NAME] [--author AUTHOR] [--category CODE]\n"
+    "qbk pictures DIR|FILE... [-o BOOK] [--name NAME] [--author AUTHOR] [--category 0-255]\n"
     "         [--cover JPG] [--back-cover JPG] [--music MP3|WMA|MID] [--order name|natural]\n"
-    "         [--right-to-left]\n"
-    "  Pictures of a folder (.jpg .jpeg .bmp .gif .png) are taken in natural order (page2\n"
-    "  before page10) unless --order name; each must be at least 1024 bytes long.",
+    "         [--right-to-left] [--strict]\n"
+    "  Pictures of a folder (.jpg .jpeg .bmp .png .gif .tif .tiff .webp) are taken in natural\n"
+    "  order (page2 before page10, case aside) unless --order name; hidden files are left out.\n"
+    "  Each picture is decoded first: one that does not decode is named and left out (--strict:\n"
+    "  stops the book). PNG, GIF, TIFF and WebP pictures, and files under 1024 bytes, go in as\n"
+    "  JPEG. BOOK defaults to the first DIR or FILE with the extension .qbk.",
     Pictures};
 
 }  // namespace qbk

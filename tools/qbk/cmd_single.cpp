@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "book_facts.h"
 #include "ombrevix.h"
 
 namespace qbk {
@@ -9,35 +10,45 @@ namespace {
 
 int Wrap(const Args& args) {
     Options options(args, {"-o", "--name", "--author", "--category"});
-    const auto category = options.Int("--category");
+    const auto category = options.Int("--category", 0, 255);
     if (const auto answer = Answered(options, kWrapCommand)) return *answer;
-    if (options.Positional().size() != 1 || !options.Has("-o")) return UsageError(kWrapCommand, "");
-    const std::string book = *options.Value("-o");
-    const std::u16string name = U16(options.ValueOr("--name", "")),
-                         author = U16(options.ValueOr("--author", ""));
+    if (options.Positional().size() != 1)
+        return UsageError(kWrapCommand, options.Positional().empty() ? "name the file to wrap" : "name one file");
+    const std::string& source = options.Positional()[0];
+    const std::string book = options.ValueOr("-o", DefaultOutput(source, ".qbk"));
+    if (!ReadableFile(source)) return 1;
+    if (!OutputIsNew(book, {source})) return 1;
+    const std::u16string name = U16(BookName(options.ValueOr("--name", ""))),
+                         author = U16(AuthorName(options.ValueOr("--author", "")));
+    PendingOutput output(book);
+    if (!output.Valid()) return Fail("cannot write into the folder of " + book);
     const int before = LibraryMessageCount();
-    if (TarSingleFile(U16(options.Positional()[0]).c_str(), U16(book).c_str(), category.value_or(0),
-                      author.c_str(), name.c_str(), OMBREVIX_MATERIAL_SINGLE_FILE) != 1) {
-        std::remove(book.c_str());
+    if (TarSingleFile(U16(source).c_str(), U16(output.Path()).c_str(), category.value_or(0),
+                      author.c_str(), name.c_str(), OMBREVIX_MATERIAL_SINGLE_FILE) != 1)
         return LibraryMessageCount() > before ? 1 : Fail("wrap: the book was not written");
-    }
+    if (!output.Commit()) return Fail("wrap: cannot write " + book);
     return 0;
 }
 
 int Unwrap(const Args& args) {
     Options options(args, {"-o"});
     if (const auto answer = Answered(options, kUnwrapCommand)) return *answer;
-    if (options.Positional().size() != 1 || !options.Has("-o")) return UsageError(kUnwrapCommand, "");
+    if (options.Positional().size() != 1) return UsageError(kUnwrapCommand, "name one book");
+    if (!options.Has("-o")) return UsageError(kUnwrapCommand, "name the file to write with -o FILE");
     const std::string& book = options.Positional()[0];
+    const std::string target = *options.Value("-o");
+    if (!OpenBook(book)) return 1;
     int material = 0;
-    const int before = LibraryMessageCount();
-    if (GetQBKVersion(U16(book).c_str()) < 0)
-        return LibraryMessageCount() > before ? 1 : Fail(book + ": not a book");
     GetMatType(U16(book).c_str(), &material);
     if (material != OMBREVIX_MATERIAL_SINGLE_FILE)
         return Fail(book + ": not a single-file book (use qbk extract for the others)");
-    if (UnTarSingleFile(U16(book).c_str(), U16(*options.Value("-o")).c_str()) != 1)
+    if (SameFile(book, target)) return Fail("the output " + target + " is the book itself; name another -o");
+    PendingOutput output(target);
+    if (!output.Valid()) return Fail("cannot write into the folder of " + target);
+    const int before = LibraryMessageCount();
+    if (UnTarSingleFile(U16(book).c_str(), U16(output.Path()).c_str()) != 1)
         return LibraryMessageCount() > before ? 1 : Fail("unwrap: " + book + " could not be unpacked");
+    if (!output.Commit()) return Fail("unwrap: cannot write " + target);
     return 0;
 }
 
@@ -45,8 +56,8 @@ int Unwrap(const Args& args) {
 
 const Command kWrapCommand = {
     "wrap", "wrap one file (a Flash movie) into a single-file book",
-    "qbk wrap FILE -o BOOK [--name NAME] [--author AUTHOR] [--category CODE]\n"
-    "  The file must be at least 2048 bytes long.",
+    "qbk wrap FILE [-o BOOK] [--name NAME] [--author AUTHOR] [--category 0-255]\n"
+    "  The file must be at least 2048 bytes long. BOOK defaults to FILE with the extension .qbk.",
     Wrap};
 
 const Command kUnwrapCommand = {"unwrap", "unpack the file of a single-file book",

@@ -1,6 +1,7 @@
 // qbk -- make, inspect, unpack, index and deliver books from the command line.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "commands.h"
@@ -14,14 +15,13 @@ const qbk::Command* const kCommands[] = {
 };
 
 void Usage(std::FILE* out) {
-    std::fprintf(out, "usage: qbk COMMAND [ARGS...]   (qbk COMMAND --help for its options)\n\n");
+    std::fprintf(out, "usage: qbk COMMAND [ARGS...]   (qbk COMMAND --help for its options)\n"
+                      "       qbk --version\n\n");
     for (const qbk::Command* command : kCommands)
         std::fprintf(out, "  %-10s %s\n", command->name, command->summary);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc < 2) {
         Usage(stderr);
         return 2;
@@ -31,10 +31,27 @@ int main(int argc, char** argv) {
         Usage(stdout);
         return 0;
     }
+    if (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "version") == 0) {
+        std::printf("qbk %s\n", QBK_VERSION);
+        return 0;
+    }
     qbk::InstallLibraryMessages();
     for (const qbk::Command* command : kCommands)
         if (std::strcmp(argv[1], command->name) == 0) return command->run(qbk::Args(argv + 2, argv + argc));
     qbk::Fail(std::string("unknown command ") + argv[1]);
     Usage(stderr);
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Whatever goes wrong ends in a message and exit 1, never in an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        return qbk::Fail(error.what());
+    } catch (...) {
+        return qbk::Fail("an unexpected error stopped the command");
+    }
 }

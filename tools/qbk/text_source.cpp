@@ -1,13 +1,10 @@
 #include "text_source.h"
 
-#include <uchardet.h>
-
 #include <algorithm>
 #include <cctype>
-#include <memory>
 
-#include "platform/codepage.h"
-#include "platform/text.h"
+#include "platform/language.h"
+#include "platform/text_encoding.h"
 
 namespace qbk {
 namespace {
@@ -22,53 +19,47 @@ std::string Upper(std::string text) {
     return text;
 }
 
-// What uchardet thinks the bytes are, or "" when it has no idea.
-std::string Guess(std::string_view bytes) {
-    std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(uchardet_new(),
-                                                                                     uchardet_delete);
-    if (!detector) return {};
-    uchardet_handle_data(detector.get(), bytes.data(), std::min<std::size_t>(bytes.size(), 1 << 20));
-    uchardet_data_end(detector.get());
-    const char* charset = uchardet_get_charset(detector.get());
-    return charset != nullptr ? Upper(charset) : std::string();
-}
-
-// Chinese sets are read as the supersets Windows writers actually produce.
-std::string Widen(const std::string& charset) {
-    if (charset == "GB2312" || charset == "GBK" || charset == "HZ-GB-2312" || charset == "GB18030")
-        return "GB18030";
-    if (charset == "BIG5" || charset == "BIG-5") return "CP950";
-    return charset;
-}
-
 }  // namespace
 
 std::optional<DecodedText> DecodeText(std::string_view bytes, const std::string& forcedEncoding,
-                                      std::string& error) {
-    std::string encoding;
-    std::string_view body = bytes;
+                                      bool lenient, std::string& error) {
+    std::optional<platform::DecodedText> decoded;
+    std::size_t skipped = 0;  // the mark's bytes, so offsets count from the file's start
+    const auto read = [&](std::size_t mark, const char* charset, const std::string& name) {
+        skipped = mark;
+        decoded = platform::DecodeLenient(bytes.substr(mark), charset, name);
+    };
     if (!forcedEncoding.empty()) {
-        encoding = Upper(forcedEncoding);
+        read(0, forcedEncoding.c_str(), Upper(forcedEncoding));
+        if (!decoded) {
+            error = "unknown encoding " + forcedEncoding + " (try GB18030, BIG5, CP1252, UTF-8)";
+            return std::nullopt;
+        }
     } else if (StartsWith(bytes, "\xFF\xFE")) {
-        encoding = "UTF-16LE", body.remove_prefix(2);
+        read(2, "UTF-16LE", "UTF-16LE");
     } else if (StartsWith(bytes, "\xFE\xFF")) {
-        encoding = "UTF-16BE", body.remove_prefix(2);
+        read(2, "UTF-16BE", "UTF-16BE");
     } else if (StartsWith(bytes, "\xEF\xBB\xBF")) {
-        encoding = "UTF-8", body.remove_prefix(3);
-    } else if (platform::IsValidUtf8(bytes)) {
-        encoding = "UTF-8";
+        read(3, "UTF-8", "UTF-8");
     } else {
-        const std::string guess = Guess(bytes);
-        encoding = guess.empty() || guess == "ASCII" ? "GB18030" : Widen(guess);
+        decoded = platform::DecodeUnmarkedText(bytes, platform::SystemDefaultLanguageId());
     }
-    auto text = platform::DecodeCharset(body, encoding.c_str());
-    if (!text) {
-        error = "the text is not valid " + encoding + " (use --encoding to name its encoding)";
+    if (decoded->badSequences > 0 && !lenient) {
+        // Lines of a UTF-16 text are not counted in bytes; its offset alone says where.
+        const bool wide = StartsWith(decoded->encoding, "UTF-16");
+        error = "the text is not valid " + decoded->encoding + " at byte " +
+                std::to_string(decoded->firstBadOffset + skipped) +
+                (wide ? std::string() : " (line " + std::to_string(decoded->firstBadLine) + ")") +
+                (decoded->badSequences > 1
+                     ? " and " + std::to_string(decoded->badSequences - 1) + " more place(s)"
+                     : std::string()) +
+                "; --lenient reads such bytes as U+FFFD, --encoding names another encoding";
         return std::nullopt;
     }
     // A mark inside a forced UTF-16/UTF-8 read is not part of the text either.
-    if (!text->empty() && text->front() == u'\uFEFF') text->erase(0, 1);
-    return DecodedText{std::move(*text), encoding};
+    std::u16string& text = decoded->text;
+    if (!text.empty() && text.front() == u'\uFEFF') text.erase(0, 1);
+    return DecodedText{std::move(text), decoded->encoding, decoded->badSequences};
 }
 
 }  // namespace qbk

@@ -1,6 +1,7 @@
 // The text of a plain-text file in whatever encoding it came, as UTF-16.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,15 +9,17 @@
 namespace qbk {
 
 struct DecodedText {
-    std::u16string text;   // without a byte-order mark
-    std::string encoding;  // the encoding it was read in ("UTF-8", "GB18030", ...)
+    std::u16string text;          // without a byte-order mark
+    std::string encoding;         // the encoding it was read in ("UTF-8", "GB18030", ...)
+    std::size_t replaced = 0;     // undecodable byte sequences read as U+FFFD (lenient only)
 };
 
-// Detects the encoding: a UTF-16 LE/BE or UTF-8 byte-order mark, valid UTF-8, else what uchardet
-// recognises (Chinese sets are read as their supersets: GB2312/GBK as GB18030, Big5 as CP950),
-// else GB18030. forcedEncoding (an iconv name) skips detection. Nothing when the bytes are not
-// valid in the chosen encoding; error then says why.
+// Detects the encoding: a UTF-16 LE/BE or UTF-8 byte-order mark, valid UTF-8, else GB18030,
+// Big5 or windows-1252 as the text reads (the system language breaks a tie between the two
+// Chinese ones). forcedEncoding (an iconv name) skips detection. A byte sequence the encoding
+// cannot read is an error naming its byte offset and line, unless lenient, which reads it as
+// U+FFFD and counts it. Nothing on an error; error then says why.
 std::optional<DecodedText> DecodeText(std::string_view bytes, const std::string& forcedEncoding,
-                                      std::string& error);
+                                      bool lenient, std::string& error);
 
 }  // namespace qbk

@@ -26,7 +26,7 @@ constexpr int kScriptFailed = 1;
 constexpr int kBadUsage = 2;
 constexpr int kNoControl = 3;
 
-constexpr const char* kUsage = R"(usage: qbkscript [-D NAME=VALUE]... [SCRIPT | -]
+constexpr const char* kUsage = R"usage(usage: qbkscript [--keep-going] [-D NAME=VALUE]... [SCRIPT | -]
 
 Creates the page editor control (QBKMAKERCTL.QBKMakerCtlCtrl.1) in an offscreen window and runs
 SCRIPT (standard input without one, or with -) against it, one call per line:
@@ -43,10 +43,12 @@ folder) and TempDir, each ending in '/', and any -D NAME=VALUE (which may also r
 
 Each result is printed ("Name -> result" for methods, "Name = value" for reads). An unknown name,
 a wrong argument count or type, or a syntax error stops the script with "SCRIPT:LINE: message".
+A method that answers one of its failure answers stops it too, with "SCRIPT:LINE: Name answered
+N (meaning)"; with --keep-going such a failure is reported and the script goes on (exit 1).
 When the control's class is not registered yet, the module beside qbkscript registers itself.
 Exit codes: 0 every line ran, 1 a line failed, 2 bad usage or unreadable script, 3 no control.
 
-)";
+)usage";
 
 // The control's container window. The control posts it WM_TEXTBOX_FONT and WM_TAG_LINK with
 // blocks it hands over; a script has no use for them, so they are only released.
@@ -60,6 +62,18 @@ protected:
         return true;
     }
 };
+
+QtMessageHandler qtHandler = nullptr;
+
+// Qt's own start-up remarks about the session (a missing runtime folder, the platform plugin)
+// mean nothing to a script's user; the control's messages and real errors still show.
+void QuietStartUp(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const bool remark = type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg;
+    if (remark && (message.startsWith(QLatin1String("QStandardPaths:")) ||
+                   QLatin1String(context.category ? context.category : "").startsWith(QLatin1String("qt."))))
+        return;
+    if (qtHandler != nullptr) qtHandler(type, context, message);
+}
 
 int Usage(const QString& message) {
     std::fprintf(stderr, "qbkscript: %s\n(qbkscript --help shows the usage)\n",
@@ -97,12 +111,17 @@ int main(int argc, char** argv) {
     qbkscript::Variables variables;
     QString script;
     bool haveScript = false;
+    bool keepGoing = false;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             std::fputs(kUsage, stdout);
             std::fputs(qPrintable(qbkscript::InterfaceTable(lib::DispatchInterface())), stdout);
             return 0;
+        }
+        if (arg == QLatin1String("--keep-going")) {
+            keepGoing = true;
+            continue;
         }
         if (arg.startsWith(QLatin1String("-D"))) {
             const QString definition = arg.size() > 2 ? arg.mid(2)
@@ -122,6 +141,7 @@ int main(int argc, char** argv) {
 
     // The control lives in an offscreen window: no display is needed, and none is shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtHandler = qInstallMessageHandler(QuietStartUp);
     QApplication app(argc, argv);
 
     const bool fromStdin = !haveScript || script == QLatin1String("-");
@@ -166,7 +186,7 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QString source = fromStdin ? QStringLiteral("<stdin>") : script;
-    const int result = qbkscript::RunScript(in, source, variables, *control.Get(), out, err);
+    const int result = qbkscript::RunScript(in, source, variables, *control.Get(), out, err, keepGoing);
     control.Reset();
     return result == 0 ? 0 : kScriptFailed;
 }

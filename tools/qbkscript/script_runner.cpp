@@ -1,6 +1,7 @@
 #include "script_runner.h"
 
 #include <QCoreApplication>
+#include <cstdint>
 
 namespace qbkscript {
 namespace {
@@ -8,6 +9,67 @@ namespace {
 using namespace platform::automation;
 
 QString Name(const MemberDesc& member) { return QString::fromLatin1(member.name); }
+
+// The answers by which a method says it did not do what it was asked. Members documented to
+// answer -1 always (they do nothing) and answers such as "no more layers" are not failures.
+struct FailureAnswer {
+    const char* member;
+    std::int32_t answer;
+    const char* meaning;
+};
+
+constexpr FailureAnswer kFailureAnswers[] = {
+    {"AddImage", -1, "no page, or the picture file is missing"},
+    {"AddImage", -2, "out of memory"},
+    {"AddFlash", -1, "no page, or the movie file is missing"},
+    {"AddFlashQBK", -1, "no page, or the movie file is missing"},
+    {"AddText", -1, "the text file is missing or unreadable"},
+    {"AddTextBox", -1, "no page, or the frame picture is missing"},
+    {"AddTextBox", -2, "out of memory"},
+    {"PreTextView", -1, "the text file is missing or unreadable"},
+    {"MakeQBK", -1, "the container library cannot be loaded"},
+    {"SaveTextQBK", 0, "the container library did not write the book"},
+    {"SaveTextQBK", -1, "the container library is not loaded, or the book could not be written"},
+    {"SaveTextQBK", -2, "no text was added"},
+    {"SaveMagQBK", 0, "the container library did not write the book"},
+    {"SaveMagQBK", -1, "the container library is not loaded"},
+    {"SaveFlashQBK", 0, "the container library did not write the book"},
+    {"SaveFlashQBK", -1, "the container library is not loaded, or no page is shown"},
+    {"SaveFlashQBK", -2, "the page holds nothing"},
+    {"SaveFlashQBK", -3, "the page holds no Flash movie"},
+    {"GetTextCoverImage", -1, "no page to draw the cover from"},
+    {"GetTextCoverImage", -2, "the cover could not be drawn"},
+    {"InsertPage", -1, "the page was not inserted"},
+    {"RemoveCurPage", -1, "there is no page to remove"},
+    {"GotoPage", -1, "there is no such page"},
+    {"StartCurPage", -1, "there is no such page"},
+    {"StopCurPage", -1, "no page is shown"},
+    {"NexPage", -1, "already at the last page"},
+    {"PrevPage", -1, "already at the first page"},
+    {"RemoveCurTag", 0, "nothing is selected on the page"},
+    {"CurTagPrevLayer", -1, "nothing is selected"},
+    {"CurTagNextLayer", -1, "nothing is selected"},
+    {"CurTagTopLayer", -1, "nothing is selected"},
+    {"CurTagBottomLayer", -1, "nothing is selected"},
+    {"CurTagExternLink", -1, "nothing is selected"},
+    {"CurTagInnerLink", -1, "nothing is selected, or there is no such page"},
+    {"RemoveCurTagLink", -1, "nothing is selected"},
+    {"SetCurTextboxColor", -1, "no text box is selected"},
+    {"SetCurTextboxFont", -1, "no text box is selected"},
+    {"RemoveAllTag", -1, "nothing was removed"},
+    {"RemoveAllTag", -2, "nothing was removed"},
+    {"RemoveAllTag", -3, "nothing was removed"},
+};
+
+// What a method's answer means when it is a failure; nothing otherwise.
+const char* FailureMeaning(const MemberDesc& member, const Variant& result) {
+    if (member.kind != MemberKind::Method || result.Type() != VarType::I4) return nullptr;
+    for (const FailureAnswer& failure : kFailureAnswers)
+        if (Name(member).compare(QLatin1String(failure.member), Qt::CaseInsensitive) == 0 &&
+            result.I4() == failure.answer)
+            return failure.meaning;
+    return nullptr;
+}
 
 // The message for a failed Invoke.
 QString InvokeError(const MemberDesc& member, const ScriptLine& line, HResult result,
@@ -79,12 +141,18 @@ bool RunLine(const ScriptLine& line, Dispatch& control, QString* output, QString
         *output = Name(*member) + QStringLiteral(" = ") + result.Display();
     else if (kind == kDispatchMethod)
         *output = Name(*member) + QStringLiteral(" -> ") + result.Display();
+    if (const char* meaning = FailureMeaning(*member, result)) {
+        *error = QStringLiteral("%1 answered %2 (%3)")
+                     .arg(Name(*member), result.Display(), QString::fromLatin1(meaning));
+        return false;
+    }
     return true;
 }
 
 int RunScript(QTextStream& in, const QString& source, const Variables& variables, Dispatch& control,
-              QTextStream& out, QTextStream& err) {
+              QTextStream& out, QTextStream& err, bool keepGoing) {
     int number = 0;
+    int failed = 0;
     QString text;
     while (in.readLineInto(&text)) {
         ++number;
@@ -93,16 +161,20 @@ int RunScript(QTextStream& in, const QString& source, const Variables& variables
         QString output;
         if (!line) {
             if (error.isEmpty()) continue;  // a blank or comment line
-        } else if (RunLine(*line, control, &output, &error)) {
+        } else {
+            const bool ran = RunLine(*line, control, &output, &error);
             if (!output.isEmpty()) out << output << Qt::endl;
             // As in a GUI host, each call ends with the events it caused (repaints, timers).
-            QCoreApplication::processEvents();
-            continue;
+            if (!output.isEmpty() || ran) QCoreApplication::processEvents();
+            if (ran) continue;
         }
         err << source << u':' << number << QStringLiteral(": ") << error << Qt::endl;
-        return 1;
+        // A call that ran and answered a failure may be passed over; a line that could not
+        // run at all always stops the script.
+        if (!keepGoing || output.isEmpty()) return 1;
+        ++failed;
     }
-    return 0;
+    return failed > 0 ? 1 : 0;
 }
 
 QString InterfaceTable(const InterfaceDesc& interface) {

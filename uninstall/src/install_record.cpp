@@ -1,10 +1,14 @@
 #include "install_record.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/text.h"
 
 namespace uninstall {
 
@@ -23,14 +27,30 @@ bool CurrentUserKeyOpens(const platform::RegistryStore& store) {
     return true;
 }
 
+std::u16string DefaultInstallDir() {
+    std::string dataHome;
+    if (const char* value = std::getenv("XDG_DATA_HOME"); value != nullptr && value[0] == '/')
+        dataHome = value;
+    else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
+        dataHome = std::string(home) + "/.local/share";
+    else if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir)
+        dataHome = std::string(entry->pw_dir) + "/.local/share";
+    else
+        return {};  // no home folder: no program folder to guess
+    while (dataHome.size() > 1 && dataHome.back() == '/') dataHome.pop_back();
+    return platform::Utf8ToUtf16(dataHome + "/Ombrevix/QBK Maker6.0");
+}
+
 std::optional<std::u16string> ReadInstallDir(const platform::RegistryStore& store) {
-    if (!CurrentUserKeyOpens(store)) return std::nullopt;
+    if (!CurrentUserKeyOpens(store) ||
+        !store.KeyExists(platform::RegistryRoot::CurrentUser, kMyComputerKey))
+        return std::nullopt;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (auto value = store.GetString(platform::RegistryRoot::CurrentUser, kMyComputerKey,
                                          kInstallPathValue))
             return value;
     }
-    return std::u16string(kDefaultInstallDir);
+    return DefaultInstallDir();
 }
 
 }  // namespace uninstall

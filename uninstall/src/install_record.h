@@ -9,28 +9,35 @@
 
 namespace uninstall {
 
-// The current user's key holding the program folder, the value's name, and the folder taken
-// when the key holds no such value.
+// The current user's key holding the program folder, and the value's name.
 inline constexpr std::u16string_view kMyComputerKey =
     u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\MyComputer";
 inline constexpr std::u16string_view kInstallPathValue = u"QBK Maker Path";
-inline constexpr std::u16string_view kDefaultInstallDir = u"/opt/Ombrevix/QBK Maker6.0";
+
+// The folder scripts/install.sh installs into when given none, and the one taken when the key
+// holds no "QBK Maker Path": $XDG_DATA_HOME (when absolute, else ~/.local/share) +
+// "/Ombrevix/QBK Maker6.0".
+std::u16string DefaultInstallDir();
 
 // The current user's start-up programs key; only its opening matters to the uninstaller.
 inline constexpr std::u16string_view kRunKey = u"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-// The program group under "Programs" and the shortcut file on the desktop.
+// The program group under "Programs", the entries the installation puts into it, and the
+// shortcut file on the desktop.
 inline constexpr std::u16string_view kProgramGroup = u"QBK Maker6.0";
+inline constexpr std::u16string_view kProgramGroupEntries[] = {u"QBK Maker6.0.desktop",
+                                                               u"Uninstall QBK Maker6.0.desktop"};
 inline constexpr std::u16string_view kDesktopShortcut = u"QBK Maker6.0.desktop";
 
-// True when a current-user key can be opened. The keys the uninstaller opens always exist on
-// the desktop the program came from, so a key the store has not made yet opens as an empty
-// one; what fails is a store that cannot be read: its folder is no folder, or its
-// current-user file cannot be opened.
+// True when the store can be read, so its current-user keys can be opened: its folder is a
+// folder (or not made yet) and its current-user file, where there is one, opens. "Shell
+// Folders" and "Run" are the desktop's own keys and open as empty ones until something is
+// stored in them.
 bool CurrentUserKeyOpens(const platform::RegistryStore& store);
 
 // The installed program folder: the "QBK Maker Path" value (a failed read is tried once more),
-// else kDefaultInstallDir. Nothing when the key cannot be opened.
+// else DefaultInstallDir(). Nothing when the key cannot be opened: the store cannot be read,
+// or the installation never made the key (nothing was installed for this user).
 std::optional<std::u16string> ReadInstallDir(const platform::RegistryStore& store);
 
 }  // namespace uninstall

@@ -74,6 +74,7 @@ void UninstallDialog::SetUpWidgets() {
     progress_->setTextVisible(false);
     hint_ = MakeControl<QLabel>(this, kIdcHint, kResourceHint, kHintRect, false);
     hint_->setWordWrap(true);
+    hint_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     finish_ = MakeControl<QPushButton>(this, kIdcFinish, kResourceFinish, kFinishRect, false);
 }
 
@@ -92,6 +93,7 @@ void UninstallDialog::ReadInstallRecord() {
         return;  // the dialog keeps the texts it was built with
     }
     installDir_ = *installDir;
+    recordRead_ = true;
     const UninstallTexts& texts = UninstallTextsFor(platform::SystemDefaultLanguageId());
     setWindowTitle(Q(texts.caption));
     question_->setText(Q(texts.question));
@@ -107,6 +109,12 @@ void UninstallDialog::Remove() {
     if (removing_) return;
     try {
         const UninstallTexts& texts = UninstallTextsFor(platform::SystemDefaultLanguageId());
+        // Nothing is touched for a program folder that is unknown or must not be worked in.
+        if (!ProgramFolderUsable()) {
+            EnterProgressMode();
+            EnterStoppedState();
+            return;
+        }
         if (!FindRunningMakers(makerSearch_).empty() &&
             platform::ShowMessageBox(texts.makerQuestion, texts.makerCaption,
                                      platform::kMbYesNo | platform::kMbIconInformation) !=
@@ -120,6 +128,15 @@ void UninstallDialog::Remove() {
         // A failure midway leaves the progress showing without the Finish button.
     }
     removing_ = false;
+}
+
+bool UninstallDialog::ProgramFolderUsable() {
+    if (!recordRead_) return false;  // the record's failure was said at the start
+    if (!installDir_.empty() && IsRemovableProgramFolder(PathOf(installDir_))) return true;
+    const UninstallTexts& texts = UninstallTextsFor(platform::SystemDefaultLanguageId());
+    platform::ShowMessageBox(std::u16string(texts.refused) + installDir_, texts.caption,
+                             platform::kMbIconWarning);
+    return false;
 }
 
 void UninstallDialog::EnterProgressMode() {
@@ -148,8 +165,18 @@ bool UninstallDialog::KeyOpensOrSays(std::u16string_view caption) {
 void UninstallDialog::RemoveShellEntries() {
     std::error_code ignored;
     if (!KeyOpensOrSays(kCaptionProgramsFailed)) return;
-    if (const auto programs = platform::ShellFolder(store_, u"Programs"))
-        fs::remove_all(PathOf(*programs) / PathOf(kProgramGroup), ignored);  // a link stays a link
+    if (const auto programs = platform::ShellFolder(store_, u"Programs")) {
+        // The group's own entries, then the group if that left it empty.
+        const fs::path group = PathOf(*programs) / PathOf(kProgramGroup);
+        for (const std::u16string_view entry : kProgramGroupEntries) {
+            const fs::path file = group / PathOf(entry);
+            if (fs::symlink_status(file, ignored).type() != fs::file_type::directory)
+                fs::remove(file, ignored);
+        }
+        if (fs::symlink_status(group, ignored).type() == fs::file_type::directory &&
+            fs::is_empty(group, ignored))
+            fs::remove(group, ignored);
+    }
 
     if (!KeyOpensOrSays(kCaptionLaterFailed)) return;
     if (const auto desktop = platform::ShellFolder(store_, u"Desktop")) {
@@ -160,33 +187,72 @@ void UninstallDialog::RemoveShellEntries() {
 
     // The start-up programs key only has to open; the removal does not hang on any value in it.
     if (!KeyOpensOrSays(kCaptionLaterFailed)) return;
-    RemoveInstalledFiles();
+    const std::vector<fs::path> kept = RemoveInstalledFiles();
     EnterFinishState();
+    if (!kept.empty()) SayKept(kept);
 }
 
-void UninstallDialog::RemoveInstalledFiles() {
-    if (installDir_.empty()) return;
+std::vector<fs::path> UninstallDialog::RemoveInstalledFiles() {
     const fs::path installDir = PathOf(installDir_);
-    if (!IsRemovableProgramFolder(installDir)) {
-        const UninstallTexts& texts = UninstallTextsFor(platform::SystemDefaultLanguageId());
-        platform::ShowMessageBox(std::u16string(texts.refused) + installDir_, texts.caption,
-                                 platform::kMbIconWarning);
-        return;
-    }
-    const std::vector<fs::path> removals = CollectRemovals(installDir);
+    const auto manifest = ReadManifest(installDir);
+    const std::vector<InstalledEntry> installed =
+        manifest ? *manifest : EntriesOfProgramFiles(installDir);
+    std::vector<InstalledEntry> removals;
+    std::error_code error;
+    for (InstalledEntry& entry : RemovalOrder(installed))
+        if (fs::exists(fs::symlink_status(installDir / entry.relative, error)))
+            removals.push_back(std::move(entry));
     const std::size_t count = removals.size();
     for (std::size_t i = 0; i < count; ++i) {
-        hint_->setText(Q(kDeletePrefix) + QString::fromStdString(removals[i].string()));
+        ShowDeleting(installDir / removals[i].relative);
         progress_->setValue(static_cast<int>(100 * (i + 1) / count));
         // Paint the progress; clicks and keys wait until the removal is over.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        DeleteRemoval(installDir, removals[i]);  // what cannot be deleted stays, silently
+        DeleteInstalled(installDir, removals[i]);  // what cannot be deleted stays, silently
     }
+    std::vector<fs::path> kept = KeptEntries(installDir, installed);
+    // The manifest goes with the last installed file; while anything stays it marks the folder
+    // as the program's, so installing again is welcome there.
+    if (manifest && kept.empty())
+        DeleteInstalled(installDir, {InstalledEntry::Kind::File, fs::path(kManifestName), {}, {}});
+    return kept;
+}
+
+void UninstallDialog::ShowDeleting(const fs::path& path) {
+    // One line, elided in the middle, so the start of the path and the file name both show.
+    const QString text = Q(kDeletePrefix) + QString::fromStdString(path.string());
+    hint_->setToolTip(text);
+    hint_->setText(
+        hint_->fontMetrics().elidedText(text, Qt::ElideMiddle, hint_->contentsRect().width()));
+}
+
+void UninstallDialog::SayKept(const std::vector<fs::path>& kept) {
+    constexpr std::size_t kShown = 12;
+    const UninstallTexts& texts = UninstallTextsFor(platform::SystemDefaultLanguageId());
+    std::u16string text(texts.kept);
+    const fs::path installDir = PathOf(installDir_);
+    for (std::size_t i = 0; i < kept.size() && i < kShown; ++i)
+        text += u"\n" + platform::Utf8ToUtf16((installDir / kept[i]).string());
+    if (kept.size() > kShown) text += u"\n…";
+    platform::ShowMessageBox(text, texts.caption, platform::kMbIconInformation);
 }
 
 void UninstallDialog::EnterFinishState() {
     const UninstallTexts& texts = UninstallTextsFor(platform::SystemDefaultLanguageId());
+    hint_->setToolTip(QString());
     hint_->setText(Q(texts.finished));
+    ShowFinishButton();
+}
+
+void UninstallDialog::EnterStoppedState() {
+    const UninstallTexts& texts = UninstallTextsFor(platform::SystemDefaultLanguageId());
+    progress_->hide();
+    hint_->setText(Q(texts.stopped));
+    ShowFinishButton();
+}
+
+void UninstallDialog::ShowFinishButton() {
+    const UninstallTexts& texts = UninstallTextsFor(platform::SystemDefaultLanguageId());
     finish_->setText(Q(texts.finish));
     finish_->setGeometry(kFinishRect);
     finish_->show();

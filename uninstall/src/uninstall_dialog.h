@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QDialog>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/registry_store.h"
 #include "running_makers.h"
@@ -37,7 +39,8 @@ public:
     void SetMakerSearch(MakerSearch search) { makerSearch_ = std::move(search); }
 
     // What button 1000 does: ends running makers (when the user agrees), removes the program
-    // group, the desktop shortcut and the installed files, and shows the finish state.
+    // group, the desktop shortcut and the installed files, shows the finish state and says
+    // what stayed for the author. An unknown or refused program folder stops it first.
     void Remove();
 
 protected:
@@ -48,14 +51,20 @@ private:
     void ConnectSignals();
     void ReadInstallRecord();
     void EnterProgressMode();
+    bool ProgramFolderUsable();
     void RemoveShellEntries();
-    void RemoveInstalledFiles();
+    std::vector<std::filesystem::path> RemoveInstalledFiles();  // answers what stayed
+    void ShowDeleting(const std::filesystem::path& path);
+    void SayKept(const std::vector<std::filesystem::path>& kept);
     void EnterFinishState();
+    void EnterStoppedState();
+    void ShowFinishButton();
     bool KeyOpensOrSays(std::u16string_view caption);
 
     platform::RegistryStore store_;
     MakerSearch makerSearch_;
     std::u16string installDir_;
+    bool recordRead_ = false;
     bool removing_ = false;
 
     QPushButton* ok_ = nullptr;

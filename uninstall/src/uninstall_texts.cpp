@@ -19,6 +19,8 @@ const UninstallTexts kSimplified{
     u"Tolvo 卸载完成!",
     u"完成",
     u"程序文件夹不能删除：",
+    u"Tolvo 卸载已停止，未删除任何文件。",
+    u"以下内容保留在程序文件夹中，因为其中有您自己的文件（草稿、书籍、设置）：",
 };
 
 const UninstallTexts kTraditional{
@@ -32,6 +34,8 @@ const UninstallTexts kTraditional{
     u"Tolvo 卸载完成!",
     u"完成",
     u"程式資料夾不能刪除：",
+    u"Tolvo 解除安裝已停止，未刪除任何檔案。",
+    u"以下內容保留在程式資料夾中，因為其中有您自己的檔案（草稿、書籍、設定）：",
 };
 
 const UninstallTexts kEnglish{
@@ -45,6 +49,8 @@ const UninstallTexts kEnglish{
     u"Tolvo Uninstall Finished!",
     u"Finish",
     u"The program folder cannot be removed: ",
+    u"Tolvo Uninstall stopped. Nothing was removed.",
+    u"These stay in the program folder, as they hold your own files (drafts, books, settings):",
 };
 
 }  // namespace

@@ -37,7 +37,9 @@ struct UninstallTexts {
     std::u16string_view makerCaption;
     std::u16string_view finished;  // the hint once everything is removed
     std::u16string_view finish;    // the button that ends the program
-    std::u16string_view refused;   // before a program folder the removal will not empty
+    std::u16string_view refused;   // before a program folder the removal will not touch
+    std::u16string_view stopped;   // the hint when the removal stopped before removing anything
+    std::u16string_view kept;      // before the list of what stayed for the author
 };
 
 const UninstallTexts& UninstallTextsFor(std::uint16_t languageId);

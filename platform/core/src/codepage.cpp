@@ -3,11 +3,13 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/language.h"
 #include "platform/text.h"
+#include "platform/text_encoding.h"
 
 namespace platform {
 namespace {
@@ -36,6 +38,10 @@ public:
 private:
     iconv_t handle_;
 };
+
+bool IsUnassignedWestern(unsigned char byte) {
+    return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+}
 
 }  // namespace
 
@@ -110,6 +116,47 @@ std::optional<std::string> EncodeCodePage(std::u16string_view text, int codePage
     return out;
 }
 
+std::optional<DecodedText> DecodeLenient(std::string_view bytes, const char* charset,
+                                         const std::string& name) {
+    Converter converter("UTF-16LE", charset);
+    if (!converter.Valid()) return std::nullopt;
+    const bool western = std::string_view(charset) == "CP1252";
+    DecodedText decoded;
+    decoded.encoding = name;
+    // A byte gives at most one unit; four give at most two.
+    std::u16string out(bytes.size() + 2, u'\0');
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    char* outPtr = reinterpret_cast<char*>(out.data());
+    std::size_t outLeft = out.size() * sizeof(char16_t);
+    const auto put = [&](char16_t unit) {
+        std::copy_n(reinterpret_cast<const char*>(&unit), sizeof(unit), outPtr);
+        outPtr += sizeof(unit);
+        outLeft -= sizeof(unit);
+    };
+    while (inLeft > 0) {
+        if (iconv(converter.Get(), &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1))
+            break;
+        const auto byte = static_cast<unsigned char>(*in);
+        if (western && IsUnassignedWestern(byte)) {
+            put(byte);
+        } else {
+            const std::size_t offset = bytes.size() - inLeft;
+            if (decoded.badSequences++ == 0) {
+                decoded.firstBadOffset = offset;
+                decoded.firstBadLine =
+                    1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + offset, '\n'));
+            }
+            put(u'\uFFFD');
+        }
+        ++in, --inLeft;
+        iconv(converter.Get(), nullptr, nullptr, nullptr, nullptr);
+    }
+    out.resize((out.size() * sizeof(char16_t) - outLeft) / sizeof(char16_t));
+    decoded.text = std::move(out);
+    return decoded;
+}
+
 int LegacyCodePageOf(std::uint16_t languageId) {
     if (languageId == kLangSimplifiedChinese) return kCodePageGbk;
     if (languageId == kLangTraditionalChinese) return kCodePageBig5;
@@ -117,8 +164,7 @@ int LegacyCodePageOf(std::uint16_t languageId) {
 }
 
 std::u16string DecodeAnsi(std::string_view bytes) {
-    if (IsValidUtf8(bytes)) return Utf8ToUtf16(bytes);
-    return DecodeCodePage(bytes, LegacyCodePageOf(SystemDefaultLanguageId())).value_or(u"");
+    return DecodeUnmarkedText(bytes, SystemDefaultLanguageId()).text;
 }
 
 std::string EncodeAnsi(std::u16string_view text) { return Utf16ToUtf8(text); }

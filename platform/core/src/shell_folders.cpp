@@ -67,8 +67,7 @@ std::filesystem::path XdgDesktopFolder() {
 }
 
 std::optional<std::u16string> ShellFolder(const RegistryStore& store, std::u16string_view name) {
-    if (auto value = store.GetString(RegistryRoot::CurrentUser, kShellFoldersKey, name))
-        return value;
+    auto value = store.GetString(RegistryRoot::CurrentUser, kShellFoldersKey, name);
     // Value names are compared without regard to ASCII case, as the store compares them.
     const auto same = [&](std::u16string_view known) {
         const auto fold = [](char16_t c) {
@@ -78,8 +77,14 @@ std::optional<std::u16string> ShellFolder(const RegistryStore& store, std::u16st
                std::equal(name.begin(), name.end(), known.begin(),
                           [&](char16_t a, char16_t b) { return fold(a) == fold(b); });
     };
-    if (same(u"Programs")) return WithoutTrailingSlash(XdgApplicationsFolder());
-    if (same(u"Desktop")) return WithoutTrailingSlash(XdgDesktopFolder());
+    const bool programs = same(u"Programs");
+    const bool desktop = same(u"Desktop");
+    // An empty or relative folder would be taken against whatever the current folder is; the
+    // two folders programs write into come from XDG instead.
+    if (value && (!(programs || desktop) || (!value->empty() && value->front() == u'/')))
+        return value;
+    if (programs) return WithoutTrailingSlash(XdgApplicationsFolder());
+    if (desktop) return WithoutTrailingSlash(XdgDesktopFolder());
     return std::nullopt;
 }
 

@@ -28,8 +28,9 @@ std::optional<std::u16string> DecodeCharset(std::string_view bytes, const char* 
 // The legacy code page of a language id: 936 for 0x0804, 950 for 0x0404, else 1252.
 int LegacyCodePageOf(std::uint16_t languageId);
 
-// The "ANSI" code page of this system: valid UTF-8 is read as UTF-8; other bytes by the
-// legacy page of the system default language.
+// The "ANSI" reading of a text without a mark: valid UTF-8 is read as UTF-8; other bytes in
+// the Chinese or Western encoding they are detected in (the system language breaks a tie),
+// bytes that encoding cannot read becoming U+FFFD.
 std::u16string DecodeAnsi(std::string_view bytes);
 
 // Writes text in the "ANSI" code page of this system, which is UTF-8.

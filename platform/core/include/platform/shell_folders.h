@@ -24,7 +24,8 @@ std::filesystem::path XdgDesktopFolder();
 
 // The value `name` under kShellFoldersKey of the current user in the store. Where the store
 // has none, "Programs" is XdgApplicationsFolder() and "Desktop" is XdgDesktopFolder(); any
-// other missing name gives nothing. Folders come without a trailing '/'.
+// other missing name gives nothing. A stored "Programs" or "Desktop" that is not an absolute
+// path (empty, or relative) counts as missing. Folders come without a trailing '/'.
 std::optional<std::u16string> ShellFolder(const RegistryStore& store, std::u16string_view name);
 
 }  // namespace platform

@@ -1,0 +1,108 @@
+#include "page_pictures.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QtGlobal>
+
+namespace qbk {
+namespace {
+
+// JPEG of an image, padded with a comment segment after the start marker up to the smallest
+// size a page picture may have.
+std::string EncodeJpeg(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(92);
+    // A picture with transparency is laid on white, as the page shows it.
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter(&opaque).drawImage(0, 0, image);
+    if (!writer.write(opaque)) return {};
+    std::string jpeg(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (jpeg.size() < kSmallestPagePicture && jpeg.size() >= 2) {
+        const std::size_t fill = kSmallestPagePicture - jpeg.size();
+        const std::size_t length = std::max<std::size_t>(fill, 4) - 2;  // the segment counts its length field
+        std::string segment = "\xFF\xFE";
+        segment += static_cast<char>((length >> 8) & 0xFF);
+        segment += static_cast<char>(length & 0xFF);
+        segment += std::string(length - 2, ' ');
+        jpeg.insert(2, segment);
+    }
+    return jpeg;
+}
+
+// A JPEG whose data stops before its end marker still decodes (the rest grey): the end marker
+// must follow the last scan.
+bool JpegComplete(const QByteArray& bytes) {
+    const qsizetype scan = bytes.lastIndexOf("\xFF\xDA");
+    const qsizetype end = bytes.lastIndexOf("\xFF\xD9");
+    return scan >= 0 && end > scan;
+}
+
+void Silent(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// Keeps the decoders' complaints about damaged data off the terminal: qbk words its own.
+class QuietDecoders {
+public:
+    QuietDecoders() : previous_(qInstallMessageHandler(Silent)) {}
+    ~QuietDecoders() { qInstallMessageHandler(previous_); }
+    QuietDecoders(const QuietDecoders&) = delete;
+    QuietDecoders& operator=(const QuietDecoders&) = delete;
+
+private:
+    QtMessageHandler previous_;
+};
+
+}  // namespace
+
+PagePicture PreparePagePicture(const std::string& path) {
+    PagePicture page;
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        page.problem = "cannot be read: " + file.errorString().toStdString();
+        return page;
+    }
+    const QByteArray bytes = file.readAll();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QuietDecoders quiet;
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format().toLower();
+    const bool jpeg = format == "jpeg" || format == "jpg";
+    const QImage image = reader.read();
+    if (format.isEmpty()) {
+        page.problem = "not a picture";
+        return page;
+    }
+    if (image.isNull() || (jpeg && !JpegComplete(bytes))) {
+        page.problem = "a damaged " + format.toUpper().toStdString() + " picture";
+        return page;
+    }
+    const bool shown = jpeg || format == "bmp";
+    if (shown && bytes.size() >= static_cast<qsizetype>(kSmallestPagePicture)) {
+        page.state = PagePicture::State::AsIs;
+        return page;
+    }
+    page.jpeg = EncodeJpeg(image);
+    if (page.jpeg.empty()) {
+        page.problem = "cannot be converted to JPEG";
+        return page;
+    }
+    page.state = PagePicture::State::Converted;
+    return page;
+}
+
+bool WritePicture(const std::string& path, const std::string& bytes) {
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+}
+
+}  // namespace qbk
