@@ -14,7 +14,7 @@
 #include <QWindow>
 #include <cstdlib>
 
-#include "book_type.h"
+#include "tbook_type.h"
 #include "color_box.h"
 #include "dialogs.h"
 #include "editor_notifications.h"
@@ -38,7 +38,7 @@
 #include "platform/language.h"
 #include "platform/qt/flash_player.h"
 #include "platform/registry_store.h"
-#include "qbk_project.h"
+#include "tqbk.h"
 #include "widgets.h"
 
 namespace maker {

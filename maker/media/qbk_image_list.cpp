@@ -112,6 +112,17 @@ void TQBKImageList::SetDragImage(bool on) {
     floatPanel_ = panel;
 }
 
+void TQBKImageList::Configure(int cols, int rows, int width, int height, std::uint8_t vSpace,
+                              std::uint8_t hSpace) {
+    ImgCols = cols;
+    ImgRows = rows;
+    ImgWidth = width;
+    ImgHeight = height;
+    VSpace = vSpace;
+    HSpace = hSpace;
+    ApplyLayout();
+}
+
 QPoint TQBKImageList::ItemPos(int i) const {
     const int cols = std::max(1, ImgCols);
     const int row = i / cols, col = i % cols;

@@ -75,6 +75,10 @@ public:
     std::uint8_t VSpace = 5;
     std::uint8_t HSpace = 5;
 
+    // Writes the six layout settings at once (hosts configure their instance in one line).
+    void Configure(int cols, int rows, int width, int height, std::uint8_t vSpace,
+                   std::uint8_t hSpace);
+
     // Rectangle in the owner window's coordinates that counts as "inside" while dragging.
     void SetDropRect(const QRect& rect) { dropRect_ = rect; }
     QRect DropRect() const { return dropRect_; }

@@ -21,7 +21,7 @@
 #include "pages/page_select_type.h"
 #include "platform/profile.h"
 #include "platform/qt/flash_player.h"
-#include "qbk_project.h"
+#include "tqbk.h"
 #include "widgets.h"
 
 namespace {

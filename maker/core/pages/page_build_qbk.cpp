@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "book_type.h"
+#include "tbook_type.h"
 #include "widgets.h"
 
 namespace maker {
