@@ -169,6 +169,7 @@ void TPageBackgroundSet::Btn_BrowseBackgroundClick() {
 }
 
 void TPageBackgroundSet::PlayAndChoose(const QString& path, bool choose) {
+    errorShown_ = false;
     MediaPlayer1->stop();
     MediaPlayer1->setSource(QUrl());  // closes the file it had open
     if (choose && Main().CurrentProject) {
@@ -187,6 +188,9 @@ void TPageBackgroundSet::PlayAndChoose(const QString& path, bool choose) {
 // The player answers asynchronously: a file it cannot open is reported after it was chosen, so
 // the choice is taken back and the project keeps the music it had.
 void TPageBackgroundSet::PlayerError() {
+    // One file can raise several errors in a row (type, then stream); the first one is shown.
+    if (errorShown_) return;
+    errorShown_ = true;
     const QString message = MediaPlayer1->errorString();
     if (!pendingMusic_.isEmpty() && Main().CurrentProject &&
         Main().CurrentProject->Music() == pendingMusic_)

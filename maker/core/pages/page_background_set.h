@@ -63,6 +63,7 @@ private:
     // player reports that it cannot open that file.
     QString musicBefore_;
     QString pendingMusic_;
+    bool errorShown_ = false;
 };
 
 }  // namespace maker
