@@ -2,6 +2,10 @@
 // 4000 x 3000 pixels, against decoding the same files at thumbnail size and nothing else.
 // The photos are made once in "qbk_bench_photos" under the temporary folder and kept for later
 // runs (remove that folder to make them again). Goal: the fill takes at most 1.5 times the decode.
+//
+// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_image_list
+// Last measured (2 shared cores, load average 8): decode 10.16 s CPU (50.6 s wall) per 200 files,
+// fill 10.20 s CPU (28.3 s wall): 1.00 times by CPU time; wall times follow the machine's load.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
