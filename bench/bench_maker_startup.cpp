@@ -2,6 +2,11 @@
 // the movie plays), beside the minimal Qt widget program. Both run on the offscreen platform
 // with a private registry store, from build/bin (the maker reads the data set there), or the
 // program named by $QBK_MAKER.
+//
+//   cmake --build build --target bench_maker_startup && build/bench/bench_maker_startup
+// Last figures (2 shared cores, offscreen): minimal Qt window 189 ms; QBKMaker 306 ms without the
+// data set, 426 ms with the shipped data set (QBK_MAKER=<program folder with data>/QBKMaker),
+// that is 1.6 and 2.3 times the minimal program.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -78,20 +78,24 @@ int Deliver(const char16_t* bookText, const char16_t* nameText, int kind) {
     const char* cardRoot = firstIsCard ? firstRoot : secondRoot;
     const std::u16string name(nameText == nullptr ? u"" : nameText);
 
-    std::filesystem::path folder;
-    if (kind == 1) {
-        folder = platform::PathFromUtf16(
-            platform::DecodeCodePage(mainRoot, platform::kCodePageGbk).value_or(u"") + u"book/");
-    } else if (kind == 2) {
-        folder = platform::PathFromUtf16(
-            platform::DecodeCodePage(cardRoot, platform::kCodePageGbk).value_or(u""));
-    } else {
-        return 0;
-    }
-    if (folder.empty() || !IsPlainFileName(name)) {
+    if (kind != 1 && kind != 2) return 0;
+    // The disk's root must already be there: a root that is not mounted (or whose name had no
+    // form in code page 936, so is no absolute path) is a failed delivery, never a new local
+    // folder.
+    const auto root = platform::PathFromUtf16(
+        platform::DecodeCodePage(kind == 1 ? mainRoot : cardRoot, platform::kCodePageGbk)
+            .value_or(u""));
+    if (!IsPlainFileName(name)) {
         ReportProblem(u"The name on the device must be a plain file name: " + name);
         return 0;
     }
+    std::error_code error;
+    if (!root.is_absolute() || !std::filesystem::is_directory(root, error)) {
+        ReportFileError(root, ENOENT);
+        return 0;
+    }
+    // Main storage keeps its books in "book/", made on first delivery.
+    const auto folder = kind == 1 ? root / "book" : root;
     const auto bookPath = platform::PathFromUtf16(bookText);
     const auto target = folder / platform::PathFromUtf16(name);
 
@@ -100,8 +104,11 @@ int Deliver(const char16_t* bookText, const char16_t* nameText, int kind) {
         ReportFileError(bookPath, errno);
         return 0;
     }
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    if (kind == 1 && !std::filesystem::is_directory(folder, error) &&
+        !std::filesystem::create_directory(folder, error)) {
+        ReportFileError(folder, error.value());
+        return 0;
+    }
     const std::int64_t size = book.Size();
     if (size < 0) {
         ReportFileError(bookPath, errno);

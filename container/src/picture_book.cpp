@@ -96,7 +96,9 @@ int WritePictureBook(const char16_t* bookText, const char16_t* author, const cha
 
     platform::File music;
     std::int64_t musicLength = 0;
-    if (musicType != 0 && musicText != nullptr) {
+    if (musicType != 0 && musicText == nullptr) {
+        ReportFileError({}, ENOENT);  // music asked for without a file: the book goes without
+    } else if (musicType != 0) {
         const auto musicPath = platform::PathFromUtf16(musicText);
         if (music.Open(musicPath, platform::File::Mode::Read)) {
             musicLength = music.Size();

@@ -98,8 +98,9 @@ int WriteTextBook(const TextBookArguments& args, bool eBookWriter) {
         return 0;
     }
     const std::int64_t textSize = textFile.Size();
-    // Two bytes of text per stored UTF-16 unit at most: the stored text stays below 2 GB.
-    if (textSize < 0 || textSize > INT32_MAX / 4) {
+    // A file byte gives at most one stored UTF-16 unit; whether the decoded text still fits
+    // a book of 2 GB is checked once it is decoded.
+    if (textSize < 0 || textSize > INT32_MAX) {
         ReportProblem(u"The text is too large for a book: " + PathText(textPath));
         return 0;
     }
@@ -330,14 +331,25 @@ int ReadBookText(const BookHeader& header, const std::filesystem::path& bookPath
         ReportDamagedBook(bookPath);
         return 0;
     }
-    if (offset < 0 || count <= 0 || offset >= contentLength) return 0;
+    // The output is made first: a range with nothing in it still leaves an empty text (with
+    // its byte-order mark for UTF-16) where the caller looks for one.
+    OutputGuard output(outputPath);
+    if (!output.Create(bookPath)) return 0;
+    const auto fail = [&](const std::filesystem::path& path) {
+        ReportFileError(path, errno != 0 ? errno : EIO);
+        return 0;
+    };
+    errno = 0;
+    if (utf16 && !output.file.WriteAll("\xFF\xFE", 2)) return fail(outputPath);
+    if (offset < 0 || count <= 0 || offset >= contentLength) {
+        output.Release();
+        return 0;
+    }
     const std::int64_t length = std::min<std::int64_t>(count, contentLength - offset);
 
     std::vector<std::uint8_t> stored(static_cast<std::size_t>(length) + 2, 0);
-    if (!book.Seek(textStart + offset) || !book.ReadExact(stored.data(), stored.size() - 2)) {
-        ReportFileError(bookPath, errno != 0 ? errno : EIO);
-        return 0;
-    }
+    if (!book.Seek(textStart + offset) || !book.ReadExact(stored.data(), stored.size() - 2))
+        return fail(bookPath);
     BookCipher cipher;
     if (!cipher.SetBookKey() ||
         !cipher.DecipherBlocks(stored.data(), static_cast<std::size_t>(length) / kCipherBlockSize))
@@ -347,13 +359,10 @@ int ReadBookText(const BookHeader& header, const std::filesystem::path& bookPath
     while (2 * units + 1 < stored.size() && (stored[2 * units] != 0 || stored[2 * units + 1] != 0))
         ++units;
 
-    OutputGuard output(outputPath);
-    if (!output.Create(bookPath)) return 0;
     bool written;
     if (utf16) {
         // The stored bytes already are UTF-16LE.
-        written =
-            output.file.WriteAll("\xFF\xFE", 2) && output.file.WriteAll(stored.data(), 2 * units);
+        written = output.file.WriteAll(stored.data(), 2 * units);
     } else {
         std::u16string text(units, u'\0');
         for (std::size_t i = 0; i < units; ++i)
@@ -369,10 +378,7 @@ int ReadBookText(const BookHeader& header, const std::filesystem::path& bookPath
         }
         written = output.file.WriteAll(multibyte->data(), multibyte->size());
     }
-    if (!written) {
-        ReportFileError(outputPath, errno != 0 ? errno : EIO);
-        return 0;
-    }
+    if (!written) return fail(outputPath);
     output.Release();
     return static_cast<int>(length);
 }

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 #include <cerrno>
@@ -79,10 +80,22 @@ QByteArray JpegFormat() {
     return format;
 }
 
-// The library deletes nothing it was given; a 0 result leaves no half-written book.
-void RemoveFailedBook(int result, const QString& filepathname) {
-    if (result == 0 && !filepathname.isEmpty()) QFile::remove(filepathname);
-}
+// A book file the call is about to write: after a 0 result, a file this call created is
+// removed (no half-written book stays); a file that was there before (a book written over, or
+// an input the library refused to write over) is never deleted here.
+class BookTarget {
+public:
+    explicit BookTarget(const QString& path)
+        : path_(path), existed_(!path.isEmpty() && QFileInfo::exists(path)) {}
+    int Finish(int result) const {
+        if (result == 0 && !path_.isEmpty() && !existed_) QFile::remove(path_);
+        return result;
+    }
+
+private:
+    QString path_;
+    bool existed_;
+};
 
 }  // namespace
 
@@ -268,6 +281,7 @@ std::int32_t BookOutput::SaveTextQBK(const QString& filepathname) {
 
     const bool traditional =
         platform::SystemDefaultLanguageId() == platform::kLangTraditionalChinese;
+    const BookTarget target(filepathname);
     const int result = tarTxtFile(
         Arg(textFile), Arg(filepathname), Arg(document.bookName), Arg(document.author),
         Arg(document.textFontFamily), document.bookCategory & 0xFF, kReadDirection,
@@ -275,8 +289,7 @@ std::int32_t BookOutput::SaveTextQBK(const QString& filepathname) {
         document.textLineSpace, document.wordSpace, OptionalArg(cover), OptionalArg(backCover),
         OptionalArg(backgroundLeft), OptionalArg(backgroundRight), document.musicType,
         OptionalArg(document.backgroundAudio));
-    RemoveFailedBook(result, filepathname);
-    return result;
+    return target.Finish(result);
 }
 
 std::int32_t BookOutput::SaveMagQBK(const QString& filepathname) {
@@ -308,12 +321,12 @@ std::int32_t BookOutput::SaveMagQBK(const QString& filepathname) {
     ScratchCoverSnapshot(1, SpreadHalf::Left, scratch, backCover);
 
     const BookDocument& document = ctl_.document_;
+    const BookTarget target(filepathname);
     const int result =
         tarJpg(Arg(filepathname), Arg(document.author), Arg(document.bookName), OptionalArg(cover),
                OptionalArg(backCover), document.bookCategory & 0xFF, kReadDirection,
                document.musicType, OptionalArg(document.backgroundAudio));
-    RemoveFailedBook(result, filepathname);
-    return result;
+    return target.Finish(result);
 }
 
 std::int32_t BookOutput::SaveFlashQBK(const QString& filepathname) {
@@ -325,11 +338,11 @@ std::int32_t BookOutput::SaveFlashQBK(const QString& filepathname) {
     const auto* movie = dynamic_cast<const CFlashArchive*>(objects.front().get());
     if (movie == nullptr) return -3;
     const BookDocument& document = ctl_.document_;
+    const BookTarget target(filepathname);
     const int result =
         tarSingleFile(Arg(movie->moviePath), Arg(filepathname), document.bookCategory & 0xFF,
                       Arg(document.author), Arg(document.bookName), kMaterialSingleFile);
-    RemoveFailedBook(result, filepathname);
-    return result;
+    return target.Finish(result);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -337,6 +350,7 @@ std::int32_t BookOutput::SaveFlashQBK(const QString& filepathname) {
 
 std::int32_t CQBKMakerCtlCtrl::SaveTextQBK(const QString& filepathname) {
     try {
+        FinishTyping();
         return BookOutput(*this).SaveTextQBK(filepathname);
     } catch (...) {
         return -1;
@@ -345,6 +359,7 @@ std::int32_t CQBKMakerCtlCtrl::SaveTextQBK(const QString& filepathname) {
 
 std::int32_t CQBKMakerCtlCtrl::SaveMagQBK(const QString& filepathname, std::int16_t /*type*/) {
     try {
+        FinishTyping();
         return BookOutput(*this).SaveMagQBK(filepathname);
     } catch (...) {
         return -1;
@@ -353,6 +368,7 @@ std::int32_t CQBKMakerCtlCtrl::SaveMagQBK(const QString& filepathname, std::int1
 
 std::int32_t CQBKMakerCtlCtrl::SaveFlashQBK(const QString& filepathname) {
     try {
+        FinishTyping();
         return BookOutput(*this).SaveFlashQBK(filepathname);
     } catch (...) {
         return -1;
@@ -361,6 +377,7 @@ std::int32_t CQBKMakerCtlCtrl::SaveFlashQBK(const QString& filepathname) {
 
 std::int32_t CQBKMakerCtlCtrl::GetTextCoverImage(const QString& filepathname) {
     try {
+        FinishTyping();
         return BookOutput(*this).GetTextCoverImage(filepathname);
     } catch (...) {
         return -1;

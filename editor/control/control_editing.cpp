@@ -85,6 +85,13 @@ void CQBKMakerCtlCtrl::CloseEditor(bool keepText) {
     editor->deleteLater();
 }
 
+void CQBKMakerCtlCtrl::FinishTyping() {
+    if (editor_ == nullptr) return;
+    const bool wasOpen = !editor_->isHidden();
+    CloseEditor(/*keepText=*/true);
+    if (wasOpen) RepaintAll();
+}
+
 void CQBKMakerCtlCtrl::CloseEditorOn(const BookPage* page) {
     if (editor_ != nullptr && page != nullptr && page->IndexOf(editor_->Box()) >= 0)
         CloseEditor(/*keepText=*/false);

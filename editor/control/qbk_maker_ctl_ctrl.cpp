@@ -13,6 +13,7 @@
 #include <new>
 #include <optional>
 
+#include "control/host_notifications.h"
 #include "control/shockwave_flash.h"
 #include "document/flash_archive.h"
 #include "document/image_archive.h"
@@ -163,8 +164,8 @@ std::int32_t CQBKMakerCtlCtrl::GotoPage(std::int32_t pageindex) {
     document_.currentIndex = pageindex;
     currentPage_ = page;
     selection_ = nullptr;
-    flashBookMovie_ = nullptr;
     if (left != nullptr && left != page) left->ReleaseWindows();
+    ShowFlashBookMovie();
     RebuildBackground();
     RepaintAll();
     return pageindex;
@@ -184,6 +185,7 @@ std::int32_t CQBKMakerCtlCtrl::PrevPage() {
 
 std::int32_t CQBKMakerCtlCtrl::StopCurPage() {
     if (currentPage_ == nullptr) return -1;
+    FinishTyping();
     currentPage_->ReleaseWindows();
     currentPage_ = nullptr;
     selection_ = nullptr;
@@ -212,6 +214,7 @@ std::int32_t CQBKMakerCtlCtrl::RemoveAllTag(std::int32_t index) {
 // Text books
 
 std::int32_t CQBKMakerCtlCtrl::AddText(const QString& filepathname) {
+    FinishTyping();
     document_.textFiles.append(filepathname);
     DeletePagesFrom(2);
     for (auto& spread : Paginate(JoinTextFiles(document_.textFiles), document_))
@@ -221,7 +224,6 @@ std::int32_t CQBKMakerCtlCtrl::AddText(const QString& filepathname) {
         // The page left behind closes its player windows, as at every change of page.
         if (currentPage_ != nullptr) currentPage_->ReleaseWindows();
         selection_ = nullptr;
-        flashBookMovie_ = nullptr;
     }
     document_.currentIndex = 0;
     currentPage_ = first;
@@ -231,6 +233,7 @@ std::int32_t CQBKMakerCtlCtrl::AddText(const QString& filepathname) {
 }
 
 std::int32_t CQBKMakerCtlCtrl::PreTextView(const QString& filepathname) {
+    FinishTyping();
     if (previewPage_) {
         if (currentPage_ == previewPage_.get()) {
             currentPage_ = nullptr;
@@ -247,7 +250,6 @@ std::int32_t CQBKMakerCtlCtrl::PreTextView(const QString& filepathname) {
     previewPage_ = std::move(spreads.front());
     currentPage_ = previewPage_.get();
     selection_ = nullptr;
-    flashBookMovie_ = nullptr;
     document_.currentIndex = -1;
     RebuildBackground();
     RepaintAll();
@@ -311,6 +313,8 @@ std::int32_t CQBKMakerCtlCtrl::AddTextBox(
         text.height = static_cast<std::int16_t>(EvenUp(imgHeight * txtHeight / 100));
         box->UpdateGeometry();
         selection_ = currentPage_->InsertFront(std::move(box));
+        // The host shows the font of the box that became the selection.
+        PostTextBoxFont(parentWidget(), *static_cast<CTextBoxArchive*>(selection_));
         RepaintAll();
         return 1;
     } catch (const std::bad_alloc&) {
@@ -331,14 +335,27 @@ std::int32_t CQBKMakerCtlCtrl::AddFlash(const QString& pathname, std::int16_t xp
 std::int32_t CQBKMakerCtlCtrl::AddFlashQBK(const QString& filepathname) {
     if (currentPage_ == nullptr || !FileExists(filepathname)) return -1;
     if (flashBookMovie_ != nullptr) {
+        // A Flash book holds one movie: a second one replaces it.
         flashBookMovie_->moviePath = filepathname;
-        if (flashBookMovie_->playerWindow) flashBookMovie_->playerWindow->LoadMovie(filepathname);
+        if (flashBookMovie_->playerWindow)
+            flashBookMovie_->playerWindow->LoadMovie(filepathname);
+        else
+            ShowFlashBookMovie();
         return 1;
     }
     Deselect();
     flashBookMovie_ = AddFlashObject(QRect(0, 0, SpreadWidth, SpreadHeight), filepathname);
     selection_ = flashBookMovie_;
     return 1;
+}
+
+void CQBKMakerCtlCtrl::ShowFlashBookMovie() {
+    // The Flash book's player window covers the spread; nothing paints it back on its own.
+    CFlashArchive* movie = flashBookMovie_;
+    if (movie == nullptr || currentPage_ == nullptr || currentPage_->IndexOf(movie) < 0 ||
+        movie->playerWindow)
+        return;
+    movie->playerWindow = CreatePlayerWindow(movie->Rect(), movie->moviePath);
 }
 
 CFlashArchive* CQBKMakerCtlCtrl::AddFlashObject(const QRect& rect, const QString& moviePath) {

@@ -84,7 +84,8 @@ public:
 
     // --- Writing books through the container library (control/book_output.cpp). The Save
     // operations look up their exports at each call and answer -1 without the library or an
-    // export, else the library's 1 (written) or 0 (failed: filepathname is deleted).
+    // export, else the library's 1 (written) or 0 (failed: filepathname is deleted when this
+    // call created it; a file that was there before is left alone).
     // Temporary files go to the temporary folder and are removed after every call. Snapshots
     // change the current page.
     // A text book from the text files, text settings, covers and background halves; -2 before
@@ -292,6 +293,11 @@ private:
     void SetUpEditing();
     // Closes the editor: commits a shown editor first when keepText, then disposes of it.
     void CloseEditor(bool keepText);
+    // Before a snapshot, an output or a change of what is shown: what was typed into an open
+    // text box editor goes into its box and the editor closes.
+    void FinishTyping();
+    // Gives the Flash book's movie its player window again when its page is current.
+    void ShowFlashBookMovie();
     // Closes the editor without keeping its text when the box it edits lies on page.
     void CloseEditorOn(const BookPage* page);
     // Closes the editor without keeping its text when it edits object.

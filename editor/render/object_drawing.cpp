@@ -1,4 +1,6 @@
 // How each kind of page object draws itself and its selection.
+#include <algorithm>
+
 #include <QPainter>
 #include <QPolygon>
 #include <QRegion>
@@ -93,24 +95,16 @@ void CTextArchive::Draw(QPainter& painter, const QRect&, DrawHost&) {
         painter.restore();
         return;
     }
-    // Measured line layout: line (or column) rectangles of the line height, lineSpace apart,
-    // while they stay inside the text rectangle; the first is always drawn.
-    const double lineHeight = LineHeight(font);
-    const double pitch = lineSpace + lineHeight;
+    // Measured line layout: the lines (or columns) that fit the text rectangle, each the
+    // whole-pixel line height high and lineSpace apart, as pagination measured them; the first
+    // is always drawn.
+    const int lineHeight = LinePixels(font);
+    const int pitch = std::max(lineSpace + lineHeight, 1);
     const bool columns = direction == 0;
-    int fitting = 1;
-    if (pitch > 0) {
-        while (fitting < text.size() &&
-               (columns ? x + width - lineHeight - fitting * pitch >= x
-                        : y + fitting * pitch + lineHeight <= y + height))
-            ++fitting;
-    } else {
-        fitting = static_cast<int>(text.size());
-    }
     const auto flow = columns ? TextFlow::Columns : TextFlow::Lines;
-    const auto lines = BreakLines(text, font, flow, columns ? height : width, fitting);
+    const auto lines = BlockLines(text, font, flow, QSize(width, height), lineSpace);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const double step = static_cast<double>(i) * pitch;
+        const int step = static_cast<int>(i) * pitch;
         const QRectF lineRect = columns ? QRectF(x + width - lineHeight - step, y, lineHeight, height)
                                         : QRectF(x, y + step, width, lineHeight);
         DrawTextLine(painter, text, lines[i], font, flow, lineRect, alignment);

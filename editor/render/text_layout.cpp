@@ -123,6 +123,22 @@ std::vector<TextLine> BreakLines(const QString& text, const QFont& font, TextFlo
                                    : BreakVertical(text, font, extent, maxLines);
 }
 
+int LinePixels(const QFont& font) {
+    return std::max(1, static_cast<int>(std::lround(LineHeight(font))));
+}
+
+int LinesFitting(int extent, int lineHeight, int lineSpace) {
+    return std::max(extent, 0) / std::max(lineSpace + lineHeight, 1);
+}
+
+std::vector<TextLine> BlockLines(const QString& text, const QFont& font, TextFlow flow,
+                                 QSize box, int lineSpace) {
+    const bool lines = flow == TextFlow::Lines;
+    const int fitting =
+        std::max(1, LinesFitting(lines ? box.height() : box.width(), LinePixels(font), lineSpace));
+    return BreakLines(text, font, flow, lines ? box.width() : box.height(), fitting);
+}
+
 void DrawTextLine(QPainter& painter, const QString& text, const TextLine& line, const QFont& font,
                   TextFlow flow, const QRectF& rect, int alignment) {
     int length = line.length;

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the control module's bitmaps 203 (spine shade ramp) and 207 (handle button).
+"""Writes the control module's bitmaps 1 (toolbox picture), 203 (spine shade ramp) and 207
+(handle button).
 
 Run once when the pictures change; the BMP files are kept in the tree beside this script.
 """
@@ -51,6 +52,21 @@ def handle_pixel(x, y):
     return (level, level, level)
 
 
+def toolbox_pixel(x, y):
+    """An open book on light grey: two white pages with ruled lines and a dark spine."""
+    background = (0xC0, 0xC0, 0xC0)
+    if y < 2 or y > 12 or x < 1 or x > 14:
+        return background
+    if y == 12 or x == 1 or x == 14:
+        return (0x40, 0x40, 0x80)  # cover edge
+    if x in (7, 8):
+        return (0x40, 0x40, 0x80)  # spine
+    if y in (5, 7, 9) and x not in (2, 6, 9, 13):
+        return (0x80, 0x80, 0x80)  # lines of text
+    return (0xFF, 0xFF, 0xFF)
+
+
 if __name__ == '__main__':
+    write_bmp('bitmap1.bmp', 16, 15, toolbox_pixel)
     write_bmp('bitmap203.bmp', 176, 2, lambda x, y: (spine_level(x),) * 3)
     write_bmp('bitmap207.bmp', 25, 25, handle_pixel)

@@ -23,12 +23,14 @@ QSize MeasuringArea(QSize area, int lineHeight, int lineSpace, TextFlow flow) {
 TextMeasure MeasureSettings(const BookDocument& book) {
     TextMeasure measure;
     measure.font = MakeFont(book.textFontFamily, book.textFontSize, book.textFontStyle);
-    measure.lineHeight = std::max(1, static_cast<int>(std::lround(LineHeight(measure.font))));
+    // The line height the text blocks are drawn with (render/object_drawing.cpp).
+    measure.lineHeight = LinePixels(measure.font);
     measure.flow = book.readingDirection != 0 ? TextFlow::Lines : TextFlow::Columns;
-    measure.area = MeasuringArea(HalfPageTextArea(book).size(), measure.lineHeight,
-                                 book.textLineSpace, measure.flow);
-    const int across = measure.flow == TextFlow::Lines ? measure.area.height() : measure.area.width();
-    measure.lines = std::max(across, 0) / measure.lineHeight;
+    const QSize area = HalfPageTextArea(book).size();
+    measure.area = MeasuringArea(area, measure.lineHeight, book.textLineSpace, measure.flow);
+    measure.lines =
+        LinesFitting(measure.flow == TextFlow::Lines ? area.height() : area.width(),
+                     measure.lineHeight, book.textLineSpace);
     return measure;
 }
 

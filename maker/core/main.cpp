@@ -8,10 +8,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
-#include <QTranslator>
 
 #include <QStackedWidget>
 
@@ -22,23 +20,31 @@
 #include "tqbk.h"
 #include "frm_prompt.h"
 #include "lang_text.h"
+#include "platform/qt/flash_player.h"
 #include "platform/qt/message_box_presenter.h"
+#include "platform/qt/qt_translations.h"
 
 namespace {
 
-// Qt's own texts (the file dialogs' buttons and the like) in the interface language.
-void LoadQtTranslations(QApplication& app, std::int32_t languageId) {
-    static const char* const kNames[] = {"zh_TW", "zh_CN", "en"};
-    const char* name = kNames[static_cast<int>(maker::UiLanguageOf(languageId))];
-    auto* translator = new QTranslator(&app);
-    if (translator->load(QStringLiteral("qtbase_%1").arg(QLatin1String(name)),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
+// Qt's own texts (the file dialogs' buttons and the like) follow the interface language.
+void LoadQtTranslations(std::int32_t languageId) {
+    switch (maker::UiLanguageOf(languageId)) {
+    case maker::UiLanguage::Simplified:
+        platform::qt::InstallQtTranslations(
+            QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
+        break;
+    case maker::UiLanguage::Traditional:
+        platform::qt::InstallQtTranslations(
+            QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan));
+        break;
+    case maker::UiLanguage::English: break;
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::FlashPlayer::PrepareApplication();  // the menu movie plays in a web view
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QBKMaker"));
     QApplication::setApplicationDisplayName(QStringLiteral("QBKMaker"));
@@ -50,7 +56,7 @@ int main(int argc, char** argv) {
     options.ModuleDir = appDir;
     options.ProgramPath = QCoreApplication::applicationFilePath();
     maker::TFrmMain main(options);
-    LoadQtTranslations(app, main.LanguageId);
+    LoadQtTranslations(main.LanguageId);
     maker::TFrm_Prompt prompt(&main);
     prompt.hide();
     main.show();

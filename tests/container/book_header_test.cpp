@@ -98,3 +98,18 @@ TEST(BookHeader, WrongKeyFailsTheSignature) {
     testing_support::ScopedEnv key("OMBREVIX_BOOK_KEY", "ABCDEFGHIJKLMNOPQRSTUVWX");
     EXPECT_FALSE(ReadBookHeader(dir / "h.qbk")->SignatureValid());
 }
+
+// A key of the wrong length is not used: books stay readable with the default key, and the
+// setting is reported once, however often the key is needed.
+TEST(BookHeader, WrongLengthKeyIsIgnoredWithOneWarning) {
+    ScratchDir dir;
+    WriteHeaderFile(dir / "h.qbk", SampleHeader());
+    testing_support::ScopedEnv key("OMBREVIX_BOOK_KEY", "TOO-SHORT");
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(ReadBookHeader(dir / "h.qbk")->SignatureValid());
+    const std::string warnings = ::testing::internal::GetCapturedStderr();
+    const std::string warning = "OMBREVIX_BOOK_KEY must hold exactly 24 bytes";
+    const auto first = warnings.find(warning);
+    ASSERT_NE(first, std::string::npos) << warnings;
+    EXPECT_EQ(warnings.find(warning, first + 1), std::string::npos) << warnings;
+}

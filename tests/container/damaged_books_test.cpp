@@ -155,7 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
                    FontSize},
         DamageCase{"BlockTruncated", Base::Text, [](Bytes& b) { b.resize(kTextBlock + 100); },
                    FontSize},
-        DamageCase{"HeaderOnly", Base::Text, [](Bytes& b) { b.resize(200); }, Music},
+        // The whole header (music flag set) and the music type, then the cut: the music length
+        // field is half there.
+        DamageCase{"CutInsideMusicLength", Base::Text, [](Bytes& b) { b.resize(354); }, Music},
         DamageCase{"IndexCountNegative", Base::Text, [](Bytes& b) { b = WithIndex(b, 1, -1, 1); },
                    ReadText},
         DamageCase{"IndexPastEnd", Base::Text,

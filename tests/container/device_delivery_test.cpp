@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "enum_usb.h"
@@ -50,11 +51,29 @@ public:
     }
 
     fs::path operator/(const std::string& name) const { return dir_ / name; }
+    const fs::path& Path() const { return dir_.Path(); }
     std::u16string U16(const std::string& name) const { return dir_.U16(name); }
 
 private:
     ScratchDir dir_;
     ScopedEnv sysfs_, mountsEnv_;
+};
+
+// Stands in a folder while alive; the old working folder comes back however the test ends.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const fs::path& folder) : previous_(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~WorkingFolder() {
+        std::error_code ignored;
+        fs::current_path(previous_, ignored);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    fs::path previous_;
 };
 
 // Captures the shared library's message boxes (it has a presenter of its own).
@@ -89,6 +108,27 @@ TEST(EnumUsbDisk, FindsOnlyTheDevicesMountedUsbDisks) {
     EXPECT_EQ(std::string(secondId), "QBKReader Memory");
 }
 
+// Whichever disk is enumerated first, the card is the one that reports the card's model.
+TEST(DownQBKFile, TheCardIsKnownByItsModelInEitherOrder) {
+    for (const bool cardFirst : {true, false}) {
+        SCOPED_TRACE(cardFirst ? "card first" : "main storage first");
+        FakeMachine machine;
+        machine.AddDisk("sdb", "usb1", "Tolvo", cardFirst ? "QBKReader SDCard" : "QBKReader Memory",
+                        cardFirst ? "card" : "main");
+        machine.AddDisk("sdc", "usb1", "Tolvo", cardFirst ? "QBKReader Memory" : "QBKReader SDCard",
+                        cardFirst ? "main" : "card");
+        WriteBytes(machine / "b.qbk", PatternBytes(3000));
+        const auto book = machine.U16("b.qbk");
+        LibraryMessages capture;
+        EXPECT_EQ(DownQBKFile(book.c_str(), u"m.qbk", nullptr, 1), 1);
+        EXPECT_EQ(DownQBKFile(book.c_str(), u"c.qbk", nullptr, 2), 1);
+        EXPECT_EQ(ReadBytes(machine / "main" / "book" / "m.qbk"), PatternBytes(3000));
+        EXPECT_EQ(ReadBytes(machine / "card" / "c.qbk"), PatternBytes(3000));
+        EXPECT_FALSE(fs::exists(machine / "card" / "book"));
+        EXPECT_TRUE(capture.Texts().empty());
+    }
+}
+
 TEST(DownQBKFile, DeliversToMainStorageOrCard) {
     FakeMachine machine;
     // The card is enumerated first: the main storage is then the second disk.
@@ -116,6 +156,32 @@ TEST(DownQBKFile, DeliversToMainStorageOrCard) {
     EXPECT_FALSE(fs::exists(machine / "main" / "book" / "none.qbk"));
 }
 
+// A root that is not there (unmounted since the enumeration, or a mount folder whose name has
+// no form in code page 936 and came back as "?"s) fails with a message and creates nothing.
+TEST(DownQBKFile, MissingDiskRootFailsAndCreatesNothing) {
+    FakeMachine machine;
+    machine.AddDisk("sdb", "usb1", "Tolvo", "QBKReader SDCard", "card");
+    machine.AddDisk("sdc", "usb1", "Tolvo", "QBKReader Memory", "\xEA\xB0\x80");  // Hangul
+    WriteBytes(machine / "b.qbk", PatternBytes(3000));
+    const auto book = machine.U16("b.qbk");
+    fs::remove_all(machine / "card");
+    LibraryMessages capture;
+    {
+        const WorkingFolder here(machine.Path());  // where a relative "??/" root would land
+        EXPECT_EQ(DownQBKFile(book.c_str(), u"x.qbk", nullptr, 2), 0);
+        EXPECT_EQ(DownQBKFile(book.c_str(), u"y.qbk", nullptr, 1), 0);
+    }
+    EXPECT_FALSE(fs::exists(machine / "card"));
+    EXPECT_FALSE(fs::exists(machine / "\xEA\xB0\x80" / "book"));
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(machine.Path()))
+        if (entry.path().filename() != "sys") left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<fs::path>{"b.qbk", "mounts", "\xEA\xB0\x80"}));
+    ASSERT_EQ(capture.Texts().size(), 2u);
+    for (const auto& text : capture.Texts()) EXPECT_EQ(text.rfind(u"Tolvo QBK: ", 0), 0u);
+}
+
 TEST(DownQBKFile, NoDeviceGivesZeroWithoutMessage) {
     FakeMachine machine;
     machine.AddDisk("sdb", "usb1", "Tolvo", "QBKReader Memory", "main");  // one disk only
@@ -136,8 +202,7 @@ TEST(DownQBKFile, EnumerationLibraryComesOnlyFromTheLibraryFolder) {
     fs::create_directories(dir / "lone");
     fs::copy_file(info.dli_fname, dir / "lone" / "libOmbrevix.so");
     fs::copy_file(built / "libEnumUSB.so", dir / "libEnumUSB.so");  // in the current folder only
-    const fs::path previous = fs::current_path();
-    fs::current_path(dir.Path());
+    const WorkingFolder here(dir.Path());
     void* lone = ::dlopen((dir / "lone" / "libOmbrevix.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lone, nullptr) << ::dlerror();
     auto driver = reinterpret_cast<int (*)(char*, char*, char*, char*)>(::dlsym(lone, "GeteBookDriver"));
@@ -147,5 +212,4 @@ TEST(DownQBKFile, EnumerationLibraryComesOnlyFromTheLibraryFolder) {
     EXPECT_EQ(driver(a, b, c, d), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Tolvo QBK: Cann't Find EnumUSB.Dll\n");
     ::dlclose(lone);
-    fs::current_path(previous);
 }

@@ -3,6 +3,7 @@
 #include "book_fixtures.h"
 #include "book_header.h"
 #include "ombrevix.h"
+#include "platform/file_io.h"
 
 using namespace book_fixtures;
 using testing_support::MessageCapture;
@@ -124,6 +125,22 @@ TEST_F(PictureBook, ReadingRanges) {
     EXPECT_EQ(GetBackCoverImage(book.c_str(), dir.U16("b.out").c_str()), 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "c.out"));
     EXPECT_FALSE(std::filesystem::exists(dir / "b.out"));
+
+    // Material type 1 (the older picture books) reads exactly like type 2.
+    auto header = ombrevix::ReadBookHeader(dir / "p.qbk");
+    ASSERT_TRUE(header);
+    header->SetMaterialType(ombrevix::kMaterialPicturesOld);
+    {
+        platform::File file;
+        ASSERT_TRUE(file.Open(dir / "p.qbk", platform::File::Mode::ReadWrite));
+        ASSERT_TRUE(ombrevix::WriteBookHeader(file, *header));
+    }
+    std::filesystem::remove_all(dir / "out");
+    std::filesystem::create_directory(dir / "out");
+    EXPECT_EQ(GetData(book.c_str(), folder.c_str(), 1, 2), 1);
+    EXPECT_EQ(ReadBytes(dir / "out" / "~TolvoSwap1.swp"), pictures[1]);
+    EXPECT_EQ(ReadBytes(dir / "out" / "~TolvoSwap2.swp"), pictures[2]);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out" / "~TolvoSwap0.swp"));
 }
 
 TEST_F(PictureBook, ListSurvivesTarJpgUntilStartTarJpg) {
@@ -172,6 +189,11 @@ TEST_F(PictureBook, OptionalInputsThatDoNotOpen) {
     EXPECT_EQ(GetMusicType(book.c_str()), 0);
     EXPECT_EQ(GetMusic(book.c_str(), dir.U16("m.out").c_str()), 0);
     EXPECT_FALSE(std::filesystem::exists(dir / "m.out"));
+    // Music asked for without a music file is reported the same way.
+    capture.Clear();
+    ASSERT_EQ(Tar(nullptr, nullptr, 2, nullptr), 1);
+    EXPECT_EQ(capture.Messages().size(), 1u);
+    EXPECT_EQ(GetMusicType(book.c_str()), 0);
 }
 
 // Builds that would give a damaged book are refused with a message and leave no book.

@@ -101,7 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"GbkOnEnglishSystem", Raw("\xD6\xD0\xCE\xC4"), false, "en_US.UTF-8", u"中文"},
         DecodeCase{"Big5OnTraditionalSystem", Raw("\xA4\xA4\xA4\xE5"), false, "zh_TW.UTF-8",
                    u"中文"},
-        DecodeCase{"AnsiEndsAtNul", Raw("ab\0cd"), false, "C", u"ab"}),
+        DecodeCase{"AnsiEndsAtNul", Raw("ab\0cd"), false, "C", u"ab"},
+        // Bytes the page cannot decode become U+FFFD; the text goes on to its end.
+        DecodeCase{"GbkBadBytesReplaced", Raw("AB\x81 \xCD\xFF\xEF"), false, "zh_CN.UTF-8",
+                   u"AB\uFFFD \uFFFD\uFFFD\uFFFD"},
+        DecodeCase{"Big5UnassignedPairReplaced", Raw("\xA4\xA4\xA3\xC0\xFF\xA4\xE5."), false,
+                   "zh_TW.UTF-8", u"中\uFFFD\uFFFD文."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextBook, HeaderBlockAndEveryAttribute) {
@@ -357,6 +362,14 @@ TEST(TextBook, ReadingTheTextBack) {
     EXPECT_EQ(read(32, 100), std::pair(16, text.substr(16)));
     EXPECT_EQ(read(48, 16), std::pair(0, std::u16string()));
     EXPECT_EQ(read(-16, 16), std::pair(0, std::u16string()));
+    // An offset at or past the end still makes the output: FF FE alone, or nothing at all.
+    for (const int offset : {48, 4800}) {
+        EXPECT_EQ(NewGetData(path.c_str(), dir.U16("o").c_str(), offset, 16), 0);
+        EXPECT_EQ(ReadBytes(dir / "o"), Raw("\xFF\xFE"));
+        EXPECT_EQ(GetData(path.c_str(), dir.U16("e").c_str(), offset, 16), 0);
+        EXPECT_TRUE(std::filesystem::exists(dir / "e"));
+        EXPECT_TRUE(ReadBytes(dir / "e").empty());
+    }
     // GetData converts to the reader's code page (GBK here).
     ASSERT_EQ(GetData(path.c_str(), dir.U16("g").c_str(), 32, 16), 16);
     EXPECT_EQ(ReadBytes(dir / "g"), Raw("ghij\xD6\xD0\xCE\xC4"));

@@ -2,15 +2,20 @@
 // class identifier and ProgID through dlopen + DllGetClassObject, the dispatch interface by
 // DISPID and name, the type library, saved state, version data and unloading.
 #include <dlfcn.h>
+#include <elf.h>
 #include <gtest/gtest.h>
 
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <set>
+#include <string>
 
 #include "editor_fixtures.h"
 #include "platform/qt/control_host.h"
@@ -634,12 +639,48 @@ TEST(ControlModuleFile, FilesWithoutVersionDataHaveNone) {
     EXPECT_FALSE(ReadModuleVersion(QStringLiteral(QBK_TEST_LIBRARY)));
 }
 
+// The names a shared object defines for others: global and weak symbols of its dynamic symbol
+// table that it does not take from elsewhere (a 64-bit ELF file of this machine).
+std::set<std::string> DefinedDynamicSymbols(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::set<std::string> names;
+    if (file.size() < sizeof(Elf64_Ehdr)) return names;
+    Elf64_Ehdr header;
+    std::memcpy(&header, file.data(), sizeof(header));
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64)
+        return names;
+    const auto section = [&](std::size_t index) {
+        Elf64_Shdr shdr;
+        std::memcpy(&shdr, file.data() + header.e_shoff + index * header.e_shentsize, sizeof(shdr));
+        return shdr;
+    };
+    for (std::size_t i = 0; i < header.e_shnum; ++i) {
+        const Elf64_Shdr symbols = section(i);
+        if (symbols.sh_type != SHT_DYNSYM) continue;
+        const Elf64_Shdr strings = section(symbols.sh_link);
+        for (std::size_t at = 0; at + sizeof(Elf64_Sym) <= symbols.sh_size; at += sizeof(Elf64_Sym)) {
+            Elf64_Sym symbol;
+            std::memcpy(&symbol, file.data() + symbols.sh_offset + at, sizeof(symbol));
+            const int binding = ELF64_ST_BIND(symbol.st_info);
+            if (symbol.st_shndx == SHN_UNDEF || (binding != STB_GLOBAL && binding != STB_WEAK))
+                continue;
+            names.insert(file.data() + strings.sh_offset + symbol.st_name);
+        }
+    }
+    return names;
+}
+
 TEST(ControlModuleFile, ExportsOnlyTheFourEntryPoints) {
     void* module = ::dlopen(QBK_CONTROL_MODULE, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr);
     for (const char* name :
          {"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer", "DllUnregisterServer"})
         EXPECT_NE(::dlsym(module, name), nullptr) << name;
+    // Nothing else is exported.
+    EXPECT_EQ(DefinedDynamicSymbols(QBK_CONTROL_MODULE),
+              (std::set<std::string>{"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer",
+                                     "DllUnregisterServer"}));
 }
 
 }  // namespace

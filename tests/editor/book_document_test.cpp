@@ -304,6 +304,39 @@ TEST_F(Control, AddFlashQBKReplacesTheMovieOfAFlashBook) {
     EXPECT_EQ(ctl.CurrentPage()->objects.size(), 1u);
 }
 
+// A Flash book holds one movie, shown on its page whenever the page is: a page change between
+// two AddFlashQBK calls leaves one movie, the second, in a visible player.
+TEST_F(Control, AFlashBookKeepsOneMovieAcrossPageChanges) {
+    MakeBook(3);
+    ASSERT_EQ(ctl.AddFlashQBK(Movie()), 1);
+    const QString second = WriteMovie(dir / "second.swf");
+    EXPECT_EQ(ctl.StopCurPage(), 1);
+    EXPECT_EQ(VisiblePlayers(), 0);
+    EXPECT_EQ(ctl.StartCurPage(), 0);
+    EXPECT_EQ(VisiblePlayers(), 1) << "the movie shows again";
+    ASSERT_EQ(ctl.AddFlashQBK(second), 1);
+    ASSERT_EQ(ctl.CurrentPage()->objects.size(), 1u);
+    const auto* movie = dynamic_cast<const CFlashArchive*>(ctl.CurrentPage()->objects[0].get());
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(movie->moviePath, second);
+    EXPECT_EQ(ctl.FlashBookMovie(), movie);
+    EXPECT_EQ(VisiblePlayers(), 1);
+
+    // Nothing is added while the page is put away; once it is back, the window takes the new
+    // movie.
+    const QString third = WriteMovie(dir / "third.swf");
+    EXPECT_EQ(ctl.StopCurPage(), 1);
+    EXPECT_EQ(ctl.AddFlashQBK(third), -1) << "no current page";
+    EXPECT_EQ(ctl.StartCurPage(), 0);
+    ASSERT_EQ(ctl.AddFlashQBK(third), 1);
+    EXPECT_EQ(ctl.CurrentPage()->objects.size(), 1u);
+    EXPECT_EQ(VisiblePlayers(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto players = ctl.findChildren<CShockwaveFlash*>();
+    ASSERT_EQ(players.size(), 1);
+    EXPECT_EQ(players[0]->Movie(), third);
+}
+
 TEST_F(Control, RemoveAllTagEmptiesAPage) {
     MakeBookOf(3);
     AddPicture("a.png");

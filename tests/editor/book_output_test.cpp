@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -387,11 +388,63 @@ TEST_F(BookOutputTest, FlashBookUnwrapsToTheMovie) {
     ASSERT_EQ(Lib<PathPathFn>("UnTarSingleFile")(U(book), U(unwrapped)), 1);
     EXPECT_EQ(ReadBytes(dir / "out.swf"), movie);
 
-    // A movie too short for the book format: the library refuses, no book is left.
+    // A movie too short for the book format: the library refuses, no book is made; the book
+    // written before stays as it was.
+    const auto written = ReadBytes(dir / "f.qbk");
     WriteBytes(dir / "short.swf", Movie('F', MovieBody(20, 20, 256, 1)));
     ASSERT_EQ(ctl.AddFlashQBK(Q(dir / "short.swf")), 1);
+    EXPECT_EQ(ctl.SaveFlashQBK(Q(dir / "g.qbk")), 0);
+    EXPECT_FALSE(fs::exists(dir / "g.qbk"));
     EXPECT_EQ(ctl.SaveFlashQBK(book), 0);
-    EXPECT_FALSE(fs::exists(dir / "f.qbk"));
+    EXPECT_EQ(ReadBytes(dir / "f.qbk"), written);
+    EXPECT_TRUE(Scratch().empty());
+}
+
+// A failed output never deletes a file that was there before the call: writing a book over
+// one of its own inputs is refused by the library, and the input stays whole.
+TEST_F(BookOutputTest, AFailedBookOverItsOwnInputLeavesTheInput) {
+    std::vector<std::uint8_t> body = MovieBody(550 * 20, 400 * 20, 24 * 256, 10);
+    const std::vector<std::uint8_t> tail = PatternBytes(6000, 3);
+    body.insert(body.end(), tail.begin(), tail.end());
+    WriteBytes(dir / "movie.swf", Movie('F', body));
+    const std::vector<std::uint8_t> music = PatternBytes(5000, 7);
+    WriteBytes(dir / "music.mp3", music);
+    WriteBytes(dir / "t.txt", {'t', 'e', 'x', 't'});
+    const QString moviePath = Q(dir / "movie.swf"), musicPath = Q(dir / "music.mp3");
+    const auto movie = ReadBytes(dir / "movie.swf");
+
+    struct Row {
+        const char* name;
+        std::int16_t type;
+        std::function<int()> save;
+    };
+    const Row rows[] = {
+        {"SaveFlashQBK onto its movie", 3,
+         [&] {
+             EXPECT_EQ(ctl.AddFlashQBK(moviePath), 1);
+             return ctl.SaveFlashQBK(moviePath);
+         }},
+        {"SaveTextQBK onto its music", 1,
+         [&] {
+             EXPECT_GT(ctl.AddText(Q(dir / "t.txt")), 2);
+             return ctl.SaveTextQBK(musicPath);
+         }},
+        {"SaveMagQBK onto its music", 2,
+         [&] {
+             ctl.InsertPage(2);
+             Place(QRect(10, 10, 100, 100), Qt::red);
+             return ctl.SaveMagQBK(musicPath, 0);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(ctl.MakeQBK(row.type, LibraryPath()), 0);
+        ctl.SetBackgroundAudio(musicPath);
+        ctl.SetMusicType(1);
+        EXPECT_EQ(row.save(), 0);
+        EXPECT_EQ(ReadBytes(dir / "movie.swf"), movie);
+        EXPECT_EQ(ReadBytes(dir / "music.mp3"), music);
+    }
     EXPECT_TRUE(Scratch().empty());
 }
 

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "control/host_notifications.h"
 #include "control/qbk_maker_ctl_ctrl.h"
@@ -29,6 +30,7 @@ using Host = editor_testing::MessageHost;
 using editor_testing::Q;
 using editor_testing::WriteMovie;
 using editor_testing::WritePicture;
+using testing_support::ScopedEnv;
 using testing_support::ScratchDir;
 using testing_support::WriteBytes;
 
@@ -192,7 +194,12 @@ TEST_F(Editing, ATextBoxNeverRotates) {
 
 TEST_F(Editing, EveryTextBoxThatBecomesTheSelectionReportsItsFont) {
     AddPicture(QRect(500, 100, 100, 100));
+    EXPECT_TRUE(host.Take().empty()) << "a picture has no font";
     AddBox(QRect(100, 100, 200, 100));
+    const auto added = host.Take();
+    ASSERT_EQ(added.size(), 1u) << "the added box is the selection";
+    EXPECT_EQ(added[0].number, WM_TEXTBOX_FONT);
+    EXPECT_EQ(added[0].Int16(36), 20) << "its font size";
     ctl->SetMakeMode(1);
     Click(QPoint(550, 150));
     host.Take();
@@ -349,6 +356,58 @@ TEST_F(Editing, LeavingTypingModeOrThePageKeepsTheTypedText) {
         EXPECT_EQ(box->textPart.text, QStringLiteral("hi\r\nyou"));
         EXPECT_EQ(ctl->Editor(), nullptr) << "the editor is closed";
         EXPECT_EQ(ctl->Selection(), nullptr);
+    }
+}
+
+// Snapshots, outputs and changes of what is shown first put the text being typed into its box
+// and close the editor: the cover picture and the book carry the typed text.
+TEST_F(Editing, OutputsAndViewChangesKeepTheTextBeingTyped) {
+    ScopedEnv tmpdir("TMPDIR", dir.Path().string());
+    using CoverImageFn = int (*)(const char16_t*, const char16_t*);
+    const auto coverImage = reinterpret_cast<CoverImageFn>(ctl->LibraryExport("GetCoverImage"));
+    ASSERT_NE(coverImage, nullptr);
+    const auto u16 = [](const QString& text) {
+        return reinterpret_cast<const char16_t*>(text.utf16());
+    };
+    WriteBytes(dir / "t.txt", {'a', 'b', 'c'});
+    ctl->GotoPage(0);
+    CTextBoxArchive* box = AddBox(QRect(480, 100, 360, 120));  // on the cover half
+    const QString blank = Q(dir / "blank.jpg");
+    ASSERT_EQ(ctl->GetTextCoverImage(blank), 1);
+    const auto blankBytes = testing_support::ReadBytes(dir / "blank.jpg");
+    const auto differsFromBlank = [&](const std::string& jpeg) {
+        return testing_support::ReadBytes(dir / jpeg) != blankBytes;
+    };
+
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"GetTextCoverImage",
+         [&] {
+             ASSERT_EQ(ctl->GetTextCoverImage(Q(dir / "typed.jpg")), 1);
+             EXPECT_TRUE(differsFromBlank("typed.jpg")) << "the typed text is on the cover";
+         }},
+        {"SaveMagQBK",
+         [&] {
+             ASSERT_EQ(ctl->SaveMagQBK(Q(dir / "m.qbk"), 0), 1);
+             ASSERT_EQ(coverImage(u16(Q(dir / "m.qbk")), u16(Q(dir / "book-cover.jpg"))), 1);
+             EXPECT_TRUE(differsFromBlank("book-cover.jpg")) << "the book's cover has the text";
+         }},
+        {"StopCurPage", [&] { EXPECT_EQ(ctl->StopCurPage(), 1); }},
+        {"PreTextView", [&] { EXPECT_EQ(ctl->PreTextView(Q(dir / "t.txt")), 1); }},
+        {"AddText", [&] { EXPECT_GT(ctl->AddText(Q(dir / "t.txt")), 2); }},
+    };
+    for (const auto& [name, act] : ways) {
+        SCOPED_TRACE(name);
+        ctl->GotoPage(0);
+        if (ctl->GetTotalPage() < 3) ctl->InsertPage(2);  // SaveMagQBK needs a content page
+        ctl->GotoPage(0);
+        box->textPart.text.clear();
+        ASSERT_NE(OpenEditorOn(box), nullptr);
+        Type(QStringLiteral("HELLO"));
+        act();
+        EXPECT_EQ(box->textPart.text, QStringLiteral("HELLO"));
+        EXPECT_TRUE(ctl->Editor() == nullptr || ctl->Editor()->isHidden()) << "the editor is closed";
+        ctl->StartCurPage();
+        ctl->SetMakeMode(2);
     }
 }
 

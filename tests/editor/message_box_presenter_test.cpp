@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -38,15 +40,33 @@ TEST(QtMessagePresenter, ButtonsAndIconsFollowTheTypeBits) {
 
 TEST(QtMessagePresenter, ShowMessageBoxGoesThroughTheInstalledPresenter) {
     const MessagePresenter previous = InstallQtMessagePresenter();
-    // Press Yes on the box once it is up.
-    QTimer::singleShot(0, [] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->text(), QStringLiteral("Replace it?"));
-        box->button(QMessageBox::Yes)->click();
+    // Presses Yes on the box once it is up. Nothing here may stop the box's loop from ending:
+    // checks happen after it, and any other modal window found after a while is closed.
+    QString shownText;
+    int ticks = 0;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        ++ticks;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box == nullptr || !box->isVisible()) continue;
+            shownText = box->text();
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->reject();
+            return;
+        }
+        if (ticks > 300)
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
-    EXPECT_EQ(ShowMessageBox(u"Replace it?", u"Tolvo QBK", kMbYesNo), kIdYes);
+    answer.start();
+    const int result = ShowMessageBox(u"Replace it?", u"Tolvo QBK", kMbYesNo);
+    answer.stop();
     SetMessagePresenter(previous);
+    EXPECT_EQ(result, kIdYes);
+    EXPECT_EQ(shownText, QStringLiteral("Replace it?"));
 }
 
 }  // namespace

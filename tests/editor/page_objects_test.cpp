@@ -15,6 +15,10 @@ using testing_support::WriteBytes;
 
 namespace {
 
+// The key colours frame pictures are drawn in.
+constexpr QRgb kFrameKey = 0xFF24211D;
+constexpr QRgb kBackKey = 0xFFDDDDDC;
+
 CImageArchive Picture(int x, int y, int width, int height, int rotation = 0) {
     CImageArchive picture;
     picture.x = static_cast<std::int16_t>(x);
@@ -225,9 +229,9 @@ TEST(TextBox, ColoursAndLinks) {
     box.SetBackColor(-1);
     EXPECT_TRUE(box.picture.recolor);
     EXPECT_EQ(box.frameColor, 0x000000FF);
-    EXPECT_EQ(box.picture.colorMap[0], std::make_pair(CImageArchive::kFrameKeyColor, 0xFFFF0000u));
+    EXPECT_EQ(box.picture.colorMap[0], std::make_pair(kFrameKey, 0xFFFF0000u));
     EXPECT_EQ(box.backColor, 0x00DCDDDD) << "negative leaves the background";
-    EXPECT_EQ(box.picture.colorMap[1].second, CImageArchive::kBackKeyColor);
+    EXPECT_EQ(box.picture.colorMap[1].second, kBackKey);
 
     box.picture.link.linkKind = kLinkExternal;
     box.picture.link.linkUrl = QStringLiteral("http://example.org");

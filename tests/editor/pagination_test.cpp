@@ -1,8 +1,11 @@
 // Reading text files and laying them out into pages; the preview.
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include "control/qbk_maker_ctl_ctrl.h"
 #include "document/text_archive.h"
+#include "render/text_layout.h"
 #include "editor_fixtures.h"
 #include "test_support.h"
 #include "text/pagination.h"
@@ -107,6 +110,58 @@ TEST(Splitting, WhenNothingFitsEachBlockTakesOneCharacter) {
     ASSERT_EQ(blocks.size(), 3u);
     EXPECT_EQ(blocks[2].start, 2);
     EXPECT_EQ(blocks[2].length, 1);
+}
+
+// Text blocks draw no pictures or players.
+class NoPlayers : public DrawHost {
+public:
+    PlayerWindowPtr CreatePlayerWindow(const QRect&, const QString&) override { return nullptr; }
+    void StartAnimationTimer() override {}
+    QImage LoadPicture(const QString&, int) override { return QImage(); }
+};
+
+QImage DrawnBlock(const CTextArchive& block) {
+    QImage image(SpreadWidth, SpreadHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    NoPlayers host;
+    const_cast<CTextArchive&>(block).Draw(painter, image.rect(), host);
+    return image;
+}
+
+// Every character pagination puts into a block is drawn: blanking the block's last visible
+// character changes the picture, on the first spreads of a horizontal and a vertical book with
+// the default settings and with a line space.
+TEST(Layout, EveryMeasuredCharacterIsDrawn) {
+    QString text;
+    for (int i = 0; i < 400; ++i) text += QStringLiteral("排版%1测试word ").arg(i);
+    for (const std::int16_t direction : {1, 0}) {
+        for (const std::int16_t lineSpace : {0, 7}) {
+            BookDocument book;
+            book.readingDirection = direction;
+            book.textLineSpace = lineSpace;
+            const auto spreads = Paginate(text, book, 4);
+            ASSERT_EQ(spreads.size(), 2u);
+            for (const auto& spread : spreads) {
+                for (const auto& object : spread->objects) {
+                    const auto& block = static_cast<const CTextArchive&>(*object);
+                    const QString where = QStringLiteral("direction %1, line space %2, block at x %3")
+                                              .arg(direction).arg(lineSpace).arg(block.x);
+                    const auto lines = BlockLines(
+                        block.text, MakeFont(block.fontFace, block.fontSize, block.fontStyle),
+                        direction ? TextFlow::Lines : TextFlow::Columns, block.Rect().size(),
+                        block.lineSpace);
+                    ASSERT_FALSE(lines.empty());
+                    EXPECT_EQ(lines.back().End(), block.text.size()) << where.toStdString();
+                    CTextArchive blanked = block;
+                    int last = static_cast<int>(blanked.text.size()) - 1;
+                    while (last > 0 && blanked.text[last].isSpace()) --last;
+                    blanked.text[last] = u' ';
+                    EXPECT_NE(DrawnBlock(block), DrawnBlock(blanked)) << where.toStdString();
+                }
+            }
+        }
+    }
 }
 
 TEST(Layout, ThreeBlocksMakeTwoSpreadsOnTheRightHalves) {

@@ -20,6 +20,10 @@ using testing_support::ScratchDir;
 
 namespace {
 
+// The key colours frame pictures are drawn in.
+constexpr QRgb kFrameKey = 0xFF24211D;
+constexpr QRgb kBackKey = 0xFFDDDDDC;
+
 // Draws objects outside a control and counts what they ask of it.
 class RecordingHost : public DrawHost {
 public:
@@ -92,6 +96,10 @@ TEST(ModulePictures, SpineRampAndHandleButton) {
     EXPECT_TRUE(qRed(centre) == qGreen(centre) && qGreen(centre) == qBlue(centre) && qRed(centre) < 255);
     EXPECT_EQ(qAlpha(HandlePicture().pixel(0, 0)), 0) << "magenta drawn transparent";
     EXPECT_EQ(qAlpha(HandlePicture().pixel(12, 12)), 255);
+
+    // Bitmap 1, the toolbox picture the registration names, is in the module too.
+    const QImage toolbox(QStringLiteral(":/qbkmakerctl/bitmap1.bmp"));
+    EXPECT_EQ(toolbox.size(), QSize(16, 15));
 }
 
 TEST(SpineShade, AlphaRampAndItsPixelsOnAPage) {
@@ -123,7 +131,8 @@ protected:
 
     ScratchDir dir;
     CQBKMakerCtlCtrl ctl;
-    const QRgb controlColor = ArgbFromColorRef(CQBKMakerCtlCtrl::kInitialBackColor);
+    // The initial control colour, 0x00ABE4B4 (red in the low byte).
+    const QRgb controlColor = qRgb(0xB4, 0xE4, 0xAB);
 };
 
 TEST_F(Rendering, BeforeMakeQBKAndInAFlashBookOnlyTheControlColour) {
@@ -184,9 +193,9 @@ TEST(PictureDrawing, PictureOutsideTheInvalidRectangleIsNotRead) {
 TEST(PictureDrawing, TextBoxFrameKeyColoursAreRemapped) {
     ScratchDir dir;
     QImage frame(40, 20, QImage::Format_RGB32);
-    frame.fill(QColor::fromRgb(CImageArchive::kBackKeyColor));
+    frame.fill(QColor::fromRgb(kBackKey));
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 20; ++x) frame.setPixel(x, y, CImageArchive::kFrameKeyColor);
+        for (int x = 0; x < 20; ++x) frame.setPixel(x, y, kFrameKey);
     frame.save(editor_testing::Q(dir / "frame.png"));
     CTextBoxArchive box;
     box.picture.picturePath = editor_testing::Q(dir / "frame.png");
@@ -203,7 +212,7 @@ TEST(PictureDrawing, TextBoxFrameKeyColoursAreRemapped) {
 
     box.picture.recolor = false;  // drawn as it is
     page = Rendered(box);
-    EXPECT_EQ(page.pixel(150, 200), CImageArchive::kFrameKeyColor);
+    EXPECT_EQ(page.pixel(150, 200), kFrameKey);
 }
 
 TEST(TextDrawing, ABlockThatHoldsThreeLinesDrawsThree) {

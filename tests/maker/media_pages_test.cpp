@@ -51,7 +51,7 @@ bool WaitFor(F done, int ms = 5000) {
 
 class MediaPages : public testing::Test {
 protected:
-    MediaPages() : lang_("LANG", "zh_CN.UTF-8") {
+    MediaPages() : lang_("LANG", "zh_CN.UTF-8"), engine_("QBK_FLASH_ENGINE", "off") {
         root_ = FolderOf(dir_);
         app_ = root_ + "app/";
         QDir().mkpath(app_);
@@ -112,6 +112,7 @@ protected:
 
     testing_support::ScratchDir dir_;
     testing_support::ScopedEnv lang_;
+    testing_support::ScopedEnv engine_;  // the menu movie's poster: no web engine here
     QString root_;
     QString app_;
     std::unique_ptr<TFrmMain> main_;

@@ -13,6 +13,8 @@ using maker_test::FolderOf;
 using maker_test::ReadFile;
 
 TEST(SnapshotFlash, WritesTheFirstFrameAsJpegOrBitmapAtTheStageSize) {
+    // The player's poster stands in for the web engine: the picture's form is what counts here.
+    testing_support::ScopedEnv engine("QBK_FLASH_ENGINE", "off");
     testing_support::ScratchDir dir;
     const QString movie = FolderOf(dir) + "movie.swf";
     maker_test::WriteMovie(movie, 320, 240, 5);

@@ -35,7 +35,7 @@ using testing_support::ScopedEnv;
 class MainWindow : public testing::Test {
 protected:
     MainWindow() : lang_("LANG", "zh_CN.UTF-8"), all_("LC_ALL", std::nullopt),
-                   messages_("LC_MESSAGES", std::nullopt) {
+                   messages_("LC_MESSAGES", std::nullopt), engine_("QBK_FLASH_ENGINE", "off") {
         app_ = FolderOf(dir_) + "app/";
         user_ = FolderOf(dir_) + "user/";
         QDir().mkpath(app_);
@@ -55,6 +55,7 @@ protected:
     ScopedEnv lang_;
     ScopedEnv all_;
     ScopedEnv messages_;
+    ScopedEnv engine_;  // the menu movie's poster: no web engine in these tests
     QString app_;
     QString user_;
 };

@@ -13,9 +13,21 @@ TEST(CodePage, DecodesGbkAndBig5) {
     EXPECT_FALSE(platform::DecodeCodePage("abc", 12345).has_value());
 }
 
-TEST(CodePage, DecodingStopsAtFirstUndecodableSequence) {
-    // A GBK lead byte with nothing after it is truncated: what came before is kept.
-    EXPECT_EQ(platform::DecodeCodePage("ab\xD6", 936).value(), u"ab");
+TEST(CodePage, UndecodableSequencesBecomeReplacementCharactersAndDecodingGoesOn) {
+    const struct {
+        std::string_view bytes;
+        int codePage;
+        std::u16string_view text;
+    } cases[] = {
+        {"ab\xD6", 936, u"ab\uFFFD"},                                  // lead byte cut off
+        {"AB\x81 \xCD\xFF\xEF", 936, u"AB\uFFFD \uFFFD\uFFFD\uFFFD"},  // bad trail keeps a space
+        {"\xFF\xD6\xD0z", 936, u"\uFFFD中z"},                          // a stray 0xFF
+        {"a\xA3\xC0\xA4\xA4" "b", 950, u"a\uFFFD中b"},               // unassigned Big5 pair
+        {"\xFF\xA4\xA4", 950, u"\uFFFD中"},                             // not a Big5 lead byte
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::DecodeCodePage(c.bytes, c.codePage).value(), c.text)
+            << testing::PrintToString(std::string(c.bytes));
 }
 
 TEST(CodePage, EncodingReplacesWhatThePageCannotHold) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 #include "test_support.h"
 
@@ -180,7 +181,13 @@ TEST(QbkIndex, TextBooksGainAnIndexOthersAreCopied) {
     ASSERT_EQ(indexed.status, 0) << indexed.err;
     EXPECT_NE(indexed.out.find("pages:"), std::string::npos);
     const auto info = Qbk(dir, {"info", "--json", (dir / "t2.qbk").string()});
-    EXPECT_EQ(info.out.find("\"pageIndex\": null"), std::string::npos) << info.out;
+    ASSERT_EQ(info.status, 0) << info.err;
+    // The index holds pages for each of the three page sizes.
+    std::smatch counts;
+    ASSERT_TRUE(std::regex_search(info.out, counts,
+                                  std::regex(R"("pageIndex": \[(\d+), (\d+), (\d+)\])")))
+        << info.out;
+    for (int i = 1; i <= 3; ++i) EXPECT_GT(std::stoi(counts[i].str()), 0) << info.out;
     // The text reads the same with the index in place.
     ASSERT_EQ(Qbk(dir, {"extract", (dir / "t2.qbk").string(), "-d", (dir / "x").string()}).status, 0);
     EXPECT_EQ(Slurp(dir / "x" / "text.txt"), text);

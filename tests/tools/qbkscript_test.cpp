@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "CurTagExternLink|C|\"http://a/#top\"", nullptr},
         ParseRow{"Unicode", "BookName = \"灯塔\"", "BookName|A|\"灯塔\"", nullptr},
         ParseRow{"UnclosedString", "Author = \"abc", nullptr, "unclosed string"},
-        ParseRow{"UnknownEscape", "AddText \"a\\nb\"", nullptr, "unknown escape \\n"},
+        ParseRow{"UnknownEscape", "AddText \"a\\tb\"", nullptr, "unknown escape \\t"},
         ParseRow{"UnknownVariable", "AddText \"${Nope}\"", nullptr, "unknown variable ${Nope}"},
         ParseRow{"NotANumber", "GotoPage two", nullptr, "'two' is neither a number"},
         ParseRow{"TooBig", "GotoPage 4294967296", nullptr, "does not fit a long"},
@@ -243,6 +243,12 @@ TEST_F(Program, TheMagazineExampleMakesAPictureBookOfItsSpreads) {
     EXPECT_EQ(GetCoverImage(book.c_str(), U16(dir_ / "cover.jpg").c_str()), 1);
     EXPECT_TRUE(fs::exists(dir_ / "cover.jpg"));
     EXPECT_NE(output_.find("SaveMagQBK -> 1"), std::string::npos) << output_;
+    // Each of its three text boxes got its caption.
+    std::size_t typed = 0;
+    for (auto at = output_.find("TypeText -> 1"); at != std::string::npos;
+         at = output_.find("TypeText -> 1", at + 1))
+        ++typed;
+    EXPECT_EQ(typed, 3u) << output_;
     EXPECT_TRUE(ScratchLeft().empty());
 }
 
@@ -292,7 +298,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLineRow{"PropertyWrongType", "Author = 3", "the value of Author must be a BSTR"},
         BadLineRow{"PropertyCalled", "Author \"x\"", "Author is a property"},
         BadLineRow{"MethodAssigned", "GotoPage = 2", "GotoPage is a method"},
-        BadLineRow{"Syntax", "Author = \"x", "unclosed string"}),
+        BadLineRow{"Syntax", "Author = \"x", "unclosed string"},
+        BadLineRow{"TypeTextArguments", "TypeText 1 \"x\"", "TypeText takes a point and a string"},
+        BadLineRow{"TypeTextWithoutABox", "TypeText 100 100 \"x\"", "no text box at 100 100"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A call that answers one of its failure answers stops the script at its line; --keep-going
@@ -337,6 +345,27 @@ TEST_F(Program, ReadsStandardInputAndRegistersTheModuleBesideIt) {
     EXPECT_EQ(fs::path(*module), fs::absolute(AppDir() / "libQBKMakerCtl.so"));
 }
 
+// TypeText types into the box at the point, as an author would, and keeps the text: the
+// cover picture taken afterwards shows it; the typing mode is back as it was.
+TEST_F(Program, TypeTextPutsTheTextIntoTheBoxAtThePoint) {
+    const std::string folder = dir_.Path().string() + "/";
+    const Outcome run = Qbkscript(
+        {}, "MakeQBK 2 \"${AppDir}libOmbrevix.so\"\n"
+            "AddTextBox \"\" 480 100 360 120 0 0 100 100 0 0x00FFFFFF \"DejaVu Sans\" 0 24 0 0\n"
+            "GetTextCoverImage \"" + folder + "blank.jpg\"\n"
+            "TypeText 600 150 \"HELLO\\nWORLD\"\n"
+            "MakeMode\n"
+            "GetTextCoverImage \"" + folder + "typed.jpg\"\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("TypeText -> 1\nMakeMode = 2\n"), std::string::npos) << run.out;
+    const QImage blank(QString::fromStdString(folder + "blank.jpg"));
+    const QImage typed(QString::fromStdString(folder + "typed.jpg"));
+    ASSERT_EQ(blank.size(), QSize(440, 630));
+    ASSERT_EQ(typed.size(), QSize(440, 630));
+    EXPECT_NE(blank, typed) << "the typed text is on the cover";
+    EXPECT_EQ(blank.copy(0, 300, 440, 330), typed.copy(0, 300, 440, 330)) << "only in the box";
+}
+
 TEST_F(Program, HelpShowsTheWholeInterface) {
     const Outcome run = Qbkscript({"--help"});
     ASSERT_EQ(run.status, 0);
@@ -347,6 +376,7 @@ TEST_F(Program, HelpShowsTheWholeInterface) {
     EXPECT_NE(run.out.find("35  long AddTextBox(BSTR filepathname, short imgXpos, short imgYpos"),
               std::string::npos);
     EXPECT_NE(run.out.find("58  long RemoveAllTag(long index)"), std::string::npos);
+    EXPECT_NE(run.out.find("TypeText x y \"text\""), std::string::npos);
     EXPECT_FALSE(fs::exists(dir_ / "registry")) << "help needs no control";
 }
 

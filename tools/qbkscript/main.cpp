@@ -34,10 +34,18 @@ SCRIPT (standard input without one, or with -) against it, one call per line:
   Name                 read a property, or call a method without arguments
   # comment            blank lines and text after # are ignored
 
+Besides the control's members below, one command of qbkscript's own:
+
+  TypeText x y "text"  types text into the text box whose text area holds the point x y of
+                       the current page, as an author does (typing mode, a press on the box,
+                       the keys, then leaving typing mode keeps the text); \n in a string
+                       breaks the line: TypeText 520 440 "Harbour\nPictures"
+
 Values are integers (decimal, or hex 0x... for colour values 0x00BBGGRR) and strings in double
-quotes with the escapes \" \\ and \$. In strings ${NAME} stands for a variable: AppDir (the folder
-of qbkscript and the control module), ScriptDir (the script's folder), OutDir (the current
-folder) and TempDir, each ending in '/', and any -D NAME=VALUE (which may also replace those).
+quotes with the escapes \" \\ \$ and \n (a line break). In strings ${NAME} stands for a
+variable: AppDir (the folder of qbkscript and the control module), ScriptDir (the script's
+folder), OutDir (the current folder) and TempDir, each ending in '/', and any -D NAME=VALUE
+(which may also replace those).
 
 Each result is printed ("Name -> result" for methods, "Name = value" for reads). An unknown name,
 a wrong argument count or type, or a syntax error stops the script with "SCRIPT:LINE: message".
@@ -166,7 +174,9 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QString source = fromStdin ? QStringLiteral("<stdin>") : script;
-    const int result = qbkscript::RunScript(in, source, variables, *control.Get(), out, err, keepGoing);
+    QWidget* controlWidget = host.findChild<QWidget*>(QStringLiteral("QBKMakerCtl"));
+    const int result = qbkscript::RunScript(in, source, variables, *control.Get(), out, err,
+                                            keepGoing, controlWidget);
     control.Reset();
     return result == 0 ? 0 : kScriptFailed;
 }

@@ -68,9 +68,13 @@ private:
             if (c == u'\\') {
                 if (at_ >= text_.size()) break;
                 const QChar escaped = text_[at_++];
+                if (escaped == u'n') {
+                    value += u'\n';  // a line break, for TypeText
+                    continue;
+                }
                 if (escaped != u'"' && escaped != u'\\' && escaped != u'$')
-                    return Fail(
-                        QStringLiteral("unknown escape \\%1 (use \\\" \\\\ or \\$)").arg(escaped));
+                    return Fail(QStringLiteral("unknown escape \\%1 (use \\\" \\\\ \\$ or \\n)")
+                                    .arg(escaped));
                 value += escaped;
             } else if (c == u'$' && at_ < text_.size() && text_[at_] == u'{') {
                 const qsizetype close = text_.indexOf(u'}', at_);

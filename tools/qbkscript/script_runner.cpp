@@ -1,6 +1,10 @@
 #include "script_runner.h"
 
 #include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
 #include <cstdint>
 
 namespace qbkscript {
@@ -100,6 +104,86 @@ QString InvokeError(const MemberDesc& member, const ScriptLine& line, HResult re
     return QStringLiteral("%1 failed: %2").arg(Name(member), ResultText(result));
 }
 
+constexpr std::int16_t kTypingMode = 3;
+constexpr std::int16_t kMoveMode = 2;
+
+// Reads or writes the control's MakeMode property.
+bool MakeMode(Dispatch& control, DispatchKind kind, std::int16_t* value) {
+    DispId id = 0;
+    if (!Succeeded(control.GetIDsOfNames(u"MakeMode", &id))) return false;
+    Variant result;
+    std::uint32_t argError = 0;
+    std::vector<Variant> args;
+    if (kind == kDispatchPropertyPut) args.emplace_back(*value);
+    if (!Succeeded(control.Invoke(id, kind, args, &result, &argError))) return false;
+    if (kind == kDispatchPropertyGet) *value = result.I2();
+    return true;
+}
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint point) {
+    QMouseEvent event(type, QPointF(point), widget->mapToGlobal(QPointF(point)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+// Types text into the text box whose text area holds (x, y), as an author does: typing mode,
+// a press on the box, the keys (a line break is Return), then leaving typing mode, which puts
+// the text into the box. MakeMode is left as it was.
+bool TypeText(const ScriptLine& line, Dispatch& control, QWidget* widget, QString* output,
+              QString* error) {
+    const QString signature = QStringLiteral("TypeText x y text");
+    Variant x, y;
+    if (line.form != ScriptLine::Form::Call || line.args.size() != 3 ||
+        !Succeeded(line.args[0].ChangeType(VarType::I2, &x)) ||
+        !Succeeded(line.args[1].ChangeType(VarType::I2, &y)) ||
+        line.args[2].Type() != VarType::Bstr) {
+        *error = QStringLiteral("TypeText takes a point and a string: %1").arg(signature);
+        return false;
+    }
+    std::int16_t previous = 0;
+    if (widget == nullptr || !MakeMode(control, kDispatchPropertyGet, &previous)) {
+        *error = QStringLiteral("TypeText needs the control's window");
+        return false;
+    }
+    std::int16_t mode = kTypingMode;
+    MakeMode(control, kDispatchPropertyPut, &mode);
+    const QPoint point(x.I2(), y.I2());
+    SendMouse(widget, QEvent::MouseButtonPress, point);
+    SendMouse(widget, QEvent::MouseButtonRelease, point);
+    QWidget* editor = nullptr;
+    for (QWidget* child : widget->findChildren<QWidget*>(QStringLiteral("TextBoxEditor")))
+        if (!child->isHidden()) editor = child;
+    bool typed = editor != nullptr;
+    if (typed) {
+        const QStringList parts = line.args[2].Bstr().split(u'\n');
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i > 0) {
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier,
+                                QStringLiteral("\r"));
+                QCoreApplication::sendEvent(editor, &enter);
+            }
+            if (parts[i].isEmpty()) continue;
+            QInputMethodEvent keys;
+            keys.setCommitString(parts[i]);
+            QCoreApplication::sendEvent(editor, &keys);
+        }
+    }
+    // Leaving typing mode commits what was typed; then the old mode comes back.
+    mode = kMoveMode;
+    MakeMode(control, kDispatchPropertyPut, &mode);
+    MakeMode(control, kDispatchPropertyPut, &previous);
+    if (!typed) {
+        *error = QStringLiteral("no text box at %1 %2 on the current page: %3")
+                     .arg(point.x())
+                     .arg(point.y())
+                     .arg(signature);
+        return false;
+    }
+    *output = QStringLiteral("TypeText -> 1");
+    return true;
+}
+
 }  // namespace
 
 bool RunLine(const ScriptLine& line, Dispatch& control, QString* output, QString* error) {
@@ -150,7 +234,7 @@ bool RunLine(const ScriptLine& line, Dispatch& control, QString* output, QString
 }
 
 int RunScript(QTextStream& in, const QString& source, const Variables& variables, Dispatch& control,
-              QTextStream& out, QTextStream& err, bool keepGoing) {
+              QTextStream& out, QTextStream& err, bool keepGoing, QWidget* controlWidget) {
     int number = 0;
     int failed = 0;
     QString text;
@@ -162,7 +246,9 @@ int RunScript(QTextStream& in, const QString& source, const Variables& variables
         if (!line) {
             if (error.isEmpty()) continue;  // a blank or comment line
         } else {
-            const bool ran = RunLine(*line, control, &output, &error);
+            const bool ran = line->name == QLatin1String(kTypeTextCommand)
+                                 ? TypeText(*line, control, controlWidget, &output, &error)
+                                 : RunLine(*line, control, &output, &error);
             if (!output.isEmpty()) out << output << Qt::endl;
             // As in a GUI host, each call ends with the events it caused (repaints, timers).
             if (!output.isEmpty() || ran) QCoreApplication::processEvents();

@@ -43,6 +43,14 @@ bool IsUnassignedWestern(unsigned char byte) {
     return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
 }
 
+// Whether byte may follow a lead byte in the double-byte page (false for other pages).
+bool IsTrailByte(int codePage, unsigned char byte) {
+    if (codePage == kCodePageGbk) return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+    if (codePage == kCodePageBig5)
+        return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0xA1 && byte <= 0xFE);
+    return false;
+}
+
 }  // namespace
 
 std::optional<std::u16string> DecodeCodePage(std::string_view bytes, int codePage) {
@@ -51,13 +59,34 @@ std::optional<std::u16string> DecodeCodePage(std::string_view bytes, int codePag
     Converter converter("UTF-16LE", name);
     if (!converter.Valid()) return std::nullopt;
 
+    // Every input byte yields at most one UTF-16 unit.
     std::u16string out(bytes.size() + 1, u'\0');
     char* in = const_cast<char*>(bytes.data());
     std::size_t inLeft = bytes.size();
     char* outPtr = reinterpret_cast<char*>(out.data());
     std::size_t outLeft = out.size() * sizeof(char16_t);
-    // Stops at the first sequence the page cannot decode (EILSEQ) or a truncated one (EINVAL).
-    iconv(converter.Get(), &in, &inLeft, &outPtr, &outLeft);
+    while (inLeft > 0) {
+        if (iconv(converter.Get(), &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1))
+            break;
+        const int error = errno;
+        if (error != EILSEQ && error != EINVAL) break;
+        // A sequence the page cannot decode becomes one U+FFFD and decoding goes on: a lead
+        // byte with a byte of the trail range is one (unassigned) character, any other bad
+        // byte is skipped alone so a following ASCII byte survives. A truncated lead byte at
+        // the end (EINVAL) is one bad sequence too.
+        std::size_t skip = 1;
+        const auto lead = static_cast<unsigned char>(in[0]);
+        if (error == EILSEQ && lead >= 0x81 && lead <= 0xFE && inLeft >= 2 &&
+            IsTrailByte(codePage, static_cast<unsigned char>(in[1])))
+            skip = 2;
+        const char16_t replacement = u'\uFFFD';
+        std::memcpy(outPtr, &replacement, sizeof(replacement));
+        outPtr += sizeof(replacement);
+        outLeft -= sizeof(replacement);
+        in += skip;
+        inLeft -= skip;
+        iconv(converter.Get(), nullptr, nullptr, nullptr, nullptr);
+    }
     const std::size_t produced = out.size() * sizeof(char16_t) - outLeft;
     out.resize(produced / sizeof(char16_t));
     return out;

@@ -13,9 +13,10 @@ constexpr int kCodePageBig5 = 950;
 constexpr int kCodePageWestern = 1252;
 constexpr int kCodePageUtf8 = 65001;
 
-// Decodes bytes of a code page. Conversion stops at the first byte sequence the page cannot
-// decode (what came before is kept), as the system converter does with invalid input.
-// An unknown code page gives nullopt.
+// Decodes bytes of a code page. Each byte sequence the page cannot decode (a stray byte, an
+// unassigned double-byte pair, a lead byte cut off at the end) becomes one U+FFFD and the
+// conversion goes on, as the system converter does with invalid input. An unknown code page
+// gives nullopt.
 std::optional<std::u16string> DecodeCodePage(std::string_view bytes, int codePage);
 
 // Encodes UTF-16 text into a code page; characters the page cannot hold become "?".
