@@ -97,6 +97,11 @@ TPageBackgroundSet::TPageBackgroundSet(TFrmMain& main, QWidget* parent)
     edtmusic->setGeometry(740, 538, 168, 24);
     Btn_BrowseMusic = AddButton("Btn_BrowseMusic", "SystemSet_Broswer", QStringLiteral("..."), QRect(916, 538, 64, 24));
 
+    // GStreamer's libav MP3 decoder hands out planar samples that the player's audio path of
+    // Qt 6.4 refuses ("Internal data stream error"); mpg123 decodes the same files interleaved.
+    // Set before the first player starts GStreamer, unless the user set ranks of his own.
+    if (qEnvironmentVariableIsEmpty("GST_PLUGIN_FEATURE_RANK"))
+        qputenv("GST_PLUGIN_FEATURE_RANK", "avdec_mp3:NONE,avdec_mp3float:NONE");
     MediaPlayer1 = new QMediaPlayer(this);
     MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
     MediaPlayer1Output = new QAudioOutput(this);
