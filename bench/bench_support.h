@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -42,6 +43,19 @@ inline bool Cp(std::vector<std::string> arguments) {
 
 inline std::u16string U16(const std::filesystem::path& path) {
     return platform::Utf8ToUtf16(path.string());
+}
+
+// A UTF-16 text file (with its mark) of textBytes bytes: paragraphs of Chinese and English.
+inline void WriteMixedText(const std::filesystem::path& path, std::size_t textBytes) {
+    const std::u16string paragraph =
+        u"第一章 天色已晚，城里的灯一盏一盏亮了起来。The evening came slowly over the "
+        u"old town, and the lamps were lit one by one (as they always were).\r\n";
+    std::u16string body = u"\uFEFF";
+    while (body.size() * 2 < textBytes) body += paragraph;
+    body.resize(textBytes / 2);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(body.data()),
+               static_cast<std::streamsize>(body.size() * 2));
 }
 
 // A benchmark and the cp baseline it is measured against, by run name (a prefix of the name

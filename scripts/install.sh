@@ -150,3 +150,33 @@ mkdir -p "$desktop"
 write_entry "$desktop/QBK Maker6.0.desktop" "QBK Maker6.0" QBKMaker "Make e-books"
 chmod +x "$desktop/QBK Maker6.0.desktop"
 echo "Desktop shortcut: $desktop/QBK Maker6.0.desktop"
+
+# The reader: its program in the registry store (the maker puts the books it makes into the
+# "Reader/QBK/" folder beside it), that folder, its menu entry, and the .qbk type opened with it.
+if [ -x "$prefix/QBKReader" ]; then
+  "$reg" set 'HKCU\Software\Ombrevix\Tolvo\Reader' 'Path' "$prefix/QBKReader"
+  mkdir -p "$prefix/Reader/QBK"
+  cat >"$group/QBKReader.desktop" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=Tolvo Reader
+Comment=Read QBK books
+Exec=$(quote_exec "$prefix/QBKReader") %f
+TryExec=$(value "$prefix/QBKReader")
+Path=$(value "$prefix")
+Terminal=false
+Categories=Office;Viewer;
+MimeType=application/x-qbk;
+ENTRY
+  if [ -f "$prefix/ombrevix-qbk.xml" ]; then
+    mkdir -p "$data_home/mime/packages"
+    cp -f "$prefix/ombrevix-qbk.xml" "$data_home/mime/packages/ombrevix-qbk.xml"
+    if command -v update-mime-database >/dev/null; then
+      update-mime-database "$data_home/mime" >/dev/null 2>&1 || true
+    fi
+  fi
+  if command -v xdg-mime >/dev/null; then
+    xdg-mime default "QBK Maker6.0-QBKReader.desktop" application/x-qbk >/dev/null 2>&1 || true
+  fi
+  echo "Reader: $prefix/QBKReader opens .qbk books; made books go to $prefix/Reader/QBK/"
+fi

@@ -1,0 +1,50 @@
+// The reader's own texts in simplified Chinese, traditional Chinese and English, chosen by the
+// system's default language.
+#pragma once
+
+#include <QString>
+
+namespace reader {
+
+enum class Text {
+    WindowTitle,
+    Library,
+    Open,
+    OpenTitle,
+    OpenFilter,
+    Previous,
+    Next,
+    GoToPage,
+    Find,
+    FindNext,
+    FontSize,
+    BookFontSize,
+    ZoomIn,
+    ZoomOut,
+    ZoomFit,
+    PauseMusic,
+    Mute,
+    FullScreen,
+    KindText,
+    KindPictures,
+    KindMagazine,
+    KindFlash,
+    KindDamaged,
+    FileMissing,
+    NotABook,
+    Damaged,
+    UnknownKind,
+    NoScratch,
+    LibraryMissing,
+    NotFound,
+    PageOf,
+    CoverPage,
+    BackCoverPage,
+    EmptyLibrary,
+    NoAuthor,
+};
+
+// The text in the language of the system (read anew at every call).
+QString Tr(Text text);
+
+}  // namespace reader
