@@ -40,13 +40,8 @@ struct Files {
         textOut << "\xEF\xBB\xBF";
         for (std::size_t done = 3; done < kTextBytes; done += line.size()) textOut << line;
         // The same lines as UTF-16LE behind its mark, the same size.
-        const std::u16string line16 = u"\u4E2D\u6587\u6587\u672C text line 0123\n";
-        std::u16string body = u"\uFEFF";
-        while (body.size() * 2 < kTextBytes) body += line16;
-        body.resize(kTextBytes / 2);
-        std::ofstream(text16, std::ios::binary)
-            .write(reinterpret_cast<const char*>(body.data()),
-                   static_cast<std::streamsize>(body.size() * 2));
+        bench_support::WriteUtf16Text(text16, u"\u4E2D\u6587\u6587\u672C text line 0123\n",
+                                      kTextBytes);
         std::vector<char> picture(kPictureBytes);
         for (int p = 0; p < kPictures; ++p) {
             for (std::size_t i = 0; i < picture.size(); ++i)

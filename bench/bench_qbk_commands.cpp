@@ -54,11 +54,7 @@ struct Files {
         textBook = dir / "novel.qbk";
         indexed = dir / "indexed.qbk";
         copy = dir / "copy";
-        std::vector<char> chunk(1 << 20);
-        for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>(i * 131 + 7);
-        std::ofstream out(movie, std::ios::binary);
-        for (std::size_t done = 0; done < kFileSize; done += chunk.size())
-            out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        bench_support::WritePatternFile(movie, kFileSize);
         // Chinese prose with punctuation and some ASCII, in lines, as UTF-8 without a mark.
         const std::string paragraph =
             "\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0 "  // 第一章

@@ -2,8 +2,6 @@
 // Goal: both at most 1.3 times cp.
 #include <benchmark/benchmark.h>
 #include <filesystem>
-#include <fstream>
-#include <vector>
 
 #include "bench_support.h"
 #include "ombrevix.h"
@@ -20,11 +18,7 @@ struct Files {
         book = dir / "movie.qbk";
         output = dir / "movie.out";
         copy = dir / "movie.copy";
-        std::vector<char> chunk(1 << 20);
-        for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>(i * 131 + 7);
-        std::ofstream out(source, std::ios::binary);
-        for (std::size_t done = 0; done < kFileSize; done += chunk.size())
-            out.write(chunk.data(), chunk.size());
+        bench_support::WritePatternFile(source, kFileSize);
     }
     ~Files() { std::filesystem::remove_all(dir); }
 };

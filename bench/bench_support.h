@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,17 +46,32 @@ inline std::u16string U16(const std::filesystem::path& path) {
     return platform::Utf8ToUtf16(path.string());
 }
 
-// A UTF-16 text file (with its mark) of textBytes bytes: paragraphs of Chinese and English.
-inline void WriteMixedText(const std::filesystem::path& path, std::size_t textBytes) {
-    const std::u16string paragraph =
-        u"第一章 天色已晚，城里的灯一盏一盏亮了起来。The evening came slowly over the "
-        u"old town, and the lamps were lit one by one (as they always were).\r\n";
+// A UTF-16 text file (with its mark) of textBytes bytes: paragraph repeated.
+inline void WriteUtf16Text(const std::filesystem::path& path, std::u16string_view paragraph,
+                           std::size_t textBytes) {
     std::u16string body = u"\uFEFF";
     while (body.size() * 2 < textBytes) body += paragraph;
     body.resize(textBytes / 2);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(body.data()),
                static_cast<std::streamsize>(body.size() * 2));
+}
+
+// A UTF-16 text file (with its mark) of textBytes bytes: paragraphs of Chinese and English.
+inline void WriteMixedText(const std::filesystem::path& path, std::size_t textBytes) {
+    WriteUtf16Text(path,
+                   u"第一章 天色已晚，城里的灯一盏一盏亮了起来。The evening came slowly over the "
+                   u"old town, and the lamps were lit one by one (as they always were).\r\n",
+                   textBytes);
+}
+
+// A file of size bytes (a whole number of MB) in a repeating pattern, as a movie stands in.
+inline void WritePatternFile(const std::filesystem::path& path, std::size_t size) {
+    std::vector<char> chunk(1 << 20);
+    for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>(i * 131 + 7);
+    std::ofstream out(path, std::ios::binary);
+    for (std::size_t done = 0; done < size; done += chunk.size())
+        out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
 }
 
 // A benchmark and the cp baseline it is measured against, by run name (a prefix of the name
