@@ -1,6 +1,7 @@
 // Packing and unpacking a 200 MB single-file book against cp of the same bytes in the same run.
 // Goal: both at most 1.3 times cp.
 #include <benchmark/benchmark.h>
+
 #include <filesystem>
 
 #include "bench_support.h"
