@@ -1,7 +1,5 @@
 // qbkscript -- drives the page editor control from a script: creates the control by its ProgID
 // in an offscreen window, as the maker hosts it, and runs one property or method per line.
-#include <dlfcn.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -91,28 +89,6 @@ int Usage(const QString& message) {
 
 QString Folder(const QString& path) { return QDir(path).absolutePath() + u'/'; }
 
-// Registers the module beside qbkscript when the class has no module, or a module that is gone.
-bool EnsureRegistered(const platform::RegistryStore& store, QString* error) {
-    QString registered;
-    if (Succeeded(RegisteredModule(store, lib::kClsid, &registered)) &&
-        QFileInfo(registered).isFile())
-        return true;
-    const QString module = Folder(QCoreApplication::applicationDirPath()) + "libQBKMakerCtl.so";
-    void* handle = ::dlopen(QFile::encodeName(module).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        *error = QStringLiteral("the control is not registered and %1 cannot be loaded: %2")
-                     .arg(module, QString::fromLocal8Bit(::dlerror()));
-        return false;
-    }
-    auto entry = reinterpret_cast<DllRegisterServerFunction>(::dlsym(handle, "DllRegisterServer"));
-    const HResult result = entry != nullptr ? entry() : kCoEErrorInDll;
-    if (!Succeeded(result)) {
-        *error = QStringLiteral("registering %1 failed: %2").arg(module, ResultText(result));
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -171,7 +147,11 @@ int main(int argc, char** argv) {
 
     platform::RegistryStore store;
     QString error;
-    if (!EnsureRegistered(store, &error)) {
+    // When the class has no module yet, the module beside qbkscript registers itself.
+    if (!RegisterModuleIfMissing(store, lib::kClsid,
+                                 Folder(QCoreApplication::applicationDirPath()) +
+                                     QStringLiteral("libQBKMakerCtl.so"),
+                                 &error)) {
         std::fprintf(stderr, "qbkscript: %s\n", qPrintable(error));
         return kNoControl;
     }
