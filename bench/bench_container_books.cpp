@@ -1,4 +1,4 @@
-// A text book from a 10 MB UTF-8 text and a picture book of 200 pictures of 200 KB, each
+// A text book from a 10 MB UTF-8 or UTF-16 text and a picture book of 200 pictures of 200 KB, each
 // written and read back, against cp of the same bytes in the same run.
 #include <benchmark/benchmark.h>
 
@@ -21,11 +21,12 @@ constexpr int kPictures = 200;
 constexpr std::size_t kPictureBytes = 200u << 10;
 
 struct Files {
-    std::filesystem::path dir, text, textBook, pictureFolder, pictureBook, out;
+    std::filesystem::path dir, text, text16, textBook, pictureFolder, pictureBook, out;
     std::vector<std::filesystem::path> pictures;
     Files() {
         dir = bench_support::MakeScratchFolder();
         text = dir / "text.txt";
+        text16 = dir / "text16.txt";
         textBook = dir / "text.qbk";
         pictureFolder = dir / "pictures";
         pictureBook = dir / "pictures.qbk";
@@ -38,6 +39,9 @@ struct Files {
         std::ofstream textOut(text, std::ios::binary);
         textOut << "\xEF\xBB\xBF";
         for (std::size_t done = 3; done < kTextBytes; done += line.size()) textOut << line;
+        // The same lines as UTF-16LE behind its mark, the same size.
+        bench_support::WriteUtf16Text(text16, u"\u4E2D\u6587\u6587\u672C text line 0123\n",
+                                      kTextBytes);
         std::vector<char> picture(kPictureBytes);
         for (int p = 0; p < kPictures; ++p) {
             for (std::size_t i = 0; i < picture.size(); ++i)
@@ -54,8 +58,8 @@ Files& Shared() {
     return files;
 }
 
-int WriteTextBook(const Files& files) {
-    const auto text = U16(files.text), book = U16(files.textBook);
+int WriteTextBook(const Files& files, bool utf16 = false) {
+    const auto text = U16(utf16 ? files.text16 : files.text), book = U16(files.textBook);
     return TarTxtFile(text.c_str(), book.c_str(), u"Bench", u"Author", u"SimSun", 1, 1, 1, 24, 0, 2,
                       2, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
 }
@@ -75,10 +79,11 @@ void BM_CpText(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTextBytes));
 }
 
+// state.range(0): 0 from the UTF-8 text, 1 from the UTF-16 one (both 10 MB).
 void BM_TarTxtFile(benchmark::State& state) {
     auto& files = Shared();
     for (auto _ : state)
-        if (WriteTextBook(files) != 1) state.SkipWithError("TarTxtFile failed");
+        if (WriteTextBook(files, state.range(0) == 1) != 1) state.SkipWithError("TarTxtFile failed");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTextBytes));
 }
 
@@ -138,7 +143,7 @@ void BM_GetDataPictures(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_CpText)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_TarTxtFile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_TarTxtFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_CpTextBook)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_ReadTextBook)
     ->Arg(1)
@@ -153,9 +158,11 @@ BENCHMARK(BM_GetDataPictures)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseR
 int main(int argc, char** argv) {
     // GetData converts for the reading system; a simplified-Chinese system reads GBK.
     ::setenv("LC_ALL", "zh_CN.UTF-8", 1);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::RunWithRatios(argc, argv,
+                                        {{"BM_TarTxtFile/0", "BM_CpText", 0},
+                                         {"BM_TarTxtFile/1", "BM_CpText", 2.0},
+                                         {"BM_ReadTextBook/1", "BM_CpTextBook", 0},
+                                         {"BM_ReadTextBook/0", "BM_CpTextBook", 0},
+                                         {"BM_TarJpg", "BM_CpPictures", 1.5},
+                                         {"BM_GetDataPictures", "BM_CpPictures", 1.5}});
 }

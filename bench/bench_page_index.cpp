@@ -1,5 +1,5 @@
 // CopyQBKFile of a text book holding 4 MB of text (mixed Chinese and ASCII, both layouts),
-// against cp of the same book in the same run. Goal: at most 5 times the copy.
+// against cp of the same book in the same run. Goal: at most 2 times the copy.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -40,4 +40,9 @@ BENCHMARK(BM_CopyQBKFile)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
     ->UseRealTime();
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    return bench_support::RunWithRatios(argc, argv,
+                                        {{"BM_CopyQBKFile/0", "BM_CpBook", 2.0},
+                                         {"BM_CopyQBKFile/1", "BM_CpBook", 2.0}});
+}

@@ -1,14 +1,11 @@
-// Packing and unpacking a 200 MB single-file book against a plain copy of the same bytes.
+// Packing and unpacking a 200 MB single-file book against cp of the same bytes in the same run.
+// Goal: both at most 1.3 times cp.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <vector>
 
+#include "bench_support.h"
 #include "ombrevix.h"
-#include "platform/file_io.h"
-#include "platform/text.h"
 
 namespace {
 
@@ -17,17 +14,12 @@ constexpr std::size_t kFileSize = 200u << 20;
 struct Files {
     std::filesystem::path dir, source, book, output, copy;
     Files() {
-        std::string pattern = platform::TempFolder() + "qbkbench.XXXXXX";
-        dir = ::mkdtemp(pattern.data());
+        dir = bench_support::MakeScratchFolder();
         source = dir / "movie.swf";
         book = dir / "movie.qbk";
         output = dir / "movie.out";
         copy = dir / "movie.copy";
-        std::vector<char> chunk(1 << 20);
-        for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>(i * 131 + 7);
-        std::ofstream out(source, std::ios::binary);
-        for (std::size_t done = 0; done < kFileSize; done += chunk.size())
-            out.write(chunk.data(), chunk.size());
+        bench_support::WritePatternFile(source, kFileSize);
     }
     ~Files() { std::filesystem::remove_all(dir); }
 };
@@ -37,22 +29,14 @@ Files& SharedFiles() {
     return files;
 }
 
-std::u16string U16(const std::filesystem::path& path) {
-    return platform::Utf8ToUtf16(path.string());
-}
+using bench_support::U16;
 
-// The baseline: read and write the same bytes through the same 8 KB buffer.
-void BM_PlainCopy(benchmark::State& state) {
+// The baseline: cp of the same file.
+void BM_Cp(benchmark::State& state) {
     auto& files = SharedFiles();
-    std::vector<char> buffer(8192);
-    for (auto _ : state) {
-        platform::File in, out;
-        in.Open(files.source, platform::File::Mode::Read);
-        out.Open(files.copy, platform::File::Mode::CreateTruncate);
-        std::int64_t n;
-        while ((n = in.Read(buffer.data(), buffer.size())) > 0)
-            out.WriteAll(buffer.data(), static_cast<std::size_t>(n));
-    }
+    for (auto _ : state)
+        if (!bench_support::Cp({files.source.string(), files.copy.string()}))
+            state.SkipWithError("cp failed");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
 }
 
@@ -77,7 +61,12 @@ void BM_UnTarSingleFile(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_TarSingleFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_UnTarSingleFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_MAIN();
+BENCHMARK(BM_Cp)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_TarSingleFile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_UnTarSingleFile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+int main(int argc, char** argv) {
+    return bench_support::RunWithRatios(argc, argv,
+                                        {{"BM_TarSingleFile", "BM_Cp", 1.3},
+                                         {"BM_UnTarSingleFile", "BM_Cp", 1.3}});
+}

@@ -1,13 +1,20 @@
 // Helpers the benchmark programs share: a scratch folder and the cp baseline.
 #pragma once
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/file_io.h"
@@ -39,17 +46,78 @@ inline std::u16string U16(const std::filesystem::path& path) {
     return platform::Utf8ToUtf16(path.string());
 }
 
-// A UTF-16 text file (with its mark) of textBytes bytes: paragraphs of Chinese and English.
-inline void WriteMixedText(const std::filesystem::path& path, std::size_t textBytes) {
-    const std::u16string paragraph =
-        u"第一章 天色已晚，城里的灯一盏一盏亮了起来。The evening came slowly over the "
-        u"old town, and the lamps were lit one by one (as they always were).\r\n";
+// A UTF-16 text file (with its mark) of textBytes bytes: paragraph repeated.
+inline void WriteUtf16Text(const std::filesystem::path& path, std::u16string_view paragraph,
+                           std::size_t textBytes) {
     std::u16string body = u"\uFEFF";
     while (body.size() * 2 < textBytes) body += paragraph;
     body.resize(textBytes / 2);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(body.data()),
                static_cast<std::streamsize>(body.size() * 2));
+}
+
+// A UTF-16 text file (with its mark) of textBytes bytes: paragraphs of Chinese and English.
+inline void WriteMixedText(const std::filesystem::path& path, std::size_t textBytes) {
+    WriteUtf16Text(path,
+                   u"第一章 天色已晚，城里的灯一盏一盏亮了起来。The evening came slowly over the "
+                   u"old town, and the lamps were lit one by one (as they always were).\r\n",
+                   textBytes);
+}
+
+// A file of size bytes (a whole number of MB) in a repeating pattern, as a movie stands in.
+inline void WritePatternFile(const std::filesystem::path& path, std::size_t size) {
+    std::vector<char> chunk(1 << 20);
+    for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>(i * 131 + 7);
+    std::ofstream out(path, std::ios::binary);
+    for (std::size_t done = 0; done < size; done += chunk.size())
+        out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+}
+
+// A benchmark and the cp baseline it is measured against, by run name (a prefix of the name
+// benchmark prints, e.g. "BM_CopyQBKFile/0").
+struct Ratio {
+    std::string run;
+    std::string baseline;
+    double goal;  // at most this many times cp; 0 for none
+};
+
+// The console report, remembering each run's real time per iteration.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    // The time of the first run whose name starts with name; negative when none ran.
+    double Time(const std::string& name) const {
+        for (const auto& [runName, time] : times_)
+            if (runName.rfind(name, 0) == 0) return time;
+        return -1;
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+// Runs the selected benchmarks, then prints each ratio to its cp baseline of the same run.
+inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n%-34s %-22s %8s %8s\n", "ratio to cp", "baseline", "ratio", "goal");
+    for (const auto& ratio : ratios) {
+        const double time = reporter.Time(ratio.run), base = reporter.Time(ratio.baseline);
+        if (time < 0 || base <= 0) continue;
+        std::printf("%-34s %-22s %8.2f", ratio.run.c_str(), ratio.baseline.c_str(), time / base);
+        if (ratio.goal > 0) std::printf(" %8.2f%s", ratio.goal, time / base > ratio.goal ? "  over" : "");
+        std::printf("\n");
+    }
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace bench_support

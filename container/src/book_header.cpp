@@ -106,16 +106,8 @@ std::optional<std::int64_t> BodyStart(const BookHeader& header, platform::File& 
     return static_cast<std::int64_t>(kMusicDataOffset) + musicLength;
 }
 
-bool CopyBytes(platform::File& from, platform::File& to, std::int64_t count, std::size_t chunk) {
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(
-        std::clamp<std::int64_t>(count, 0, static_cast<std::int64_t>(chunk))));
-    while (count > 0) {
-        const auto part = static_cast<std::size_t>(
-            std::min<std::int64_t>(count, static_cast<std::int64_t>(chunk)));
-        if (!from.ReadExact(buffer.data(), part) || !to.WriteAll(buffer.data(), part)) return false;
-        count -= static_cast<std::int64_t>(part);
-    }
-    return true;
+bool CopyBytes(platform::File& from, platform::File& to, std::int64_t count) {
+    return platform::CopyBetween(from, to, count);
 }
 
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {

@@ -14,7 +14,6 @@ namespace ombrevix {
 
 constexpr std::size_t kHeaderSize = 348;
 constexpr std::int32_t kWrittenVersion = 105;
-constexpr std::size_t kCopyChunk = 8192;
 
 // Header field offsets.
 constexpr std::size_t kSignatureOffset = 0;
@@ -127,10 +126,9 @@ bool WriteBookHeader(platform::File& file, const BookHeader& header);
 std::optional<std::int64_t> BodyStart(const BookHeader& header, platform::File& file,
                                       std::int64_t fileSize);
 
-// Copies count bytes from the current position of from to the current position of to, in
-// chunks of 8192 bytes unless told otherwise. False on a short read or a write failure.
-bool CopyBytes(platform::File& from, platform::File& to, std::int64_t count,
-               std::size_t chunk = kCopyChunk);
+// Copies count bytes from the current position of from to the current position of to, inside
+// the kernel where it can. False on a short read or a write failure.
+bool CopyBytes(platform::File& from, platform::File& to, std::int64_t count);
 
 // True when both paths name the same existing file.
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);

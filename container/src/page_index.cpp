@@ -14,9 +14,6 @@
 namespace ombrevix {
 namespace {
 
-// The device copy moves whole texts: large chunks keep the system calls few.
-constexpr std::size_t kTextCopyChunk = 1 << 20;
-
 // The scratch copy of the text: a unique file of this user, removed on every path out.
 struct ScratchCopy {
     platform::File file;
@@ -84,7 +81,7 @@ int CopyBook(const char16_t* existingText, const char16_t* newText) {
         ReportFileError(platform::TempFolder(), errno);
         return 0;
     }
-    if (!book.Seek(textStart) || !CopyBytes(book, scratch.file, textLength, kTextCopyChunk)) {
+    if (!book.Seek(textStart) || !CopyBytes(book, scratch.file, textLength)) {
         ReportFileError(scratch.path, errno != 0 ? errno : EIO);
         return 0;
     }
@@ -114,9 +111,9 @@ int CopyBook(const char16_t* existingText, const char16_t* newText) {
     OutputGuard output(target);
     if (!output.Create(bookPath)) return 0;
     errno = 0;
-    if (!book.Seek(0) || !CopyBytes(book, output.file, textStart, kTextCopyChunk) ||
+    if (!book.Seek(0) || !CopyBytes(book, output.file, textStart) ||
         !output.file.WriteAll(index.data(), index.size()) ||
-        !CopyBytes(book, output.file, textLength, kTextCopyChunk)) {
+        !CopyBytes(book, output.file, textLength)) {
         ReportFileError(target, errno != 0 ? errno : EIO);
         return 0;
     }

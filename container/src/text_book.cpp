@@ -36,7 +36,7 @@ std::int64_t StoredTextLength(std::size_t characters) {
 bool WriteEncipheredText(platform::File& book, std::u16string_view text) {
     BookCipher cipher;
     if (!cipher.SetBookKey()) return false;
-    constexpr std::size_t kUnitsPerChunk = 32768;  // 64 KB, whole blocks
+    constexpr std::size_t kUnitsPerChunk = 1 << 19;  // 1 MB, whole blocks, one cipher call
     std::vector<std::uint8_t> chunk(kUnitsPerChunk * 2);
     for (std::size_t start = 0; start < text.size(); start += kUnitsPerChunk) {
         const std::size_t units = std::min(kUnitsPerChunk, text.size() - start);
@@ -257,13 +257,16 @@ int RewriteAttributes(OpenTextBook& book, const BookHeader* header) {
 std::u16string DecodeBookText(std::string_view bytes, bool keepMark) {
     const auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
     if (starts("\xFF\xFE")) {
-        std::u16string text;
-        text.reserve(bytes.size() / 2);
-        for (std::size_t i = keepMark ? 0 : 2; i + 1 < bytes.size(); i += 2) {
-            const auto unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                    static_cast<unsigned char>(bytes[i + 1]) << 8);
-            if (unit == 0) break;
-            text.push_back(unit);
+        const std::size_t first = keepMark ? 0 : 2;
+        const auto* in = reinterpret_cast<const unsigned char*>(bytes.data()) + first;
+        std::u16string text((bytes.size() - first) / 2, u'\0');
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto unit = static_cast<char16_t>(in[2 * i] | in[2 * i + 1] << 8);
+            if (unit == 0) {
+                text.resize(i);
+                break;
+            }
+            text[i] = unit;
         }
         return text;
     }

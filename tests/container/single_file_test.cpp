@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "book_header.h"
 #include "ombrevix.h"
+#include "platform/text.h"
 #include "test_support.h"
 
 using namespace ombrevix;
@@ -132,4 +137,60 @@ TEST(SingleFile, BadInputFailsCleanly) {
     }
     EXPECT_EQ(ReadBytes(dir / "movie"), PatternBytes(4096));  // never truncated
     EXPECT_EQ(ReadBytes(dir / "good.qbk").size(), kHeaderSize + 4096);
+}
+
+ssize_t RefusedKernelCopy(int, int, std::size_t) {
+    errno = EXDEV;
+    return -1;
+}
+
+// Where the kernel refuses to copy between the files (other file systems, old kernels) the
+// large-buffer copy writes the same book and unpacks the same file; a truncated book still
+// fails and leaves nothing behind.
+TEST(SingleFile, RefusedKernelCopyGivesTheSameBytes) {
+    ScratchDir dir;
+    const auto source = PatternBytes(3 * 1024 * 1024 + 77, 5);
+    WriteBytes(dir / "in.swf", source);
+    ASSERT_EQ(TarSingleFile(dir.U16("in.swf").c_str(), dir.U16("kernel.qbk").c_str(), 1, u"A",
+                            u"B", 4),
+              1);
+    platform::SetKernelCopyForTesting(RefusedKernelCopy);
+    const int packed =
+        TarSingleFile(dir.U16("in.swf").c_str(), dir.U16("buffer.qbk").c_str(), 1, u"A", u"B", 4);
+    const int unpacked = UnTarSingleFile(dir.U16("buffer.qbk").c_str(), dir.U16("out.swf").c_str());
+    auto truncated = ReadBytes(dir / "kernel.qbk");
+    truncated.resize(truncated.size() - 1);
+    WriteBytes(dir / "truncated.qbk", truncated);
+    int truncatedResult;
+    {
+        MessageCapture capture;
+        truncatedResult =
+            UnTarSingleFile(dir.U16("truncated.qbk").c_str(), dir.U16("none.swf").c_str());
+    }
+    platform::SetKernelCopyForTesting(nullptr);
+    ASSERT_EQ(packed, 1);
+    ASSERT_EQ(unpacked, 1);
+    EXPECT_EQ(ReadBytes(dir / "buffer.qbk"), ReadBytes(dir / "kernel.qbk"));
+    EXPECT_EQ(ReadBytes(dir / "out.swf"), source);
+    EXPECT_EQ(truncatedResult, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.swf"));
+}
+
+// A movie on a memory file system wrapped into the temporary folder and unwrapped back.
+TEST(SingleFile, WrapsAcrossFileSystems) {
+    if (!std::filesystem::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
+    std::string pattern = "/dev/shm/qbkwrap.XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path shm(pattern);
+    ScratchDir dir;
+    const auto source = PatternBytes(2 * 1024 * 1024 + 5, 9);
+    WriteBytes(shm / "in.swf", source);
+    const auto u16 = [](const std::filesystem::path& path) {
+        return platform::Utf8ToUtf16(path.string());
+    };
+    EXPECT_EQ(TarSingleFile(u16(shm / "in.swf").c_str(), dir.U16("b.qbk").c_str(), 0, u"A", u"B", 4),
+              1);
+    EXPECT_EQ(UnTarSingleFile(dir.U16("b.qbk").c_str(), u16(shm / "out.swf").c_str()), 1);
+    EXPECT_EQ(ReadBytes(shm / "out.swf"), source);
+    std::filesystem::remove_all(shm);
 }

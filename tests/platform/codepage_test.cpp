@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/codepage.h"
 #include "platform/text.h"
@@ -58,4 +63,50 @@ TEST(Utf, StrictConversionStopsAtTheFirstIllFormedSequence) {
     EXPECT_EQ(platform::Utf8ToUtf16UntilIllFormed("ab\xFF" "cd"), u"ab");
     EXPECT_EQ(platform::Utf8ToUtf16UntilIllFormed("ab\xE4\xB8"), u"ab");  // truncated
     EXPECT_EQ(platform::Utf8ToUtf16UntilIllFormed("a\xED\xA0\x80z"), u"a");  // surrogate
+}
+
+// The converter itself, a buffer at a time, each character it cannot hold (or a surrogate
+// pair, or a lone surrogate) written as "?": what the GBK and Big5 tables must give.
+std::string ConverterReference(std::u16string_view text, const char* page) {
+    iconv_t converter = iconv_open(page, "UTF-16LE");
+    std::string out;
+    char buffer[4096];
+    char* in = reinterpret_cast<char*>(const_cast<char16_t*>(text.data()));
+    std::size_t inLeft = text.size() * 2;
+    while (inLeft > 0) {
+        char* outPtr = buffer;
+        std::size_t outLeft = sizeof(buffer);
+        const std::size_t result = iconv(converter, &in, &inLeft, &outPtr, &outLeft);
+        const int error = errno;
+        out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+        if (result != static_cast<std::size_t>(-1)) break;
+        if (error == E2BIG) continue;
+        out.push_back('?');
+        char16_t unit, low = 0;
+        std::memcpy(&unit, in, 2);
+        if (inLeft >= 4) std::memcpy(&low, in + 2, 2);
+        const std::size_t skip = unit >= 0xD800 && unit <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF ? 4 : 2;
+        in += std::min(skip, inLeft);
+        inLeft -= std::min(skip, inLeft);
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(converter);
+    return out;
+}
+
+// Every unit of the first plane, pairs, lone surrogates (one at the very end): the table gives
+// the converter's bytes.
+TEST(CodePage, EncodingTablesGiveTheConvertersBytes) {
+    std::u16string text;
+    for (std::uint32_t unit = 1; unit < 0x10000; unit += unit < 0xD7F0 || unit > 0xE000 ? 1 : 7)
+        text.push_back(static_cast<char16_t>(unit));
+    text += u"a\U00020000b\xD840z\xDC00\u4E2D\xD840";
+    const struct {
+        int codePage;
+        const char* page;
+    } pages[] = {{platform::kCodePageGbk, "CP936"}, {platform::kCodePageBig5, "CP950"}};
+    for (const auto& page : pages)
+        EXPECT_EQ(platform::EncodeCodePage(text, page.codePage).value(),
+                  ConverterReference(text, page.page))
+            << page.page;
 }

@@ -99,3 +99,74 @@ TEST(DecodeLenient, CountsCutSequencesAndKeepsWesternControls) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Utf8Case {
+    const char* name;
+    std::string bytes;
+    bool valid;
+};
+void PrintTo(const Utf8Case& row, std::ostream* out) { *out << row.name; }
+
+class Utf8OnePass : public ::testing::TestWithParam<Utf8Case> {};
+
+// The one-pass check and conversion agrees with the check and the lenient conversion alone,
+// wherever in an ASCII run the sequence stands.
+TEST_P(Utf8OnePass, AgreesWithCheckAndConversion) {
+    const auto& c = GetParam();
+    for (std::size_t lead : {0, 1, 7, 8, 13}) {
+        const std::string bytes = std::string(lead, 'a') + c.bytes + "tail";
+        const auto text = platform::Utf8ToUtf16IfValid(bytes);
+        EXPECT_EQ(platform::IsValidUtf8(bytes), c.valid) << lead;
+        ASSERT_EQ(text.has_value(), c.valid) << lead;
+        if (c.valid) {
+            EXPECT_EQ(*text, platform::Utf8ToUtf16(bytes)) << lead;
+            EXPECT_EQ(*text, platform::Utf8ToUtf16UntilIllFormed(bytes)) << lead;
+        } else {
+            EXPECT_NE(platform::Utf8ToUtf16(bytes).find(u'\uFFFD'), std::u16string::npos);
+            EXPECT_EQ(platform::Utf8ToUtf16UntilIllFormed(bytes), platform::Utf8ToUtf16(std::string(lead, 'a')));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Utf8OnePass,
+    ::testing::Values(Utf8Case{"empty", "", true}, Utf8Case{"twoBytes", "\xC3\xA9", true},
+                      Utf8Case{"threeBytes", "\xE4\xB8\xAD\xE6\x96\x87", true},
+                      Utf8Case{"fourBytes", "\xF0\x9F\x98\x80", true},
+                      Utf8Case{"lastScalar", "\xF4\x8F\xBF\xBF", true},
+                      Utf8Case{"overlongTwo", "\xC0\x80", false},
+                      Utf8Case{"overlongThree", "\xE0\x80\x80", false},
+                      Utf8Case{"surrogate", "\xED\xA0\x80", false},
+                      Utf8Case{"pastLastScalar", "\xF4\x90\x80\x80", false},
+                      Utf8Case{"cutThree", "\xE4\xB8", false},
+                      Utf8Case{"loneTrail", "\x80", false}, Utf8Case{"fiveBytes", "\xF8\x88\x80\x80\x80", false},
+                      Utf8Case{"gbkPair", "\xD6\xD0", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The UTF-8 pass stops at a legacy text's first byte and the detector still reads it right; a
+// long UTF-8 text damaged in its last byte stays UTF-8 with the damage placed.
+TEST(DetectionStopsEarly, LongTextsReadAsWritten) {
+    ScopedEnv all("LC_ALL", "C.UTF-8");
+    std::u16string prose;
+    while (prose.size() < 600'000) prose += kSimplifiedProse + u"\n";
+    const std::string gbk = platform::EncodeCodePage(prose, platform::kCodePageGbk).value();
+    const auto legacy = platform::DecodeUnmarkedText(gbk, platform::SystemDefaultLanguageId());
+    EXPECT_EQ(legacy.encoding, "GB18030");
+    EXPECT_EQ(legacy.text, prose);
+    EXPECT_EQ(legacy.badSequences, 0u);
+
+    std::string utf8 = platform::Utf16ToUtf8(prose);
+    const auto whole = platform::DecodeUnmarkedText(utf8, platform::SystemDefaultLanguageId());
+    EXPECT_EQ(whole.encoding, "UTF-8");
+    EXPECT_EQ(whole.text, prose);
+    utf8.back() = '\xFF';  // the last line break
+    const auto damaged = platform::DecodeUnmarkedText(utf8, platform::SystemDefaultLanguageId());
+    EXPECT_EQ(damaged.encoding, "UTF-8");
+    EXPECT_EQ(damaged.badSequences, 1u);
+    EXPECT_EQ(damaged.firstBadOffset, utf8.size() - 1);
+    EXPECT_EQ(damaged.text.substr(0, prose.size() - 1), prose.substr(0, prose.size() - 1));
+}
+
+}  // namespace

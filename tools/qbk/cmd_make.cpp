@@ -6,9 +6,11 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "commands.h"
 #include "ombrevix.h"
+#include "platform/file_io.h"
 #include "platform/language.h"
 #include "page_pictures.h"
 #include "text_source.h"
@@ -64,6 +66,19 @@ std::optional<int> MusicTypeFor(const Options& options) {
 }
 
 // The end of a make: the written book put in place, or why there is none.
+// The whole file in one read of its size.
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    platform::File file;
+    if (!file.Open(path, platform::File::Mode::Read)) return false;
+    const std::int64_t size = file.Size();
+    if (size < 0) return false;
+    bytes.assign(static_cast<std::size_t>(size), '\0');
+    const std::int64_t read = file.Read(bytes.data(), bytes.size());
+    if (read < 0) return false;
+    bytes.resize(static_cast<std::size_t>(read));  // a file that shrank meanwhile
+    return true;
+}
+
 int Finish(const char* command, int result, int before, PendingOutput& output, const std::string& book) {
     if (result != 1) return LibraryMessageCount() > before ? 1 : Fail(std::string(command) + ": the book was not written");
     if (!output.Commit()) return Fail(std::string(command) + ": cannot write " + book);
@@ -93,11 +108,10 @@ int Text(const Args& args) {
     const auto musicType = MusicTypeFor(options);
     if (!musicType) return 1;
 
-    std::ifstream in(source, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return Fail("cannot read " + source);
+    std::string bytes;
+    if (!ReadWholeFile(source, bytes)) return Fail("cannot read " + source);
     std::string error;
-    const auto decoded = DecodeText(bytes, options.ValueOr("--encoding", ""), options.Has("--lenient"), error);
+    auto decoded = DecodeText(bytes, options.ValueOr("--encoding", ""), options.Has("--lenient"), error);
     if (!decoded) return Fail(source + ": " + error);
     if (const auto nul = decoded->text.find(u'\0'); nul != std::u16string::npos)
         return Fail(source + ": the text holds a NUL character (character " + std::to_string(nul + 1) +
@@ -109,12 +123,23 @@ int Text(const Args& args) {
     {
         std::ofstream out(utf16.Path(), std::ios::binary | std::ios::trunc);
         out.write("\xFF\xFE", 2);
-        for (char16_t unit : decoded->text) {
-            const char pair[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
-            out.write(pair, 2);
+        // Little-endian pairs, a large buffer at a time.
+        const std::u16string& text = decoded->text;
+        std::vector<char> chunk(std::size_t{1} << 20);
+        for (std::size_t start = 0; start < text.size(); start += chunk.size() / 2) {
+            const std::size_t units = std::min(chunk.size() / 2, text.size() - start);
+            for (std::size_t i = 0; i < units; ++i) {
+                chunk[2 * i] = static_cast<char>(text[start + i] & 0xFF);
+                chunk[2 * i + 1] = static_cast<char>(text[start + i] >> 8);
+            }
+            out.write(chunk.data(), static_cast<std::streamsize>(2 * units));
         }
         if (!out) return Fail("cannot write a temporary file");
     }
+    // The library reads the text again: its memory goes back for that.
+    const std::size_t characters = decoded->text.size();
+    decoded->text = std::u16string();
+    bytes = std::string();
 
     PendingOutput output(book);
     if (!output.Valid()) return Fail("cannot write into the folder of " + book);
@@ -135,7 +160,7 @@ int Text(const Args& args) {
     const bool partsMissing = result == 1 && LibraryMessageCount() > before;
     if (const int status = Finish("text", result, before, output, book); status != 0) return status;
     std::fprintf(stderr, "qbk: read %s as %s, %zu characters; wrote %s\n", source.c_str(),
-                 decoded->encoding.c_str(), decoded->text.size(), book.c_str());
+                 decoded->encoding.c_str(), characters, book.c_str());
     if (decoded->replaced > 0)
         std::fprintf(stderr, "qbk: %zu undecodable byte sequence(s) read as U+FFFD\n", decoded->replaced);
     if (partsMissing) return Fail("text: " + book + " was written without some of its pictures or music");

@@ -1,4 +1,6 @@
 // qbk -- make, inspect, unpack, index and deliver books from the command line.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -46,6 +48,10 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Texts and books pass through large buffers one after another: the freed ones are kept
+    // for the next rather than handed back and faulted in again page by page.
+    ::mallopt(M_MMAP_THRESHOLD, 512 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 1024 << 20);
     // Whatever goes wrong ends in a message and exit 1, never in an abort.
     try {
         return Run(argc, argv);

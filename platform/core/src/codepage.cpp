@@ -4,8 +4,11 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/language.h"
 #include "platform/text.h"
@@ -49,6 +52,82 @@ bool IsTrailByte(int codePage, unsigned char byte) {
     if (codePage == kCodePageBig5)
         return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0xA1 && byte <= 0xFE);
     return false;
+}
+
+// Each UTF-16 unit's bytes in a double-byte page, built once from the page's own converter:
+// the pages are stateless, so a text encodes unit by unit through the table alike.
+class EncodeTable {
+public:
+    explicit EncodeTable(const char* name) : bytes_(65536), lengths_(65536, 0) {
+        Converter converter(name, "UTF-16LE");
+        if (!converter.Valid()) return;
+        for (std::uint32_t unit = 0; unit < 65536; ++unit) {
+            if (unit >= 0xD800 && unit <= 0xDFFF) continue;
+            const auto value = static_cast<char16_t>(unit);
+            char in[2], out[8];
+            std::memcpy(in, &value, sizeof(in));
+            char* inPtr = in;
+            char* outPtr = out;
+            std::size_t inLeft = sizeof(in), outLeft = sizeof(out);
+            if (iconv(converter.Get(), &inPtr, &inLeft, &outPtr, &outLeft) ==
+                static_cast<std::size_t>(-1)) {
+                iconv(converter.Get(), nullptr, nullptr, nullptr, nullptr);
+                continue;
+            }
+            if (outLeft < sizeof(out) - 2) return;  // not a double-byte page: no table
+            lengths_[unit] = static_cast<std::uint8_t>(sizeof(out) - outLeft);
+            std::memcpy(bytes_[unit].data(), out, lengths_[unit]);
+        }
+        // Characters beyond the first plane have no place in these pages; a page that held
+        // them would need the converter itself.
+        const char16_t pair[2] = {0xD840, 0xDC00};
+        char* inPtr = reinterpret_cast<char*>(const_cast<char16_t*>(pair));
+        char out[8];
+        char* outPtr = out;
+        std::size_t inLeft = sizeof(pair), outLeft = sizeof(out);
+        usable_ = iconv(converter.Get(), &inPtr, &inLeft, &outPtr, &outLeft) ==
+                  static_cast<std::size_t>(-1);
+    }
+    bool Usable() const { return usable_; }
+
+    // A character the page cannot hold, or a surrogate pair, or a lone surrogate becomes "?".
+    std::string Encode(std::u16string_view text) const {
+        std::string out(text.size() * 2, '\0');
+        char* at = out.data();
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char16_t unit = text[i];
+            const std::uint8_t length = lengths_[unit];
+            if (length == 0) {
+                *at++ = '?';
+                if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() &&
+                    text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+                    ++i;
+                continue;
+            }
+            at[0] = bytes_[unit][0];
+            if (length == 2) at[1] = bytes_[unit][1];
+            at += length;
+        }
+        out.resize(static_cast<std::size_t>(at - out.data()));
+        return out;
+    }
+
+private:
+    std::vector<std::array<char, 2>> bytes_;
+    std::vector<std::uint8_t> lengths_;
+    bool usable_ = false;
+};
+
+const EncodeTable* TableFor(int codePage) {
+    if (codePage == kCodePageGbk) {
+        static const EncodeTable gbk(IconvName(kCodePageGbk));
+        return gbk.Usable() ? &gbk : nullptr;
+    }
+    if (codePage == kCodePageBig5) {
+        static const EncodeTable big5(IconvName(kCodePageBig5));
+        return big5.Usable() ? &big5 : nullptr;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -111,6 +190,7 @@ std::optional<std::u16string> DecodeCharset(std::string_view bytes, const char* 
 std::optional<std::string> EncodeCodePage(std::u16string_view text, int codePage) {
     const char* name = IconvName(codePage);
     if (name == nullptr) return std::nullopt;
+    if (const EncodeTable* table = TableFor(codePage)) return table->Encode(text);
     Converter converter(name, "UTF-16LE");
     if (!converter.Valid()) return std::nullopt;
 

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/text.h"
 
@@ -131,5 +134,58 @@ std::int64_t File::Size() const {
 }
 
 bool File::Flush() { return ::fsync(fd_) == 0; }
+
+namespace {
+
+ssize_t SystemKernelCopy(int fromDescriptor, int toDescriptor, std::size_t length) {
+    return ::copy_file_range(fromDescriptor, nullptr, toDescriptor, nullptr, length, 0);
+}
+
+std::atomic<KernelCopy> kernelCopy{SystemKernelCopy};
+
+// Answers of copy_file_range that mean "not between these files", not a failed copy.
+bool KernelRefused(int error) {
+    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP ||
+           error == EBADF || error == EPERM || error == ETXTBSY;
+}
+
+constexpr std::size_t kCopyBuffer = 1 << 20;
+constexpr std::size_t kKernelCopyStep = 1 << 30;
+
+}  // namespace
+
+void SetKernelCopyForTesting(KernelCopy copy) {
+    kernelCopy = copy != nullptr ? copy : SystemKernelCopy;
+}
+
+bool CopyBetween(File& from, File& to, std::int64_t count) {
+    const KernelCopy copy = kernelCopy;
+    const int callerErrno = errno;
+    while (count > 0) {
+        const auto step = static_cast<std::size_t>(
+            std::min<std::int64_t>(count, static_cast<std::int64_t>(kKernelCopyStep)));
+        const ssize_t n = copy(from.Descriptor(), to.Descriptor(), step);
+        if (n > 0) {
+            count -= n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        // Nothing copied: the source ended, or a file system (proc, some FUSE) copies nothing
+        // for the kernel; the buffer below tells the two apart.
+        if (n < 0 && !KernelRefused(errno)) return false;
+        errno = callerErrno;
+        break;
+    }
+    if (count <= 0) return true;
+    std::vector<char> buffer(static_cast<std::size_t>(
+        std::min<std::int64_t>(count, static_cast<std::int64_t>(kCopyBuffer))));
+    while (count > 0) {
+        const auto part = static_cast<std::size_t>(
+            std::min<std::int64_t>(count, static_cast<std::int64_t>(buffer.size())));
+        if (!from.ReadExact(buffer.data(), part) || !to.WriteAll(buffer.data(), part)) return false;
+        count -= static_cast<std::int64_t>(part);
+    }
+    return true;
+}
 
 }  // namespace platform

@@ -1,5 +1,8 @@
 #include "platform/text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace platform {
 namespace {
 
@@ -36,14 +39,62 @@ std::size_t DecodeUtf8Scalar(std::string_view bytes, std::size_t i, char32_t& ou
     return length;
 }
 
-void AppendUtf16(std::u16string& out, char32_t value) {
-    if (value >= 0x10000) {
-        value -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (value >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (value & 0x3FF)));
-    } else {
-        out.push_back(static_cast<char16_t>(value));
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// The position of the first byte from i on that is not ASCII (bytes.size() when none),
+// eight bytes at a time.
+std::size_t SkipAscii(std::string_view bytes, std::size_t i) {
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof(word));
+        if ((word & kHighBits) != 0) break;
     }
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+    return i;
+}
+
+// Decodes well-formed UTF-8 from i into out + written (room for one unit a byte) and returns
+// where it stopped: bytes.size(), or the start of the first ill-formed sequence.
+std::size_t DecodeRun(std::string_view bytes, std::size_t i, char16_t* out, std::size_t& written) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    while (i < n) {
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, sizeof(word));
+            if ((word & kHighBits) != 0) break;
+            for (std::size_t k = 0; k < 8; ++k) out[written + k] = p[i + k];
+            written += 8;
+        }
+        if (i == n) break;
+        const unsigned char lead = p[i];
+        if (lead < 0x80) {
+            out[written++] = lead;
+            ++i;
+            continue;
+        }
+        // Three bytes: the common case of CJK text.
+        if ((lead & 0xF0) == 0xE0 && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 &&
+            (p[i + 2] & 0xC0) == 0x80) {
+            const char32_t value = (lead & 0x0Fu) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu);
+            if (value < 0x800 || (value >= 0xD800 && value <= 0xDFFF)) return i;
+            out[written++] = static_cast<char16_t>(value);
+            i += 3;
+            continue;
+        }
+        char32_t value;
+        const std::size_t length = DecodeUtf8Scalar(bytes, i, value);
+        if (length == 0) return i;
+        if (value >= 0x10000) {
+            value -= 0x10000;
+            out[written++] = static_cast<char16_t>(0xD800 + (value >> 10));
+            out[written++] = static_cast<char16_t>(0xDC00 + (value & 0x3FF));
+        } else {
+            out[written++] = static_cast<char16_t>(value);
+        }
+        i += length;
+    }
+    return i;
 }
 
 void AppendUtf8(std::string& out, char32_t value) {
@@ -67,32 +118,27 @@ void AppendUtf8(std::string& out, char32_t value) {
 }  // namespace
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t value;
-        const std::size_t length = DecodeUtf8Scalar(utf8, i, value);
-        if (length == 0) {
-            out.push_back(static_cast<char16_t>(kReplacement));
-            ++i;
-        } else {
-            AppendUtf16(out, value);
-            i += length;
-        }
-    }
+    std::u16string out(utf8.size(), u'\0');
+    std::size_t written = 0;
+    for (std::size_t i = 0; (i = DecodeRun(utf8, i, out.data(), written)) < utf8.size(); ++i)
+        out[written++] = static_cast<char16_t>(kReplacement);
+    out.resize(written);
     return out;
 }
 
 std::u16string Utf8ToUtf16UntilIllFormed(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t value;
-        const std::size_t length = DecodeUtf8Scalar(utf8, i, value);
-        if (length == 0) break;
-        AppendUtf16(out, value);
-        i += length;
-    }
+    std::u16string out(utf8.size(), u'\0');
+    std::size_t written = 0;
+    DecodeRun(utf8, 0, out.data(), written);
+    out.resize(written);
+    return out;
+}
+
+std::optional<std::u16string> Utf8ToUtf16IfValid(std::string_view utf8) {
+    std::u16string out(utf8.size(), u'\0');
+    std::size_t written = 0;
+    if (DecodeRun(utf8, 0, out.data(), written) < utf8.size()) return std::nullopt;
+    out.resize(written);
     return out;
 }
 
@@ -115,6 +161,8 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
 
 bool IsValidUtf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
+        i = SkipAscii(bytes, i);
+        if (i == bytes.size()) break;
         char32_t value;
         const std::size_t length = DecodeUtf8Scalar(bytes, i, value);
         if (length == 0) return false;

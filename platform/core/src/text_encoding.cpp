@@ -152,7 +152,9 @@ TextEncoding DetectLegacyEncoding(std::string_view bytes, std::uint16_t language
 }
 
 DecodedText DecodeUnmarkedText(std::string_view bytes, std::uint16_t languageId) {
-    if (IsValidUtf8(bytes)) return DecodedText{Utf8ToUtf16(bytes), "UTF-8"};
+    // Valid UTF-8 is known and decoded in one pass; any other text stops that pass at its
+    // first ill-formed byte, which for a legacy text comes early.
+    if (auto text = Utf8ToUtf16IfValid(bytes)) return DecodedText{std::move(*text), "UTF-8"};
     // A UTF-8 text with a few damaged bytes stays UTF-8: the damage is reported, not hidden
     // under a wrong reading of every other character.
     if (const auto utf8 = DecodeLenient(Sample(bytes), "UTF-8", "UTF-8")) {

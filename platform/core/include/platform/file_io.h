@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <sys/types.h>
 
 namespace platform {
 
@@ -56,5 +57,15 @@ public:
 private:
     int fd_ = -1;
 };
+
+// Copies count bytes from the current position of from to the current position of to, both
+// positions moving on. The bytes are copied inside the kernel where the file systems allow it,
+// else through a large buffer. False when from ends first or on a failure (errno then says why).
+bool CopyBetween(File& from, File& to, std::int64_t count);
+
+// The kernel's copy (copy_file_range at both current positions): the bytes copied, 0 when it
+// copied nothing, -1 with errno. Tests put a refusing one in its place; nullptr restores it.
+using KernelCopy = ssize_t (*)(int fromDescriptor, int toDescriptor, std::size_t length);
+void SetKernelCopyForTesting(KernelCopy copy);
 
 }  // namespace platform

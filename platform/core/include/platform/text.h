@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,8 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 // Strict conversion: stops at the first ill-formed or truncated sequence and returns what
 // came before it (no replacement characters).
 std::u16string Utf8ToUtf16UntilIllFormed(std::string_view utf8);
+// The UTF-16 of bytes that are well-formed UTF-8 (see IsValidUtf8); nothing otherwise.
+std::optional<std::u16string> Utf8ToUtf16IfValid(std::string_view utf8);
 // Unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
