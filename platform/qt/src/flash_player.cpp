@@ -108,6 +108,12 @@ struct FlashPlayer::Spare {
 
 FlashPlayer::Spare& FlashPlayer::TheSpare() {
     static Spare spare;
+    return spare;
+}
+
+void FlashPlayer::KeepSpare(std::unique_ptr<Events> events, std::unique_ptr<flash::EngineView> engine) {
+    // Registered once the web engine runs, so it comes before the engine's own clean-up (the
+    // last registered runs first): the page goes before its profile.
     static const bool dropAtExit = [] {
         qAddPostRoutine([] {
             Spare& slot = TheSpare();
@@ -117,7 +123,9 @@ FlashPlayer::Spare& FlashPlayer::TheSpare() {
         return true;
     }();
     Q_UNUSED(dropAtExit);
-    return spare;
+    Spare& spare = TheSpare();
+    spare.events = std::move(events);
+    spare.engine = std::move(engine);
 }
 
 FlashPlayer::FlashPlayer(QWidget* parent) : QWidget(parent) {
@@ -128,8 +136,7 @@ FlashPlayer::~FlashPlayer() { ParkEngine(); }
 
 void FlashPlayer::Preload() {
     if (!qApp || engineBroken) return;
-    Spare& spare = TheSpare();
-    if (spare.engine) return;
+    if (TheSpare().engine) return;
     QString why;
     const QbkFlashCreateView create = EngineFactory(&why);
     if (!create) return;  // the first player says why
@@ -140,14 +147,12 @@ void FlashPlayer::Preload() {
     view->setAttribute(Qt::WA_DontShowOnScreen);
     view->resize(640, 480);
     view->show();
-    spare.events = std::move(events);
-    spare.engine = std::move(engine);
+    KeepSpare(std::move(events), std::move(engine));
 }
 
 void FlashPlayer::ParkEngine() {
     if (!engine_ || engineBroken || !qApp || QCoreApplication::closingDown()) return;
-    Spare& spare = TheSpare();
-    if (spare.engine) return;
+    if (TheSpare().engine) return;
     engine_->Load(QString(), false, -1);  // the movie stops and goes
     QWidget* view = engine_->Widget();
     view->hide();
@@ -156,8 +161,7 @@ void FlashPlayer::ParkEngine() {
     view->setAttribute(Qt::WA_DontShowOnScreen);
     view->show();
     events_->SetPlayer(nullptr);
-    spare.events = std::move(events_);
-    spare.engine = std::move(engine_);
+    KeepSpare(std::move(events_), std::move(engine_));
 }
 
 void FlashPlayer::PrepareApplication() {

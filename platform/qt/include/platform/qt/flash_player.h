@@ -98,6 +98,7 @@ private:
     void ParkEngine();
     struct Spare;
     static Spare& TheSpare();
+    static void KeepSpare(std::unique_ptr<Events> events, std::unique_ptr<flash::EngineView> engine);
 
     QString movie_;
     std::optional<SwfHeader> header_;
