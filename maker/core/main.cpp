@@ -7,17 +7,20 @@
 //   QBK_EXIT_WHEN_SHOWN=1    end as soon as the main window is shown
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLocale>
-#include <QTimer>
-
+#include <QPixmap>
+#include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include "frm_main.h"
 #include "pages/page_edit_qbk.h"
 #include "pages/page_picture_store.h"
 #include "media/qbk_image_list.h"
 #include "tqbk.h"
+#include "pages/page_select_type.h"
 #include "frm_prompt.h"
 #include "lang_text.h"
 #include "platform/qt/flash_player.h"
@@ -49,6 +52,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("QBKMaker"));
     QApplication::setApplicationDisplayName(QStringLiteral("QBKMaker"));
     platform::InstallQtMessagePresenter();
+    // The web engine and the menu's player page start while the window is being built.
+    if (!qEnvironmentVariableIsSet("QBK_EXIT_WHEN_SHOWN")) platform::FlashPlayer::Preload();
 
     const QString appDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + u'/';
     maker::TStartOptions options;
@@ -77,10 +82,31 @@ int main(int argc, char** argv) {
             main.PagePictureStore->Btn_AddPicToLibraryClick();
             main.PagePictureStore->QBKImageList_Tag->SelectImg(2);
         }
-        QTimer::singleShot(1500, &main, [&main, screenshot] {
-            main.grab().save(screenshot);
-            QCoreApplication::exit(0);
-        });
+        // The picture waits for the menu movie's first frame (a bounded time) and its entrance
+        // (about a second and a half), then is taken from the screen: the movie's web view
+        // draws through a surface of its own that a widget grab leaves out.
+        auto take = [&main, screenshot] {
+            static bool taken = false;
+            if (taken) return;
+            taken = true;
+            QTimer::singleShot(2500, &main, [&main, screenshot] {
+                QPixmap picture;
+                if (QScreen* screen = main.screen();
+                    screen && QGuiApplication::platformName() == QLatin1String("xcb"))
+                    picture = screen->grabWindow(main.winId());
+                if (picture.isNull() || picture.size() != main.size() * picture.devicePixelRatio())
+                    picture = main.grab();
+                picture.save(screenshot);
+                QCoreApplication::exit(0);
+            });
+        };
+        platform::FlashPlayer* menu = main.PageSelectType->Main_Flash;
+        if (main.PageControl->currentIndex() == 0 && menu->EngineActive() && !menu->Movie().isEmpty()) {
+            QObject::connect(menu, &platform::FlashPlayer::FrameShown, &main, take);
+            QTimer::singleShot(60000, &main, take);
+        } else {
+            QTimer::singleShot(1500, &main, take);
+        }
     } else if (qEnvironmentVariableIsSet("QBK_EXIT_WHEN_SHOWN")) {
         QTimer::singleShot(0, &main, [] { QCoreApplication::exit(0); });
     }

@@ -105,8 +105,9 @@ def draw_icon(d, kind, cx, cy, s, colour):
         d.text((cx, cy + s * 0.05), "?", font=f, fill=w, anchor="mm")
 
 
-def card_picture(index, caption, state):
-    """One look of a button: 0 normal, 1 pointer over, 2 pressed. Size CARD + 2 PAD."""
+def card_picture(index, caption, state, size):
+    """One look of a button: 0 normal, 1 pointer over, 2 pressed. Size CARD + 2 PAD; the
+    caption in size points."""
     _, accent, icon = MENU_BUTTONS[index]
     W, H = (CARD_W + 2 * PAD) * SS, (CARD_H + 2 * PAD) * SS
     lift = {0: 0, 1: -5, 2: 2}[state] * SS
@@ -140,7 +141,6 @@ def card_picture(index, caption, state):
     d.ellipse([cx - r, cy - r, cx + r, cy + r], fill=disc + (255,))
     draw_icon(d, icon, cx, cy, 24 * SS, disc + (255,))
     # caption
-    size = 20 if len(caption) < 10 else 17
     f = font(size * SS, caption)
     d.text((cx, y0 + 154 * SS), caption, font=f, fill=(0x22, 0x2B, 0x38, 255), anchor="mm")
     return img.resize((W // SS, H // SS), Image.LANCZOS)
@@ -210,8 +210,10 @@ def menu_movie(language):
     hit = ids()
     tags.append(swf.define_shape(hit, [(swf.solid((0, 0, 0, 255)), swf.rounded_rect(PAD, PAD, CARD_W, CARD_H, 18))]))
     buttons = []
+    # one caption size on every card: a long caption makes all of them smaller
+    caption_size = 20 if all(len(captions[cmd]) < 10 for cmd, _, _ in MENU_BUTTONS) else 17
     for i, (cmd, _, _) in enumerate(MENU_BUTTONS):
-        looks = [picture_shape(ids, tags, card_picture(i, captions[cmd], s))[0] for s in range(3)]
+        looks = [picture_shape(ids, tags, card_picture(i, captions[cmd], s, caption_size))[0] for s in range(3)]
         button = ids()
         identity = swf.matrix()
         tags.append(swf.define_button2(button, [

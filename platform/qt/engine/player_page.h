@@ -135,6 +135,27 @@ function load(url, play, stopAfterMs, renderer) {
   if (loading && loading.catch) loading.catch(function (e) { report('failed', String(e)); });
 }
 window.addEventListener('error', function (e) { report('error', e.message); });
+// Ruffle fetches and compiles its code (some 14 MB of WebAssembly) once per page, when its first
+// player loads a movie: a blank movie off the stage starts that at once, so the movie the widget
+// sends finds it under way or done.
+(function warm() {
+  try {
+    var blank = new Uint8Array([0x46, 0x57, 0x53, 10, 17, 0, 0, 0, 0, 0, 12, 1, 0, 0x40, 0, 0, 0]);
+    var holder = document.createElement('div');
+    holder.style.cssText = 'position:absolute;left:-64px;top:-64px;width:8px;height:8px;overflow:hidden';
+    document.body.appendChild(holder);
+    var warmer = window.RufflePlayer.newest().createPlayer();
+    holder.appendChild(warmer);
+    var done = function () { if (holder.parentNode) holder.parentNode.removeChild(holder); };
+    warmer.addEventListener('loadeddata', function () { setTimeout(done, 0); });
+    setTimeout(done, 120000);
+    var api = warmer.ruffle ? warmer.ruffle() : warmer;
+    var loading = api.load({ data: blank, autoplay: 'off', splashScreen: false, unmuteOverlay: 'hidden',
+                             contextMenu: 'off', polyfills: false, logLevel: 'error',
+                             allowNetworking: 'none', preferredRenderer: 'canvas' });
+    if (loading && loading.catch) loading.catch(done);
+  } catch (e) {}
+})();
 report('page');
 </script>
 </body></html>

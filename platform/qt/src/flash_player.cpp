@@ -74,25 +74,95 @@ bool engineBroken = false;  // a renderer failure sends every player back to its
 class FlashPlayer::Events : public flash::EngineEvents {
 public:
     explicit Events(FlashPlayer* player) : player_(player) {}
+    // The player the view works for; null while the view waits in the spare slot.
+    void SetPlayer(FlashPlayer* player) { player_ = player; }
     void ScriptCommand(const QString& command, const QString& arguments) override {
-        emit player_->FSCommand(command, arguments);
+        if (player_) emit player_->FSCommand(command, arguments);
     }
     void FrameShown() override {
+        if (!player_) return;
         player_->frameShown_ = true;
         player_->update();
         emit player_->FrameShown();
     }
-    void EngineFailed(const QString& why) override { player_->EngineFailed(why); }
+    void EngineFailed(const QString& why) override {
+        if (player_) {
+            player_->EngineFailed(why);
+        } else {
+            engineBroken = true;
+            SayOnce(why);
+        }
+    }
 
 private:
     FlashPlayer* player_;
 };
 
+// A web view with its player page (and, once a movie played, Ruffle) loaded, waiting for the
+// next player: starting Ruffle's page and compiling its code takes seconds, swapping a movie
+// in a loaded page does not. Dropped before the application object goes.
+struct FlashPlayer::Spare {
+    std::unique_ptr<Events> events;
+    std::unique_ptr<flash::EngineView> engine;
+};
+
+FlashPlayer::Spare& FlashPlayer::TheSpare() {
+    static Spare spare;
+    return spare;
+}
+
+void FlashPlayer::KeepSpare(std::unique_ptr<Events> events, std::unique_ptr<flash::EngineView> engine) {
+    // Registered once the web engine runs, so it comes before the engine's own clean-up (the
+    // last registered runs first): the page goes before its profile.
+    static const bool dropAtExit = [] {
+        qAddPostRoutine([] {
+            Spare& slot = TheSpare();
+            slot.engine.reset();
+            slot.events.reset();
+        });
+        return true;
+    }();
+    Q_UNUSED(dropAtExit);
+    Spare& spare = TheSpare();
+    spare.events = std::move(events);
+    spare.engine = std::move(engine);
+}
+
 FlashPlayer::FlashPlayer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ShockwaveFlash"));
 }
 
-FlashPlayer::~FlashPlayer() = default;
+FlashPlayer::~FlashPlayer() { ParkEngine(); }
+
+void FlashPlayer::Preload() {
+    if (!qApp || engineBroken) return;
+    if (TheSpare().engine) return;
+    QString why;
+    const QbkFlashCreateView create = EngineFactory(&why);
+    if (!create) return;  // the first player says why
+    auto events = std::make_unique<Events>(nullptr);
+    std::unique_ptr<flash::EngineView> engine(create(nullptr, events.get(), &why));
+    if (!engine) return;
+    QWidget* view = engine->Widget();
+    view->setAttribute(Qt::WA_DontShowOnScreen);
+    view->resize(640, 480);
+    view->show();
+    KeepSpare(std::move(events), std::move(engine));
+}
+
+void FlashPlayer::ParkEngine() {
+    if (!engine_ || engineBroken || !qApp || QCoreApplication::closingDown()) return;
+    if (TheSpare().engine) return;
+    engine_->Load(QString(), false, -1);  // the movie stops and goes
+    QWidget* view = engine_->Widget();
+    view->hide();
+    view->removeEventFilter(this);
+    view->setParent(nullptr);
+    view->setAttribute(Qt::WA_DontShowOnScreen);
+    view->show();
+    events_->SetPlayer(nullptr);
+    KeepSpare(std::move(events_), std::move(engine_));
+}
 
 void FlashPlayer::PrepareApplication() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -133,17 +203,29 @@ void FlashPlayer::Stop() {
 bool FlashPlayer::StartEngine() {
     if (engine_) return true;
     if (engineBroken) return false;
-    QString why;
-    const QbkFlashCreateView create = EngineFactory(&why);
-    if (create) {
-        events_ = std::make_unique<Events>(this);
-        engine_.reset(create(this, events_.get(), &why));
+    QWidget* view = nullptr;
+    if (Spare& spare = TheSpare(); spare.engine) {
+        // The page waiting in the spare slot comes back into this player.
+        events_ = std::move(spare.events);
+        engine_ = std::move(spare.engine);
+        events_->SetPlayer(this);
+        view = engine_->Widget();
+        view->hide();
+        view->setAttribute(Qt::WA_DontShowOnScreen, false);
+        view->setParent(this);
+    } else {
+        QString why;
+        const QbkFlashCreateView create = EngineFactory(&why);
+        if (create) {
+            events_ = std::make_unique<Events>(this);
+            engine_.reset(create(this, events_.get(), &why));
+        }
+        if (!engine_) {
+            SayOnce(why);
+            return false;
+        }
+        view = engine_->Widget();
     }
-    if (!engine_) {
-        SayOnce(why);
-        return false;
-    }
-    QWidget* view = engine_->Widget();
     view->setGeometry(rect());
     WatchMouse(view);
     view->show();

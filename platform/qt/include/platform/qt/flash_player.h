@@ -38,6 +38,10 @@ public:
     // Call before the application object exists in programs that show movies: lets the web
     // engine share the graphics contexts of the window system (no effect on the poster).
     static void PrepareApplication();
+    // Starts the web engine and a player page in the background, so the first movie shown
+    // later needs only to be loaded (call once the application object exists). The process
+    // keeps one page: a player that goes away leaves its page, Ruffle loaded, to the next one.
+    static void Preload();
 
     QString Movie() const { return movie_; }
     // Loads a movie: reads its header, goes to frame 0 and (when Playing) plays it.
@@ -90,6 +94,11 @@ private:
     void LoadIntoEngine();
     void EngineFailed(const QString& why);
     void WatchMouse(QObject* object);
+    // Leaves the web view to the process's spare slot (when free) as the player goes away.
+    void ParkEngine();
+    struct Spare;
+    static Spare& TheSpare();
+    static void KeepSpare(std::unique_ptr<Events> events, std::unique_ptr<flash::EngineView> engine);
 
     QString movie_;
     std::optional<SwfHeader> header_;
