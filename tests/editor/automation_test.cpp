@@ -458,7 +458,7 @@ TEST_F(HostedControl, EveryDispIdIsReachableByNameWithItsTypes) {
     }
     DispId id = 0;
     EXPECT_EQ(dispatch.GetIDsOfNames(u"NoSuchMember", &id), kDispEUnknownName);
-    EXPECT_EQ(dispatch.Invoke(59, kDispatchMethod, {}, nullptr, nullptr), kDispEMemberNotFound);
+    EXPECT_EQ(dispatch.Invoke(63, kDispatchMethod, {}, nullptr, nullptr), kDispEMemberNotFound);
     EXPECT_EQ(dispatch.Invoke(0, kDispatchPropertyGet, {}, nullptr, nullptr), kDispEMemberNotFound);
 }
 
