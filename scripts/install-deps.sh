@@ -34,10 +34,20 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-echo "Installing: ${missing[*]}"
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# npm packages, pinned by their lock files: Ruffle for the Flash player's web view.
+root="$(cd "$(dirname "$0")/.." && pwd)"
+for folder in platform/qt/engine; do
+  # npm ls fails when a locked package is missing or of another version.
+  if ! (cd "$root/$folder" && npm ls --depth=0 >/dev/null 2>&1); then
+    echo "Installing the npm packages of $folder"
+    (cd "$root/$folder" && npm ci --no-audit --no-fund --ignore-scripts)
+  fi
+done

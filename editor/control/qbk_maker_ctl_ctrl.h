@@ -14,6 +14,7 @@
 #include "control/mouse_tool.h"
 #include "document/book_document.h"
 #include "document/geometry.h"
+#include "render/picture_cache.h"
 
 class QKeyEvent;
 
@@ -224,6 +225,8 @@ public:
     std::int16_t BookKind() const { return bookType_; }
     BookPage* CurrentPage() const { return currentPage_; }
     CQBKObject* Selection() const { return selection_; }
+    // The decoded pictures the pages are drawn from.
+    PictureCache& Pictures() { return pictures_; }
     CFlashArchive* FlashBookMovie() const { return flashBookMovie_; }
     bool HasLibrary() const { return libraryModule_ && libraryModule_->isLoaded(); }
     // An export of the loaded container library, or null.
@@ -289,7 +292,7 @@ private:
     // DrawHost
     PlayerWindowPtr CreatePlayerWindow(const QRect& rect, const QString& moviePath) override;
     void StartAnimationTimer() override;
-    QImage LoadPicture(const QString& path, int frame) override;
+    QImage LoadPicture(const QString& path, int frame, QSize drawnSize) override;
 
     void Repaint(const QRect& rect);
     void RepaintAll();
@@ -375,6 +378,7 @@ private:
     std::unique_ptr<BookPage> previewPage_;
     QImage backgroundCache_;
     QImage composeBuffer_;
+    PictureCache pictures_;
     QTimer animationTimer_;
     QSize shownSize_;  // the size the last resize event gave
     QUndoStack history_;

@@ -73,7 +73,7 @@ TEST(SwfHeader, ShippedSampleMovieReads) {
     EXPECT_GT(header->frameCount, 0);
 }
 
-TEST(FlashPlayerStandIn, MovieFramesSnapshotAndScriptCommand) {
+TEST(FlashPlayerPoster, MovieFramesSnapshotAndScriptCommand) {
     ScratchDir dir;
     WriteBytes(dir / "m.swf", Movie('C', MovieBody(320 * 20, 240 * 20, 12 * 256, 30)));
     FlashPlayer player;
@@ -100,7 +100,7 @@ TEST(FlashPlayerStandIn, MovieFramesSnapshotAndScriptCommand) {
     EXPECT_EQ(raised, (QStringList{QStringLiteral("qbk"), QStringLiteral("1")}));
 }
 
-TEST(FlashPlayerStandIn, UnreadableMovieStillShowsAPoster) {
+TEST(FlashPlayerPoster, UnreadableMovieStillShowsAPoster) {
     ScratchDir dir;
     WriteBytes(dir / "broken.swf", {'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'v', 'i', 'e'});
     FlashPlayer player;
@@ -112,6 +112,33 @@ TEST(FlashPlayerStandIn, UnreadableMovieStillShowsAPoster) {
     const QImage poster = player.Snapshot(QSize(200, 100));
     const QImage blank = FlashPlayer().Snapshot(QSize(200, 100));
     EXPECT_NE(poster, blank) << "the file name is written on the poster";
+}
+
+// Without a web engine (here: its module cannot be found) the player shows and paints its poster
+// and nothing breaks; showing, playing and frame jumps keep working on the poster.
+TEST(FlashPlayerPoster, StandsInWhenTheEngineCannotStart) {
+    ScratchDir dir;
+    const QByteArray before = qgetenv("QBK_FLASH_ENGINE");
+    qputenv("QBK_FLASH_ENGINE", QByteArray::fromStdString((dir / "libQBKFlashEngine.so").string()));
+    WriteBytes(dir / "m.swf", Movie('F', MovieBody(320 * 20, 240 * 20, 12 * 256, 30)));
+    {
+        FlashPlayer player;
+        player.resize(160, 120);
+        player.SetMovie(QString::fromStdString((dir / "m.swf").string()));
+        player.show();
+        player.Play();
+        EXPECT_FALSE(player.EngineActive());
+        QImage poster(160, 120, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&poster);
+        player.DrawPoster(painter, poster.rect());
+        painter.end();
+        EXPECT_EQ(player.Snapshot(QSize(160, 120)), poster);
+        EXPECT_EQ(player.grab().toImage().convertToFormat(poster.format()), poster);
+        player.GotoFrame(3);
+        EXPECT_EQ(player.CurrentFrame(), 3);
+        EXPECT_FALSE(player.Playing());
+    }
+    qputenv("QBK_FLASH_ENGINE", before);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // qbkscript -- drives the page editor control from a script: creates the control by its ProgID
 // in an offscreen window, as the maker hosts it, and runs one property or method per line.
-#include <dlfcn.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -59,14 +57,17 @@ Exit codes: 0 every line ran, 1 a line failed, 2 bad usage or unreadable script,
 )usage";
 
 // The control's container window. The control posts it WM_TEXTBOX_FONT and WM_TAG_LINK with
-// blocks it hands over; a script has no use for them, so they are only released.
+// blocks it hands over; a script has no use for them, so they are only released. Other
+// messages (the output progress, WM_USER + 32) carry numbers, never a block.
 class ScriptHost : public QWidget {
 protected:
     bool event(QEvent* event) override {
         if (event->type() != platform::WindowMessageEvent::EventType())
             return QWidget::event(event);
-        std::free(
-            reinterpret_cast<void*>(static_cast<platform::WindowMessageEvent*>(event)->WParam()));
+        const auto* message = static_cast<platform::WindowMessageEvent*>(event);
+        if (message->Message() == platform::kWmUser + 30 ||
+            message->Message() == platform::kWmUser + 31)
+            std::free(reinterpret_cast<void*>(message->WParam()));
         return true;
     }
 };
@@ -90,28 +91,6 @@ int Usage(const QString& message) {
 }
 
 QString Folder(const QString& path) { return QDir(path).absolutePath() + u'/'; }
-
-// Registers the module beside qbkscript when the class has no module, or a module that is gone.
-bool EnsureRegistered(const platform::RegistryStore& store, QString* error) {
-    QString registered;
-    if (Succeeded(RegisteredModule(store, lib::kClsid, &registered)) &&
-        QFileInfo(registered).isFile())
-        return true;
-    const QString module = Folder(QCoreApplication::applicationDirPath()) + "libQBKMakerCtl.so";
-    void* handle = ::dlopen(QFile::encodeName(module).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        *error = QStringLiteral("the control is not registered and %1 cannot be loaded: %2")
-                     .arg(module, QString::fromLocal8Bit(::dlerror()));
-        return false;
-    }
-    auto entry = reinterpret_cast<DllRegisterServerFunction>(::dlsym(handle, "DllRegisterServer"));
-    const HResult result = entry != nullptr ? entry() : kCoEErrorInDll;
-    if (!Succeeded(result)) {
-        *error = QStringLiteral("registering %1 failed: %2").arg(module, ResultText(result));
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -171,7 +150,11 @@ int main(int argc, char** argv) {
 
     platform::RegistryStore store;
     QString error;
-    if (!EnsureRegistered(store, &error)) {
+    // When the class has no module yet, the module beside qbkscript registers itself.
+    if (!RegisterModuleIfMissing(store, lib::kClsid,
+                                 Folder(QCoreApplication::applicationDirPath()) +
+                                     QStringLiteral("libQBKMakerCtl.so"),
+                                 &error)) {
         std::fprintf(stderr, "qbkscript: %s\n", qPrintable(error));
         return kNoControl;
     }

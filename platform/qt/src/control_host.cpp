@@ -146,4 +146,24 @@ std::optional<ModuleVersion> ReadModuleVersion(const QString& path) {
     return std::nullopt;
 }
 
+bool RegisterModuleIfMissing(const RegistryStore& store, const Guid& clsid, const QString& module,
+                             QString* error) {
+    QString registered;
+    if (Succeeded(RegisteredModule(store, clsid, &registered)) && QFileInfo(registered).isFile())
+        return true;
+    void* handle = ::dlopen(QFile::encodeName(module).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        *error = QStringLiteral("the control is not registered and %1 cannot be loaded: %2")
+                     .arg(module, QString::fromLocal8Bit(::dlerror()));
+        return false;
+    }
+    auto entry = reinterpret_cast<DllRegisterServerFunction>(::dlsym(handle, "DllRegisterServer"));
+    const HResult result = entry != nullptr ? entry() : kCoEErrorInDll;
+    if (!Succeeded(result)) {
+        *error = QStringLiteral("registering %1 failed: %2").arg(module, ResultText(result));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace platform::automation

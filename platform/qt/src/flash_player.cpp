@@ -1,30 +1,260 @@
 #include "platform/qt/flash_player.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
+#include <QLibrary>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QThread>
 #include <algorithm>
+#include <cstdio>
+#include <dlfcn.h>
+
+#include "flash_engine.h"
 
 namespace platform {
+namespace {
+
+// The module file to load: QBK_FLASH_ENGINE, else beside the binary holding this code (a
+// program or the control module), else beside the program. Empty when playback is off.
+QString EngineModulePath() {
+    const QString chosen = qEnvironmentVariable("QBK_FLASH_ENGINE");
+    if (chosen == QLatin1String("off")) return {};
+    if (!chosen.isEmpty()) return chosen;
+    const QString name = QStringLiteral("/libQBKFlashEngine.so");
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&EngineModulePath), &info) != 0 && info.dli_fname) {
+        const QString beside = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() + name;
+        if (QFileInfo::exists(beside)) return beside;
+    }
+    return QCoreApplication::applicationDirPath() + name;
+}
+
+// Loads the web-engine module (once per module file); null, and why, when it cannot be loaded.
+QbkFlashCreateView EngineFactory(QString* why) {
+    struct Loaded {
+        QbkFlashCreateView create = nullptr;
+        QString failure;
+    };
+    static QHash<QString, Loaded> loaded;
+    const QString path = EngineModulePath();
+    auto found = loaded.find(path);
+    if (found == loaded.end()) {
+        Loaded made;
+        if (path.isEmpty()) {
+            made.failure = QStringLiteral("Flash playback is turned off (QBK_FLASH_ENGINE=off)");
+        } else {
+            QLibrary library(path);
+            made.create = reinterpret_cast<QbkFlashCreateView>(library.resolve(kQbkFlashCreateViewSymbol));
+            if (!made.create)
+                made.failure = QStringLiteral("cannot load the web engine: %1").arg(library.errorString());
+        }
+        found = loaded.insert(path, made);
+    }
+    if (why) *why = found->failure;
+    return found->create;
+}
+
+// Says why the poster stands in, once per process.
+void SayOnce(const QString& why) {
+    static bool said = false;
+    if (said) return;
+    said = true;
+    std::fprintf(stderr, "Flash player: %s; showing a poster instead of the movie\n", qPrintable(why));
+}
+
+bool engineBroken = false;  // a renderer failure sends every player back to its poster
+
+}  // namespace
+
+class FlashPlayer::Events : public flash::EngineEvents {
+public:
+    explicit Events(FlashPlayer* player) : player_(player) {}
+    void ScriptCommand(const QString& command, const QString& arguments) override {
+        emit player_->FSCommand(command, arguments);
+    }
+    void FrameShown() override {
+        player_->frameShown_ = true;
+        player_->update();
+        emit player_->FrameShown();
+    }
+    void EngineFailed(const QString& why) override { player_->EngineFailed(why); }
+
+private:
+    FlashPlayer* player_;
+};
 
 FlashPlayer::FlashPlayer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ShockwaveFlash"));
 }
 
+FlashPlayer::~FlashPlayer() = default;
+
+void FlashPlayer::PrepareApplication() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+bool FlashPlayer::EngineActive() const { return engine_ != nullptr; }
+
 void FlashPlayer::SetMovie(const QString& path) {
     movie_ = path;
     header_ = path.isEmpty() ? std::nullopt : ReadSwfHeader(path);
     currentFrame_ = 0;
+    stopAfterMs_ = -1;
+    LoadIntoEngine();
     update();
 }
 
 void FlashPlayer::GotoFrame(int frame) {
     const int last = std::max(TotalFrames() - 1, 0);
     currentFrame_ = std::clamp(frame, 0, last);
+    playing_ = false;
+    const double rate = header_ && header_->frameRate > 0 ? header_->frameRate : 12.0;
+    stopAfterMs_ = static_cast<int>(currentFrame_ * 1000.0 / rate);
+    LoadIntoEngine();
     update();
 }
 
+void FlashPlayer::Play() {
+    playing_ = true;
+    stopAfterMs_ = -1;
+    if (engine_) engine_->SetPlaying(true);
+}
+
+void FlashPlayer::Stop() {
+    playing_ = false;
+    if (engine_) engine_->SetPlaying(false);
+}
+
+bool FlashPlayer::StartEngine() {
+    if (engine_) return true;
+    if (engineBroken) return false;
+    QString why;
+    const QbkFlashCreateView create = EngineFactory(&why);
+    if (create) {
+        events_ = std::make_unique<Events>(this);
+        engine_.reset(create(this, events_.get(), &why));
+    }
+    if (!engine_) {
+        SayOnce(why);
+        return false;
+    }
+    QWidget* view = engine_->Widget();
+    view->setGeometry(rect());
+    WatchMouse(view);
+    view->show();
+    LoadIntoEngine();
+    return true;
+}
+
+void FlashPlayer::LoadIntoEngine() {
+    frameShown_ = false;
+    if (!engine_) return;
+    const bool readable = header_.has_value();
+    engine_->Load(readable ? movie_ : QString(), playing_, playing_ ? -1 : std::max(stopAfterMs_, 0));
+}
+
+void FlashPlayer::EngineFailed(const QString& why) {
+    engineBroken = true;
+    SayOnce(why);
+    if (engine_) {
+        engine_->Widget()->hide();
+        // The view may be inside its own signal: let it go after the event.
+        flash::EngineView* old = engine_.release();
+        QMetaObject::invokeMethod(this, [old] { delete old; }, Qt::QueuedConnection);
+    }
+    update();
+}
+
+void FlashPlayer::WatchMouse(QObject* object) {
+    object->installEventFilter(this);
+    for (QObject* child : object->children())
+        if (child->isWidgetType()) WatchMouse(child);
+}
+
+bool FlashPlayer::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ChildAdded: {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType()) WatchMouse(child);
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove: {
+        // The player's own handlers (the editor moves and sizes its windows) see the pointer
+        // too; the movie gets the event afterwards.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* widget = static_cast<QWidget*>(watched);
+        QMouseEvent copy(mouse->type(), widget->mapTo(this, mouse->position().toPoint()),
+                         mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                         mouse->modifiers());
+        if (mouse->type() == QEvent::MouseButtonPress) mousePressEvent(&copy);
+        else if (mouse->type() == QEvent::MouseButtonRelease) mouseReleaseEvent(&copy);
+        else mouseMoveEvent(&copy);
+        break;
+    }
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FlashPlayer::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    StartEngine();
+}
+
+void FlashPlayer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (engine_) engine_->Widget()->setGeometry(rect());
+}
+
 QImage FlashPlayer::Snapshot(QSize size) const {
+    auto* self = const_cast<FlashPlayer*>(this);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (!movie_.isEmpty() && header_ && size.isValid() && self->StartEngine()) {
+        QWidget* view = engine_->Widget();
+        const QSize oldSize = self->size();
+        // A player that is not on screen lends its view to an unmapped window for the picture.
+        const bool lent = !isVisible();
+        if (lent) {
+            view->setParent(nullptr);
+            view->setAttribute(Qt::WA_DontShowOnScreen);
+            view->resize(size);
+            view->show();
+        } else {
+            self->resize(size);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        QPointer<FlashPlayer> alive(self);
+        while (alive && engine_ && !frameShown_ && timer.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (alive && engine_ && frameShown_) {
+            // The compositor hands the drawn frame to the view a little later.
+            const QDeadlineTimer settle(300);
+            while (!settle.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            const QImage grabbed = engine_->Grab();
+            if (!grabbed.isNull()) image = grabbed.scaled(size).convertToFormat(image.format());
+        }
+        if (alive && engine_ && lent) {
+            view->hide();
+            view->setAttribute(Qt::WA_DontShowOnScreen, false);
+            view->setParent(self);
+            view->setGeometry(self->rect());
+            view->setVisible(isVisible());
+        } else if (alive && !lent) {
+            self->resize(oldSize);
+        }
+        if (alive && engine_ && frameShown_) return image;
+    }
     QPainter painter(&image);
     DrawPoster(painter, QRect(QPoint(0, 0), size));
     return image;
@@ -56,6 +286,7 @@ void FlashPlayer::RaiseScriptCommand(const QString& command, const QString& argu
 }
 
 void FlashPlayer::paintEvent(QPaintEvent*) {
+    if (engine_) return;  // the web view covers the player
     QPainter painter(this);
     DrawPoster(painter, rect());
 }

@@ -1,0 +1,370 @@
+#include "frm_main.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QWindow>
+#include <cstdlib>
+
+#include "tbook_type.h"
+#include "color_box.h"
+#include "dialogs.h"
+#include "editor_notifications.h"
+#include "file_utils.h"
+#include "font_lists.h"
+#include "frm_message_box.h"
+#include "frm_system_set.h"
+#include "lang_text.h"
+#include "pages/page_background_set.h"
+#include "pages/page_build_qbk.h"
+#include "pages/page_edit_qbk.h"
+#include "pages/page_picture_store.h"
+#include "pages/page_select_type.h"
+#include "pages/txt_page_flash.h"
+#include "pages/txt_page_font.h"
+#include "pages/txt_page_import.h"
+#include "pages/txt_page_seal.h"
+#include "pages/txt_page_textbox.h"
+#include "pages/txt_page_tools.h"
+#include "pages/txt_page_video.h"
+#include "platform/language.h"
+#include "platform/qt/flash_player.h"
+#include "platform/registry_store.h"
+#include "tqbk.h"
+#include "widgets.h"
+
+namespace maker {
+namespace {
+
+constexpr int kBottomBarTop = TFrmMain::kHeight - 40;
+constexpr int kPageTop = 60;
+
+void Select(QComboBox* box, const QString& text) { box->setCurrentIndex(box->findText(text)); }
+
+}  // namespace
+
+TFrmMain::TFrmMain(TStartOptions options, QWidget* parent)
+    : TFrm_Base(parent, Qt::Window | Qt::FramelessWindowHint), options_(std::move(options)) {
+    options_.AppDir = WithSlash(options_.AppDir);
+    registry_ = options_.RegistryDir.isEmpty()
+                    ? std::make_unique<platform::RegistryStore>()
+                    : std::make_unique<platform::RegistryStore>(options_.RegistryDir.toStdString());
+    CreateComponents();
+    FormCreate();
+}
+
+TFrmMain::~TFrmMain() { qApp->removeEventFilter(this); }
+
+platform::TQBKMakerCtl* TFrmMain::Editor() const { return PageEditQBKFile->Editor(); }
+
+int TFrmMain::ProjectKind() const { return CurrentProject ? CurrentProject->Kind() : -1; }
+
+void TFrmMain::CreateComponents() {
+    setObjectName(QStringLiteral("FrmMain"));
+    setWindowTitle(QStringLiteral("QBKMaker"));
+    setFixedSize(kWidth, kHeight);
+    setStyleSheet(QStringLiteral(
+        "QDialog#FrmMain { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f8fc, "
+        "stop:1 #dde8f3); }"
+        "QLabel, QCheckBox, QRadioButton, QGroupBox { background: transparent; }"));
+    Image_Back = Named(new TImage(this), "Image_Back", QStringLiteral("MainBack.jpg"));
+    Image_Back->setGeometry(rect());
+
+    // The top strip: the logo, the window buttons, and the strip that moves the window.
+    Image3 = Named(new TImage(this), "Image3");
+    Image3->setGeometry(0, 0, kWidth, kTopStrip);
+    Image3->setStyleSheet(QStringLiteral("background: #3a6ea5;"));
+    Image3->setAttribute(Qt::WA_StyledBackground);
+    connect(Image3, &TImage::MouseMoved, this, [this](QMouseEvent* event) {
+        // A frameless window moves with the pointer while the strip is held.
+        if ((event->buttons() & Qt::LeftButton) && windowHandle() != nullptr)
+            windowHandle()->startSystemMove();
+    });
+    // The caption under the logo shows only while the logo picture is missing.
+    auto* title = Named(new QLabel(QStringLiteral("QBK Maker"), this), "Lab_Title");
+    title->setGeometry(10, 3, 140, 20);
+    title->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ImageQBKLOGO = Named(new TImage(this), "ImageQBKLOGO", QStringLiteral("QbkLogo.bmp"));
+    ImageQBKLOGO->setGeometry(0, 0, 150, kTopStrip);
+    connect(ImageQBKLOGO, &TImage::MouseReleased, this, [this](QMouseEvent* event) {
+        ImageQBKLOGOMouseUp(event->button(), event->modifiers());
+    });
+    Lab_Version = Named(new QLabel(this), "Lab_Version");
+    Lab_Version->setGeometry(440, 3, 80, 20);
+    Lab_Version->setStyleSheet(QStringLiteral("color: white;"));
+    Lab_Version->hide();
+    Lab_Main_SysteSet = Named(new QLabel(QStringLiteral("系统设置"), this), "Lab_Main_SysteSet",
+                              QStringLiteral("Lab_Main_SysteSet"));
+    Lab_Main_SysteSet->setGeometry(860, 3, 100, 20);
+    Lab_Main_SysteSet->hide();
+    const auto button = [this](QWidget* parent, const char* name, const char* keyword,
+                               const QString& caption, const QRect& geometry, int tag = 0) {
+        auto* b = Named(new TsuiImageButton(parent), name, QLatin1String(keyword));
+        b->setText(caption);
+        b->setGeometry(geometry);
+        SetTag(b, tag);
+        return b;
+    };
+    btn_min = button(this, "btn_min", "Window_Mini", QStringLiteral("–"), QRect(kWidth - 62, 2, 28, 22));
+    btn_close = button(this, "btn_close", "Window_close", QStringLiteral("×"), QRect(kWidth - 32, 2, 28, 22));
+
+    // The step bars: one per book kind, shown by the workflow.
+    // Step buttons stand 110 pixels wide with an arrow picture between each two.
+    const auto stepBar = [this](const char* name, int steps) {
+        auto* bar = Named(new QWidget(this), name);
+        bar->setGeometry(171, 25, steps * 124, 34);
+        for (int i = 1; i < steps; ++i) {
+            auto* arrow = Named(new TImage(bar), "Image_StepArrow", QStringLiteral("step_Arrow.jpg"));
+            arrow->setGeometry(i * 124 - 14, 1, 14, 32);
+        }
+        bar->hide();
+        return bar;
+    };
+    Panel_Text = stepBar("Panel_Text", 4);
+    Btn_Text_Background = button(Panel_Text, "Btn_Text_Background", "Step_SetBackground", QStringLiteral("1 背景"), QRect(0, 1, 110, 32), -1);
+    Btn_Text_SetAttri = button(Panel_Text, "Btn_Text_SetAttri", "Step_attribute", QStringLiteral("2 属性"), QRect(124, 1, 110, 32), -2);
+    Btn_Text_Edit = button(Panel_Text, "Btn_Text_Edit", "Step_Edit", QStringLiteral("3 编辑"), QRect(248, 1, 110, 32), -3);
+    Btn_Text_MakeQBK = button(Panel_Text, "Btn_Text_MakeQBK", "Step_MakeQBK", QStringLiteral("4 制作"), QRect(372, 1, 110, 32), -4);
+    Panel_Magazine = stepBar("Panel_Magazine", 4);
+    Btn_Mag_background = button(Panel_Magazine, "Btn_Mag_background", "Step_SetBackground", QStringLiteral("1 背景"), QRect(0, 1, 110, 32), -1);
+    Btn_Mag_PicLib = button(Panel_Magazine, "Btn_Mag_PicLib", "step_PicLibrary", QStringLiteral("2 图库"), QRect(124, 1, 110, 32), -2);
+    Btn_Mag_Edit = button(Panel_Magazine, "Btn_Mag_Edit", "Step_Edit", QStringLiteral("3 编辑"), QRect(248, 1, 110, 32), -3);
+    Btn_Mag_MakeQBK = button(Panel_Magazine, "Btn_Mag_MakeQBK", "Step_MakeQBK", QStringLiteral("4 制作"), QRect(372, 1, 110, 32), -4);
+    Panel_flash = stepBar("Panel_flash", 2);
+    Btn_flash_Edit = button(Panel_flash, "Btn_flash_Edit", "Step_Edit", QStringLiteral("1 编辑"), QRect(0, 1, 110, 32), -1);
+    Btn_flash_MakeQBK = button(Panel_flash, "Btn_flash_MakeQBK", "Step_MakeQBK", QStringLiteral("2 制作"), QRect(124, 1, 110, 32), -2);
+
+    PageControl = Named(new QStackedWidget(this), "PageControl");
+    PageControl->setGeometry(0, kPageTop, kWidth, kBottomBarTop - kPageTop);
+    PageSelectType = new TPageSelectType(*this);
+    PageBackgroundSet = new TPageBackgroundSet(*this);
+    PagePictureStore = new TPagePictureStoreHouse(*this);
+    PageEditQBKFile = new TPageEditQBKFile(*this);
+    PageBuildQBKFile = new TPageBuildQBKFile(*this);
+    for (QWidget* page : std::initializer_list<QWidget*>{PageSelectType, PageBackgroundSet,
+                                                        PagePictureStore, PageEditQBKFile,
+                                                        PageBuildQBKFile})
+        PageControl->addWidget(page);
+
+    suiImageButton67 = button(this, "suiImageButton67", "Step_SetType", QStringLiteral("选择类型"), QRect(40, 26, 110, 32));
+    // The bottom bar: the page strip on the left, Prior, Exit and Next on the right.
+    Panel_PageControl = Named(new QWidget(this), "Panel_PageControl");
+    Panel_PageControl->setGeometry(160, kBottomBarTop + 4, 540, 32);
+    Panel_PageControl->hide();
+    Btn_Prior = button(this, "Btn_Prior", "PriorStep", QStringLiteral("上一步"), QRect(kWidth - 318, kBottomBarTop + 5, 96, 30));
+    Btn_Cancel = button(this, "Btn_Cancel", "Exit", QStringLiteral("退出"), QRect(kWidth - 214, kBottomBarTop + 5, 96, 30));
+    Btn_Next = button(this, "Btn_Next", "NextStep", QStringLiteral("下一步"), QRect(kWidth - 110, kBottomBarTop + 5, 96, 30));
+    Btn_Prior->hide();
+    Btn_Next->hide();
+
+    // Connect the window-level handlers; the workflow connects the step buttons.
+    connect(btn_close, &QAbstractButton::clicked, this, &TFrmMain::btn_closeClick);
+    connect(Btn_Cancel, &QAbstractButton::clicked, this, &TFrmMain::Btn_CancelClick);
+    connect(btn_min, &QAbstractButton::clicked, this, &TFrmMain::btn_minClick);
+    qApp->installEventFilter(this);
+}
+
+// The start-up sequence.
+void TFrmMain::FormCreate() {
+    LanguageId = ReadLanguageId(options_.AppDir);
+    SetUiLanguage(options_.AppDir, LanguageId);
+    Building = false;
+    BackgroundListLoaded = false;
+    LoadFoldersAndConfiguration();
+
+    // Texts set by code before the skin: the display-mode items and the picture-book menu.
+    TTxtPageFont* font = PageEditQBKFile->TxtPageFont;
+    font->rg_dispmode_Heng->setText(LangText(QStringLiteral("Main_group_DispMode_Heng"), QStringLiteral("横排")));
+    font->rg_dispmode_Shu->setText(LangText(QStringLiteral("Main_group_dispMode_Shu"), QStringLiteral("竖排")));
+    font->rg_dispmode_Heng->setChecked(true);
+    TTxtPageFlash* flash = PageEditQBKFile->TxtPageFlash;
+    flash->N1->setText(LangText(QStringLiteral("Main_Menu_MoveToFront"), QStringLiteral("Move Front")));
+    flash->N2->setText(LangText(QStringLiteral("Main_Menu_MoveToBack"), QStringLiteral("Move Back")));
+
+    TFrm_Base::FormCreate();  // language texts and skin pictures
+
+    ListFiles(BackgroundFiles, Folders.BackgroundDir, QStringLiteral("*.jpg"));
+    // The category file follows the system's language, not the interface language.
+    BookCategories = std::make_unique<TBookType>(TBookType::ForSystemLanguage(options_.AppDir));
+    PageControl->setCurrentIndex(0);
+    PageBuildQBKFile->FillCategoryLists(*BookCategories);
+
+    PlaceRunTimeControls();
+    if (!options_.ModuleDir.isEmpty()) PageEditQBKFile->HostEditor(*registry_, WithSlash(options_.ModuleDir));
+    QLineEdit* link = PageEditQBKFile->TxtPageTools->Edit_HttpLnk;
+    link->setToolTip(link->text());
+    InitialiseAttributeRecords();
+    PageSelectType->LoadMenuMovie(options_.AppDir, LanguageId);
+}
+
+void TFrmMain::LoadFoldersAndConfiguration() {
+    const bool writable = options_.AppDirWritable ? *options_.AppDirWritable
+                                                  : IsFolderWritable(options_.AppDir);
+    LoadFoldersAndConfig(options_.AppDir, writable,
+                         options_.UserDataDir.isEmpty() ? UserDataDir() : options_.UserDataDir,
+                         LanguageId, &Folders, &Settings);
+    FillAttributeLists();
+    PageEditQBKFile->TxtPageSeal->FillSealSorts();
+    PageBackgroundSet->FillMusicList(Folders.MusicDir, Settings.MusicFormat);
+}
+
+void TFrmMain::FillAttributeLists() {
+    QStringList families;
+    InstalledFontNames(families);
+    const QString family = DefaultFontFamily(platform::SystemDefaultLanguageId(), families);
+    TTxtPageFont* font = PageEditQBKFile->TxtPageFont;
+    TTxtPageImport* cover = PageEditQBKFile->TxtPageImport;
+    TTxtPageTextBox* box = PageEditQBKFile->TxtPageTextBox;
+    for (QComboBox* names : {font->Cmb_FontNamea, box->Cmb_FontName, cover->Cmb_FontNamex}) {
+        names->clear();
+        names->addItems(families);
+        Select(names, family);
+    }
+    for (QComboBox* spacing : {font->Cmb_LindeSpace, font->Cmb_CharSpace}) {
+        spacing->clear();
+        spacing->addItems(SpacingList());
+        spacing->setCurrentIndex(0);
+    }
+    for (QComboBox* sizes : {font->Cmb_FontSizea, box->Cmb_SetFontSize, cover->Cmb_FontSizeX}) {
+        sizes->clear();
+        sizes->addItems(FontSizeList());
+        sizes->setCurrentIndex(kDefaultFontSizeIndex);
+    }
+}
+
+void TFrmMain::PlaceRunTimeControls() {
+    TTxtPageVideo* video = PageEditQBKFile->TxtPageVideo;
+    video->PRecord->setGeometry(7, 149, video->PRecord->width(), video->PRecord->height());
+    video->imgBtn_Record->move(video->imgBtn_Record->x(), 144);
+    video->PScreen->setGeometry(7, 179, video->PScreen->width(), 414);
+    video->imgBtn_Screen->move(video->imgBtn_Screen->x(), 174);
+    video->PImport->setGeometry(7, 210, video->PImport->width(), video->PImport->height());
+    video->imgBtn_Import->move(video->imgBtn_Import->x(), 205);
+    video->PScreenInner->setGeometry(2, 53, 118, 340);
+    for (QWidget* hidden : {video->PRecord, video->PScreen, video->PImport, Panel_Text,
+                            Panel_Magazine, Panel_flash})
+        hidden->hide();
+}
+
+void TFrmMain::InitialiseAttributeRecords() {
+    TTxtPageFont* font = PageEditQBKFile->TxtPageFont;
+    TTxtPageImport* cover = PageEditQBKFile->TxtPageImport;
+    TTxtPageTextBox* box = PageEditQBKFile->TxtPageTextBox;
+    MagTextBoxFont = TMagDocFont{box->Cmb_FontName->currentText(),
+                                 box->Cmb_SetFontSize->currentText().toInt(),
+                                 box->Panel_Color1->Color(),
+                                 0,
+                                 0,
+                                 box->Panel_Color2->Color(),
+                                 box->Panel_Color3->Color()};
+    TextDocFont = TTextDocFont{font->Cmb_FontNamea->currentText(),
+                               static_cast<std::uint8_t>(font->Cmb_FontSizea->currentText().toInt()),
+                               font->suiColorBox1->Selected(),
+                               static_cast<std::uint8_t>(font->Cmb_LindeSpace->currentText().toInt()),
+                               static_cast<std::uint8_t>(font->Cmb_CharSpace->currentText().toInt()),
+                               1};
+    CoverTextFont = TTextDocCoverFont{cover->Cmb_FontNamex->currentText(),
+                                      cover->Cmb_FontSizeX->currentText().toInt(),
+                                      cover->Panel_SetColor->Color(), 0, 0};
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event) {
+    if (ShowMessageBox(LangText(QStringLiteral("MSG_TerminteApp"), QStringLiteral("确定要退出程序吗?")),
+                       false, 1) == TFrm_MessageBox::kOk)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TFrmMain::reject() { close(); }
+void TFrmMain::btn_closeClick() { close(); }
+void TFrmMain::Btn_CancelClick() { close(); }
+void TFrmMain::btn_minClick() { showMinimized(); }
+
+void TFrmMain::Label_Click() {
+    TFrm_SystemSet dialog(Folders, Settings, *registry_, options_.ProgramPath, this);
+    RunModal(dialog);
+}
+
+void TFrmMain::ImageQBKLOGOMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers held =
+        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (button != Qt::RightButton || held != (Qt::ShiftModifier | Qt::ControlModifier)) return;
+    Lab_Version->setVisible(Lab_Version->isHidden());
+    Lab_Version->setText(QStringLiteral("600"));
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
+    return ApplicationEvents1Message(watched, event) || TFrm_Base::eventFilter(watched, event);
+}
+
+bool TFrmMain::ApplicationEvents1Message(QObject* target, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        // The menu movie shows no context menu.
+        for (const QObject* o = target; o != nullptr; o = o->parent())
+            if (o == PageSelectType->Main_Flash) return true;
+        return false;
+    }
+    if (event->type() != platform::WindowMessageEvent::EventType()) return false;
+    const auto* message = static_cast<platform::WindowMessageEvent*>(event);
+    if (message->Message() != WM_TEXTBOX_FONT && message->Message() != WM_TAG_LINK) return false;
+    void* block = reinterpret_cast<void*>(message->WParam());
+    if (message->Message() == WM_TEXTBOX_FONT) {
+        if (block != nullptr) TextBoxFontMessage(block);
+    } else {
+        TagLinkMessage(block);
+    }
+    // The block is ours once posted, whatever the book kind.
+    if (block != nullptr) {
+        std::free(block);
+        ++releasedBlocks_;
+    }
+    return true;
+}
+
+void TFrmMain::TextBoxFontMessage(const void* block) {
+    const TextBoxFontBlock font = ReadTextBoxFontBlock(block);
+    const int kind = ProjectKind();
+    if (kind == 0) {
+        MagTextBoxFont = TMagDocFont{font.FontName, font.FontSize,  font.FontColor, font.FontStyle,
+                                     font.FontAlign, font.BkColor, font.FrmColor};
+        TTxtPageTextBox* box = PageEditQBKFile->TxtPageTextBox;
+        const int name = box->Cmb_FontName->findText(font.FontName);
+        if (name >= 0) box->Cmb_FontName->setCurrentIndex(name);
+        const int size = box->Cmb_SetFontSize->findText(QString::number(font.FontSize));
+        if (size >= 0) box->Cmb_SetFontSize->setCurrentIndex(size);
+        box->Panel_Color1->SetColor(font.FontColor);
+        box->Panel_Color2->SetColor(font.BkColor);
+        box->Panel_Color3->SetColor(font.FrmColor);
+    } else if (kind == 1) {
+        CoverTextFont = TTextDocCoverFont{font.FontName, font.FontSize, font.FontColor,
+                                          font.FontStyle,
+                                          static_cast<std::uint8_t>(font.FontAlign & 0xFF)};
+        TTxtPageImport* cover = PageEditQBKFile->TxtPageImport;
+        Select(cover->Cmb_FontNamex, font.FontName);
+        Select(cover->Cmb_FontSizeX, QString::number(font.FontSize));
+        cover->Panel_SetColor->SetColor(font.FontColor);
+    }
+}
+
+void TFrmMain::TagLinkMessage(const void* block) {
+    QLineEdit* link = PageEditQBKFile->TxtPageTools->Edit_HttpLnk;
+    if (block == nullptr) {
+        link->clear();
+        return;
+    }
+    const TagLinkBlock tag = ReadTagLinkBlock(block);
+    if (tag.Kind != 1) link->setText(tag.Text);
+}
+
+}  // namespace maker

@@ -1,0 +1,88 @@
+// QBKMaker -- the book maker: starts the main window and runs until the author closes it.
+//
+// Two switches serve scripts and measurements and are not offered to authors:
+//   QBK_SCREENSHOT=FILE      save a picture of the main window to FILE once it is shown, then end
+//   QBK_SCREENSHOT_PAGE=P[:S] with QBK_SCREENSHOT: show page P of the notebook (and page S of the
+//                            editing page's side notebook) before the picture is taken
+//   QBK_EXIT_WHEN_SHOWN=1    end as soon as the main window is shown
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLocale>
+#include <QTimer>
+
+#include <QStackedWidget>
+
+#include "frm_main.h"
+#include "pages/page_edit_qbk.h"
+#include "pages/page_picture_store.h"
+#include "media/qbk_image_list.h"
+#include "tqbk.h"
+#include "frm_prompt.h"
+#include "lang_text.h"
+#include "platform/qt/flash_player.h"
+#include "platform/qt/message_box_presenter.h"
+#include "platform/qt/qt_translations.h"
+
+namespace {
+
+// Qt's own texts (the file dialogs' buttons and the like) follow the interface language.
+void LoadQtTranslations(std::int32_t languageId) {
+    switch (maker::UiLanguageOf(languageId)) {
+    case maker::UiLanguage::Simplified:
+        platform::qt::InstallQtTranslations(
+            QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
+        break;
+    case maker::UiLanguage::Traditional:
+        platform::qt::InstallQtTranslations(
+            QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan));
+        break;
+    case maker::UiLanguage::English: break;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::FlashPlayer::PrepareApplication();  // the menu movie plays in a web view
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("QBKMaker"));
+    QApplication::setApplicationDisplayName(QStringLiteral("QBKMaker"));
+    platform::InstallQtMessagePresenter();
+
+    const QString appDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + u'/';
+    maker::TStartOptions options;
+    options.AppDir = appDir;
+    options.ModuleDir = appDir;
+    options.ProgramPath = QCoreApplication::applicationFilePath();
+    maker::TFrmMain main(options);
+    LoadQtTranslations(main.LanguageId);
+    maker::TFrm_Prompt prompt(&main);
+    prompt.hide();
+    main.show();
+
+    const QString screenshot = qEnvironmentVariable("QBK_SCREENSHOT");
+    if (!screenshot.isEmpty()) {
+        // Give the window a moment to paint its pictures and the menu movie, then keep a picture.
+        const QStringList page = qEnvironmentVariable("QBK_SCREENSHOT_PAGE").split(u':');
+        if (!page[0].isEmpty()) main.PageControl->setCurrentIndex(page[0].toInt());
+        if (page.size() > 1)
+            main.PageEditQBKFile->Notebook_TxtPage->setCurrentIndex(page[1].toInt());
+        // A magazine project whose picture library holds the pictures of a folder.
+        const QString pictures = qEnvironmentVariable("QBK_SCREENSHOT_PICTURES");
+        if (!pictures.isEmpty() && !main.CurrentProject) {
+            main.CurrentProject = std::make_unique<maker::TQBK>(0, main.Folders.Tmp1Dir);
+            main.PagePictureStore->SetRootPath(pictures);
+            main.PagePictureStore->SelectFile(pictures);
+            main.PagePictureStore->Btn_AddPicToLibraryClick();
+            main.PagePictureStore->QBKImageList_Tag->SelectImg(2);
+        }
+        QTimer::singleShot(1500, &main, [&main, screenshot] {
+            main.grab().save(screenshot);
+            QCoreApplication::exit(0);
+        });
+    } else if (qEnvironmentVariableIsSet("QBK_EXIT_WHEN_SHOWN")) {
+        QTimer::singleShot(0, &main, [] { QCoreApplication::exit(0); });
+    }
+    return app.exec();
+}

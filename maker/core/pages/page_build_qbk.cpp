@@ -1,0 +1,72 @@
+#include "page_build_qbk.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "tbook_type.h"
+#include "widgets.h"
+
+namespace maker {
+
+TPageBuildQBKFile::TPageBuildQBKFile(TFrmMain& main, QWidget* parent)
+    : TMakerPage(main, "BuildQBKFile", parent) {
+    // Two framed boxes (their pictures carry the headings): the book, then its category.
+    auto* nameBack = Named(new TImage(this), "Image_BookName", QStringLiteral("BookName.jpg"));
+    nameBack->setGeometry(40, 20, 460, 150);
+    AddLabel("Main_Lab_BookName", "Main_Lab_BookName", QStringLiteral("书名:"), 60, 62, 96);
+    Edit_BookName = Named(new QLineEdit(this), "Edit_BookName");
+    Edit_BookName->setGeometry(160, 58, 320, 26);
+    AddLabel("Main_Lab_Author", "Main_Lab_Author", QStringLiteral("作者:"), 60, 96, 96);
+    Edit_AuthorName = Named(new QLineEdit(this), "Edit_AuthorName");
+    Edit_AuthorName->setGeometry(160, 92, 320, 26);
+    AddLabel("Main_Lab_BookSize", "Main_Lab_BookSize", QStringLiteral("书籍大小:"), 60, 132, 96);
+    Lab_BookSize = AddLabel("Lab_BookSize", "", {}, 160, 132, 100);
+    AddLabel("Main_Lab_BookPage", "Main_Lab_BookPage", QStringLiteral("书籍页数:"), 270, 132, 96);
+    Lab_BookPage = AddLabel("Lab_BookPage", "", {}, 370, 132, 100);
+
+    auto* sortBack = Named(new TImage(this), "Image_BookSort", QStringLiteral("BookSort.jpg"));
+    sortBack->setGeometry(40, 190, 460, 120);
+    // The box's picture names it; the label stays for a window without that picture.
+    AddLabel("Main_Lab_BookSort", "Main_Lab_BookSort", QStringLiteral("分类:"), 60, 196, 96)->hide();
+    AddLabel("Main_Lab_Class1", "Main_Lab_Class1", QStringLiteral("一级分类:"), 60, 232, 96);
+    Cmb_Sortone = Named(new QComboBox(this), "Cmb_Sortone");
+    Cmb_Sortone->setGeometry(160, 228, 320, 26);
+    AddLabel("Main_Lab_Class2", "Main_Lab_Class2", QStringLiteral("二级分类:"), 60, 270, 96);
+    Cmb_SortTwo = Named(new QComboBox(this), "Cmb_SortTwo");
+    Cmb_SortTwo->setGeometry(160, 266, 320, 26);
+    Memo1 = Named(new QPlainTextEdit(this), "Memo1");
+    Memo1->setGeometry(40, 330, 460, 140);
+
+    Image_CoverPreview = Named(new TImage(this), "Image_CoverPreview");
+    Image_CoverPreview->SetAutoSize(false);
+    Image_CoverPreview->setGeometry(560, 20, 300, 430);
+    suiImageButton16 = AddButton("suiImageButton16", "makebook", QStringLiteral("制作"), QRect(560, 470, 150, 38));
+    Btn_SaveDraft = AddButton("Btn_SaveDraft", "SaveDraft", QStringLiteral("草稿"), QRect(720, 470, 150, 38));
+    suiImageButton14 = AddButton("suiImageButton14", "UploadBook", QStringLiteral("上传"), QRect(880, 470, 150, 38));
+    Btn_SaveDraft->hide();
+    suiImageButton14->hide();
+
+    Panel_DoQBKProgress = Named(new QWidget(this), "Panel_DoQBKProgress");
+    Panel_DoQBKProgress->setGeometry(560, 520, 300, 30);
+    Lab_DoQBKProgress = Named(new QLabel(QStringLiteral("please wait..."), Panel_DoQBKProgress),
+                              "Lab_DoQBKProgress", QStringLiteral("Main_MakeQBK_Progress"));
+    Lab_DoQBKProgress->setGeometry(0, 4, 300, 22);
+    Panel_DoQBKProgress->hide();
+}
+
+void TPageBuildQBKFile::FillCategoryLists(const TBookType& categories) {
+    Cmb_Sortone->clear();
+    Cmb_SortTwo->clear();
+    QStringList names;
+    if (!categories.FillFirstLevel(names)) return;
+    Cmb_Sortone->addItems(names);
+    Cmb_Sortone->setCurrentIndex(0);
+    QStringList second;
+    if (!categories.FillSecondLevel(second, 0)) return;
+    Cmb_SortTwo->addItems(second);
+    Cmb_SortTwo->setCurrentIndex(0);
+}
+
+}  // namespace maker

@@ -1,0 +1,41 @@
+// PageControl page 4, "BuildQBKFile": book name, author, categories, cover preview and the
+// make, draft and upload buttons.
+#pragma once
+
+#include "maker_page.h"
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace maker {
+
+class TBookType;
+class TImage;
+
+class TPageBuildQBKFile : public TMakerPage {
+    Q_OBJECT
+
+public:
+    TPageBuildQBKFile(TFrmMain& main, QWidget* parent = nullptr);
+
+    // First level from the table; with entries, the first is selected and the second level
+    // holds its entries, the first of them selected.
+    void FillCategoryLists(const TBookType& categories);
+
+    QLineEdit* Edit_BookName;
+    QLineEdit* Edit_AuthorName;
+    QComboBox* Cmb_Sortone;
+    QComboBox* Cmb_SortTwo;
+    QPlainTextEdit* Memo1;
+    TImage* Image_CoverPreview;
+    QLabel* Lab_BookSize;
+    QLabel* Lab_BookPage;
+    TsuiImageButton* suiImageButton16;  // "makebook"
+    TsuiImageButton* Btn_SaveDraft;     // hidden, never shown
+    TsuiImageButton* suiImageButton14;  // "UploadBook", hidden, never shown
+    QWidget* Panel_DoQBKProgress;
+    QLabel* Lab_DoQBKProgress;
+};
+
+}  // namespace maker

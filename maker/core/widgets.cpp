@@ -1,0 +1,145 @@
+#include "widgets.h"
+
+#include <QEnterEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace maker {
+
+QString HelpKeyword(const QObject* component) {
+    return component->property("HelpKeyword").toString();
+}
+void SetHelpKeyword(QObject* component, const QString& keyword) {
+    component->setProperty("HelpKeyword", keyword);
+}
+int TagOf(const QObject* component) { return component->property("Tag").toInt(); }
+void SetTag(QObject* component, int tag) { component->setProperty("Tag", tag); }
+
+QColor ColorOfRef(std::uint32_t colorRef) {
+    return QColor(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF);
+}
+std::uint32_t ColorRefOf(const QColor& color) {
+    return static_cast<std::uint32_t>(color.red()) |
+           (static_cast<std::uint32_t>(color.green()) << 8) |
+           (static_cast<std::uint32_t>(color.blue()) << 16);
+}
+
+TsuiImageButton::TsuiImageButton(QWidget* parent) : QAbstractButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+}
+
+void TsuiImageButton::SetPicture(Picture which, const QPixmap& picture) {
+    (which == Picture::Normal ? normal_ : which == Picture::Over ? over_ : pressed_) = picture;
+    if (which == Picture::Normal && !picture.isNull()) resize(picture.size());
+    update();
+}
+
+QPixmap TsuiImageButton::PictureOf(Picture which) const {
+    return which == Picture::Normal ? normal_ : which == Picture::Over ? over_ : pressed_;
+}
+
+bool TsuiImageButton::LoadPicture(Picture which, const QString& path) {
+    QPixmap picture;
+    if (!picture.load(path)) return false;
+    SetPicture(which, picture);
+    return true;
+}
+
+void TsuiImageButton::SetHint(const QString& hint) {
+    hint_ = hint;
+    setToolTip(hint);
+}
+
+TsuiImageButton::Picture TsuiImageButton::Showing() const {
+    if (isDown() && !pressed_.isNull()) return Picture::Pressed;
+    if (hovered_ && !over_.isNull()) return Picture::Over;
+    return Picture::Normal;
+}
+
+QSize TsuiImageButton::sizeHint() const {
+    if (!normal_.isNull()) return normal_.size();
+    return QSize(qMax(60, fontMetrics().horizontalAdvance(text()) + 20), 26);
+}
+
+void TsuiImageButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QPixmap picture = PictureOf(Showing());
+    if (!picture.isNull()) {
+        painter.drawPixmap(rect(), picture);
+        return;
+    }
+    // The built-in look: a rounded, softly shaded button with the caption.
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QLinearGradient shade(box.topLeft(), box.bottomLeft());
+    const bool down = isDown() || isChecked();
+    const QColor top = down ? QColor(0x9c, 0xc3, 0xe6) : hovered_ ? QColor(0xf2, 0xf8, 0xff)
+                                                                  : QColor(0xfa, 0xfb, 0xfd);
+    const QColor bottom = down ? QColor(0xbf, 0xd9, 0xf2) : QColor(0xd9, 0xe4, 0xf0);
+    shade.setColorAt(0, top);
+    shade.setColorAt(1, bottom);
+    painter.setBrush(shade);
+    painter.setPen(isEnabled() ? QColor(0x7a, 0x96, 0xb4) : QColor(0xb0, 0xb0, 0xb0));
+    painter.drawRoundedRect(box, 4, 4);
+    painter.setPen(isEnabled() ? QColor(0x1e, 0x32, 0x4b) : QColor(0x90, 0x90, 0x90));
+    QString caption = text().isEmpty() ? hint_ : text();
+    caption = fontMetrics().elidedText(caption, Qt::ElideRight, width() - 6);
+    painter.drawText(rect(), Qt::AlignCenter, caption);
+}
+
+void TsuiImageButton::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void TsuiImageButton::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+TImage::TImage(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
+
+void TImage::SetPicture(const QPixmap& picture) {
+    picture_ = picture;
+    if (autoSize_ && !picture.isNull()) resize(picture.size());
+    update();
+}
+
+bool TImage::LoadPicture(const QString& path) {
+    QPixmap picture;
+    if (!picture.load(path)) return false;
+    SetPicture(picture);
+    return true;
+}
+
+void TImage::paintEvent(QPaintEvent*) {
+    if (picture_.isNull()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(rect(), picture_);
+}
+
+void TImage::mouseMoveEvent(QMouseEvent* event) { emit MouseMoved(event); }
+void TImage::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void TImage::mouseReleaseEvent(QMouseEvent* event) { emit MouseReleased(event); }
+
+TColorPanel::TColorPanel(QWidget* parent) : QWidget(parent) {}
+
+void TColorPanel::SetColor(std::uint32_t color) {
+    color_ = color & 0x00FFFFFF;
+    update();
+}
+
+void TColorPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), ColorOfRef(color_));
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+}  // namespace maker

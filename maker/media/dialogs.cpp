@@ -1,0 +1,66 @@
+#include "dialogs.h"
+
+#include <QDialog>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QStringList>
+#include <utility>
+
+namespace maker {
+namespace {
+
+ModalAnswer& ModalHook() {
+    static ModalAnswer hook;
+    return hook;
+}
+FolderAnswer& FolderHook() {
+    static FolderAnswer hook;
+    return hook;
+}
+FileAnswer& FileHook() {
+    static FileAnswer hook;
+    return hook;
+}
+
+}  // namespace
+
+ModalAnswer SetModalAnswer(ModalAnswer answer) { return std::exchange(ModalHook(), std::move(answer)); }
+FolderAnswer SetFolderAnswer(FolderAnswer answer) {
+    return std::exchange(FolderHook(), std::move(answer));
+}
+FileAnswer SetFileAnswer(FileAnswer answer) { return std::exchange(FileHook(), std::move(answer)); }
+
+int RunModal(QDialog& dialog) {
+    if (!ModalHook()) return dialog.exec();
+    dialog.show();
+    const int answer = ModalHook()(dialog);
+    dialog.hide();
+    return answer;
+}
+
+QString BrowseForFolder(const QString& title, QWidget* owner, const QString& start) {
+    if (FolderHook()) return FolderHook()(title, owner, start).trimmed();
+    // Qt's folder dialog lists folders only and has its own "new folder" button.
+    return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly)
+        .trimmed();
+}
+
+QString QtFilterOf(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(u';', u' '));
+    return filters.join(QStringLiteral(";;"));
+}
+
+QString OpenFileDialog(QWidget* owner, const QString& filter) {
+    if (FileHook()) return FileHook()(FileDialogKind::Open, filter, {});
+    return QFileDialog::getOpenFileName(owner, {}, {}, QtFilterOf(filter));
+}
+
+QString SaveFileDialog(QWidget* owner, const QString& filter, const QString& suggestedName) {
+    if (FileHook()) return FileHook()(FileDialogKind::Save, filter, suggestedName);
+    return QFileDialog::getSaveFileName(owner, {}, suggestedName, QtFilterOf(filter));
+}
+
+}  // namespace maker

@@ -1,0 +1,39 @@
+// The seam between the maker and the dialogs a test cannot click: modal windows, the folder
+// browser and the file dialogs. Each goes to the platform's dialog unless a test installed an
+// answer.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace maker {
+
+// Shows a modal window and answers its result. A test answer receives the window (shown, not
+// modal) and returns the result in its place; it may press the window's buttons.
+using ModalAnswer = std::function<int(QDialog& dialog)>;
+ModalAnswer SetModalAnswer(ModalAnswer answer);
+int RunModal(QDialog& dialog);
+
+// The folder browser: returns the chosen folder with surrounding blanks removed, or empty.
+// It starts at start when given and lets the user make a new folder.
+using FolderAnswer =
+    std::function<QString(const QString& title, QWidget* owner, const QString& start)>;
+FolderAnswer SetFolderAnswer(FolderAnswer answer);
+QString BrowseForFolder(const QString& title, QWidget* owner, const QString& start = {});
+
+// The file-open and file-save dialogs (Unicode names); filter in the open dialogs' notation
+// "Description|*.ext|Description|*.a;*.b". Empty when cancelled.
+enum class FileDialogKind { Open, Save };
+using FileAnswer = std::function<QString(FileDialogKind kind, const QString& filter,
+                                         const QString& suggestedName)>;
+FileAnswer SetFileAnswer(FileAnswer answer);
+QString OpenFileDialog(QWidget* owner, const QString& filter);
+QString SaveFileDialog(QWidget* owner, const QString& filter, const QString& suggestedName);
+
+// "Text Documents|*.txt" to Qt's "Text Documents (*.txt)" notation.
+QString QtFilterOf(const QString& filter);
+
+}  // namespace maker

@@ -1,0 +1,36 @@
+// TFrm_MessageBox and ShowMessageBox: the maker's one message box (OK, or OK and Cancel).
+#pragma once
+
+#include <QDialog>
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace maker {
+
+class TFrm_MessageBox : public QDialog {
+    Q_OBJECT
+
+public:
+    // Results of the box: OK, or Cancel (also when the window is closed by its system menu).
+    static constexpr int kOk = 1;
+    static constexpr int kCancel = 2;
+
+    explicit TFrm_MessageBox(QWidget* parent = nullptr);
+    // 0: OK alone, in Cancel's place; 1: OK on the left of Cancel, 10 pixels apart.
+    void SetButtons(int buttons);
+    void SetMessage(const QString& text);
+
+    QPlainTextEdit* Memo1;
+    QPushButton* Btn_OK;
+    QPushButton* BTN_Cancel;
+
+public slots:
+    void reject() override;
+};
+
+// Shows text (or, when textIsKey, LangText(text, "")) with buttons 0 (OK) or 1 (OK, Cancel)
+// and answers 1 for OK, 2 for Cancel or a closed window.
+int ShowMessageBox(const QString& text, bool textIsKey, int buttons);
+
+}  // namespace maker

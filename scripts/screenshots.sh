@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Starts the maker under Xvfb in each of its three languages and keeps a picture of its window
+# in build/screenshots/<language>/main.png. Later steps add their own pictures here.
+#
+# The maker takes its interface language from "Language.sys" beside the program when that file
+# names one, else from the system's language (LANG). When build/bin holds a Language.sys, each
+# run writes the language's LangID into it and the file is put back afterwards.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bin="${QBK_BUILD_DIR:-build}/bin"
+out="${QBK_BUILD_DIR:-build}/screenshots"
+mkdir -p "$out" && out="$(cd "$out" && pwd)"
+[ -x "$bin/QBKMaker" ] || { echo "screenshots: $bin/QBKMaker is not built" >&2; exit 1; }
+command -v xvfb-run >/dev/null || { echo "screenshots: xvfb-run is missing (package xvfb)" >&2; exit 1; }
+
+scratch="$(mktemp -d)"
+language_sys="$bin/Language.sys"
+if [ -f "$language_sys" ]; then cp -p "$language_sys" "$scratch/Language.sys.saved"; fi
+restore() {
+  if [ -f "$scratch/Language.sys.saved" ]; then cp -p "$scratch/Language.sys.saved" "$language_sys"; fi
+  rm -rf "$scratch"
+}
+trap restore EXIT
+
+# A private registry store, so the run registers nothing for the user.
+export QBK_REGISTRY_DIR="$scratch/registry"
+export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
+unset LC_ALL LC_MESSAGES QT_QPA_PLATFORM
+
+shoot() {  # name locale langid [picture page]
+  local name="$1" locale="$2" langid="$3" picture="${4:-main}" page="${5:-}"
+  mkdir -p "$out/$name"
+  if [ -f "$scratch/Language.sys.saved" ]; then
+    printf '[Language]\r\nLangID=%s\r\n' "$langid" > "$language_sys"
+  fi
+  rm -f "$out/$name/$picture.png"
+  LANG="$locale" QBK_SCREENSHOT="$out/$name/$picture.png" QBK_SCREENSHOT_PAGE="$page" \
+    timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" "$bin/QBKMaker" || true
+  if [ -s "$out/$name/$picture.png" ]; then
+    echo "screenshots: $out/$name/$picture.png"
+  else
+    echo "screenshots: no picture for $name" >&2
+    return 1
+  fi
+}
+
+status=0
+shoot zh_CN zh_CN.UTF-8 2052 || status=1
+shoot zh_TW zh_TW.UTF-8 1028 || status=1
+shoot en_US en_US.UTF-8 1033 || status=1
+# The editing page with the text attributes, and the make page.
+shoot zh_CN zh_CN.UTF-8 2052 edit 3:0 || status=1
+shoot en_US en_US.UTF-8 1033 make 4 || status=1
+# The background page, the picture library holding the shipped backgrounds, and the editing
+# page's magazine picture panel with the same pictures.
+shoot zh_CN zh_CN.UTF-8 2052 background 1 || status=1
+export QBK_SCREENSHOT_PICTURES="$(cd "$bin" && pwd)/QBKResource/background"
+shoot zh_CN zh_CN.UTF-8 2052 library 2 || status=1
+shoot en_US en_US.UTF-8 1033 edit-pictures 3:3 || status=1
+unset QBK_SCREENSHOT_PICTURES
+exit $status

@@ -1,0 +1,13 @@
+# The maker's window: language texts and skins, start-up, the window-level handlers, the
+# notifications of the editor, the three small windows and the file utilities on widgets.
+if(TARGET qbk_maker_app)
+  qbk_add_test(maker_app_test
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../editor/qt_test_main.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/maker_app_fixtures.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/lang_text_test.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/form_skin_test.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/startup_test.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/dialogs_test.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/snapshot_flash_test.cpp
+    LIBS qbk_maker_app test_support)
+endif()

@@ -1,0 +1,65 @@
+#include "maker_app_fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <cstdint>
+#include <vector>
+
+namespace maker_test {
+
+QString FolderOf(const testing_support::ScratchDir& dir) {
+    return QString::fromStdString(dir.Path().string()) + u'/';
+}
+
+void WriteFile(const QString& path, const std::string& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+std::string ReadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().toStdString();
+}
+
+void WritePicture(const QString& path, int width, int height, QColor color) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(color);
+    picture.save(path, "BMP");
+}
+
+void WriteMovie(const QString& path, int width, int height, int frames) {
+    // The stage rectangle: 5 bits of field width, then xmin, xmax, ymin, ymax in twips.
+    std::vector<std::uint8_t> rect;
+    int bitCount = 0;
+    const auto put = [&](std::uint32_t value, int bits) {
+        for (int i = bits - 1; i >= 0; --i) {
+            if (bitCount % 8 == 0) rect.push_back(0);
+            if ((value >> i) & 1) rect.back() |= static_cast<std::uint8_t>(0x80 >> (bitCount % 8));
+            ++bitCount;
+        }
+    };
+    constexpr int kBits = 16;
+    put(kBits, 5);
+    put(0, kBits);
+    put(static_cast<std::uint32_t>(width * 20), kBits);
+    put(0, kBits);
+    put(static_cast<std::uint32_t>(height * 20), kBits);
+    std::string bytes = "FWS";
+    bytes += static_cast<char>(8);
+    bytes += std::string(4, '\0');
+    bytes.append(rect.begin(), rect.end());
+    bytes += {'\0', static_cast<char>(12)};  // 12 frames a second (8.8 fixed point)
+    bytes += {static_cast<char>(frames & 0xFF), static_cast<char>(frames >> 8)};
+    bytes += std::string{'\0', '\0'};  // the end tag
+    const std::uint32_t length = static_cast<std::uint32_t>(bytes.size());
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>((length >> (8 * i)) & 0xFF);
+    WriteFile(path, bytes);
+}
+
+}  // namespace maker_test
