@@ -71,6 +71,10 @@ constexpr DispatchEntry<C> kMap[] = {
     Method<&C::StopCurPage>(kDispidStopCurPage),
     Method<&C::StartCurPage>(kDispidStartCurPage),
     Method<&C::RemoveAllTag>(kDispidRemoveAllTag),
+    Method<&C::Undo>(kDispidUndo),
+    Method<&C::Redo>(kDispidRedo),
+    Method<&C::CanUndo>(kDispidCanUndo),
+    Method<&C::CanRedo>(kDispidCanRedo),
 };
 
 }  // namespace

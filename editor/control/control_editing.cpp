@@ -46,8 +46,10 @@ void CQBKMakerCtlCtrl::OpenEditor(CTextBoxArchive* box) {
     } else if (!editor_->isHidden() && editor_->Box() != box) {
         // What was typed into the other box stays there.
         editor_->Commit();
+        EndTypingSession();
     }
     editor_->Open(box);
+    BeginTypingSession(box);
     selection_ = box;
     editor_->show();
     editor_->raise();
@@ -59,6 +61,7 @@ void CQBKMakerCtlCtrl::OpenEditor(CTextBoxArchive* box) {
 void CQBKMakerCtlCtrl::CommitEditor() {
     if (editor_ == nullptr || editor_->isHidden()) return;
     editor_->Commit();
+    EndTypingSession();
     editor_->hide();
     RepaintArea(rect(), /*now=*/true);
 }
@@ -78,7 +81,11 @@ void CQBKMakerCtlCtrl::CloseEditor(bool keepText) {
     if (editor_ == nullptr) return;
     TextBoxEditor* editor = editor_;
     editor_ = nullptr;
-    if (keepText && !editor->isHidden()) editor->Commit();
+    if (keepText && !editor->isHidden()) {
+        editor->Commit();
+        EndTypingSession();
+    }
+    DropTypingSession();
     editor->Unbind();
     editor->hide();
     // Deleted once the event in progress is done: the editor may be inside its own handler.
@@ -133,8 +140,23 @@ void CQBKMakerCtlCtrl::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
 }
 
+bool CQBKMakerCtlCtrl::event(QEvent* event) {
+    // The history keys are the control's own while it has the focus, before any shortcut of
+    // the host's window.
+    if (event->type() == QEvent::ShortcutOverride &&
+        HandleHistoryKey(static_cast<QKeyEvent*>(event), /*perform=*/false)) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void CQBKMakerCtlCtrl::keyPressEvent(QKeyEvent* event) {
     try {
+        if (HandleHistoryKey(event, /*perform=*/true)) {
+            event->accept();
+            return;
+        }
         if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
             if (currentPage_ != nullptr && selection_ != nullptr) RemoveCurTag();
             event->accept();

@@ -40,6 +40,8 @@ bool MouseTool::OpenTextBoxAt(QPoint point) {
 
 void MouseTool::Press(QPoint point) {
     lastPoint_ = point;
+    // Every press starts a new gesture: the steps of one drag merge into one undo step.
+    ++gesture_;
     control_.SetFlashDragging(false);
     if (control_.CurrentPage() == nullptr) return;
     // Text pages of a text book are laid out, not edited: only the two covers react.
@@ -83,6 +85,9 @@ void MouseTool::Press(QPoint point) {
 
 QRect MouseTool::DragTo(QPoint point) {
     CQBKObject* selection = control_.Selection();
+    BookPage* page = control_.CurrentPage();
+    const ObjectState before =
+        dragMode_ != kDragNone ? CaptureState(*selection) : ObjectState{};
     QRect invalid;
     switch (dragMode_) {
         case kDragMove:
@@ -99,8 +104,11 @@ QRect MouseTool::DragTo(QPoint point) {
             selection->RotateTo(startRotation_, handleIndex_, point, invalid);
             break;
         default:
-            break;
+            return invalid;
     }
+    static const QString kStepNames[] = {QString(), QStringLiteral("Move"),
+                                         QStringLiteral("Rotate"), QStringLiteral("Resize")};
+    control_.RecordObjectChange(page, selection, before, kStepNames[dragMode_], gesture_);
     return invalid;
 }
 

@@ -55,6 +55,7 @@ private:
     std::int16_t handleIndex_ = 0;
     std::int16_t startRotation_ = 0;
     bool busy_ = false;  // a move step is being processed
+    int gesture_ = 0;    // counts presses; names the drag in the undo history
 };
 
 }  // namespace editor

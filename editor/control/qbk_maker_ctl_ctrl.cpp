@@ -59,10 +59,12 @@ CQBKMakerCtlCtrl::CQBKMakerCtlCtrl(QWidget* parent) : QWidget(parent) {
     animationTimer_.setInterval(kAnimationPeriodMs);
     connect(&animationTimer_, &QTimer::timeout, this, &CQBKMakerCtlCtrl::AnimationTick);
     SetUpEditing();
+    SetUpHistory();
 }
 
 CQBKMakerCtlCtrl::~CQBKMakerCtlCtrl() {
     // The objects let go of their player windows before the widget deletes its children.
+    ClearHistory();
     DeleteAllPages();
     previewPage_.reset();
 }
@@ -99,6 +101,7 @@ std::int32_t CQBKMakerCtlCtrl::MakeQBK(std::int16_t type, const QString& pathfil
 }
 
 std::int32_t CQBKMakerCtlCtrl::CloseQBK() {
+    ClearHistory();
     DeleteAllPages();
     document_.textFiles.clear();
     RepaintAll();
@@ -126,6 +129,8 @@ void CQBKMakerCtlCtrl::DeletePagesFrom(int from) {
 
 std::int32_t CQBKMakerCtlCtrl::InsertPage(std::int32_t pageindex) {
     flashDragging_ = false;
+    const std::vector<BookPage*> before = PageOrder();
+    BookPage* const shown = currentPage_;
     const int index = document_.InsertContentPage(pageindex);
     // A page put in before the current one moves it up by one: the index follows it, so the
     // move to the new page below is a real change of page.
@@ -133,6 +138,7 @@ std::int32_t CQBKMakerCtlCtrl::InsertPage(std::int32_t pageindex) {
         document_.PageAt(document_.currentIndex + 1) == currentPage_)
         ++document_.currentIndex;
     if (index >= 2) GotoPage(index);
+    Record(new PageListCommand(*this, before, shown, {}, QStringLiteral("Insert page")));
     return index;
 }
 
@@ -141,8 +147,14 @@ std::int32_t CQBKMakerCtlCtrl::RemoveCurPage() {
     if (currentPage_ == nullptr || index < 2 || index >= document_.PageCount() ||
         document_.PageAt(index) != currentPage_)
         return -1;
+    const std::vector<BookPage*> before = PageOrder();
+    BookPage* const shown = currentPage_;
     ForgetObjectsOf(currentPage_);
     currentPage_ = nullptr;
+    // The page lives on in the history.
+    std::vector<std::unique_ptr<BookPage>> removed;
+    removed.push_back(std::move(document_.pages[index]));
+    removed.back()->ReleaseWindows();
     document_.pages.erase(document_.pages.begin() + index);
     const int target = index < document_.PageCount() ? index
                        : document_.readingDirection != 0 ? 1
@@ -150,6 +162,8 @@ std::int32_t CQBKMakerCtlCtrl::RemoveCurPage() {
     // Nothing is current now: the move is a real change even when the index stays.
     document_.currentIndex = -1;
     GotoPage(target);
+    Record(new PageListCommand(*this, before, shown, std::move(removed),
+                               QStringLiteral("Remove page")));
     return target;
 }
 
@@ -206,7 +220,16 @@ std::int32_t CQBKMakerCtlCtrl::RemoveAllTag(std::int32_t index) {
     BookPage* page = document_.PageAt(index);
     if (page == nullptr) return -1;
     ForgetObjectsOf(page);
-    page->Clear();
+    page->ReleaseWindows();
+    const std::vector<CQBKObject*> before = ObjectOrder(*page);
+    const int frontBefore = page->frontCount;
+    // The objects live on in the history.
+    std::vector<std::unique_ptr<CQBKObject>> removed = std::move(page->objects);
+    page->objects.clear();
+    page->frontCount = 0;
+    if (!removed.empty())
+        RecordObjectList(page, before, frontBefore, std::move(removed),
+                         QStringLiteral("Remove all objects"));
     return 1;
 }
 
@@ -215,6 +238,8 @@ std::int32_t CQBKMakerCtlCtrl::RemoveAllTag(std::int32_t index) {
 
 std::int32_t CQBKMakerCtlCtrl::AddText(const QString& filepathname) {
     FinishTyping();
+    // The text pages are laid out anew: the steps so far no longer fit the book.
+    ClearHistory();
     document_.textFiles.append(filepathname);
     DeletePagesFrom(2);
     for (auto& spread : Paginate(JoinTextFiles(document_.textFiles), document_))
@@ -275,7 +300,10 @@ std::int32_t CQBKMakerCtlCtrl::AddImage(const QString& pathname, std::int16_t xp
         picture->height = height;
         picture->rotation = rotate;
         picture->UpdateGeometry();
+        const std::vector<CQBKObject*> before = ObjectOrder(*currentPage_);
+        const int frontBefore = currentPage_->frontCount;
         Select(currentPage_->InsertFront(std::move(picture)));
+        RecordObjectList(currentPage_, before, frontBefore, {}, QStringLiteral("Add picture"));
         return 1;
     } catch (const std::bad_alloc&) {
         return -2;
@@ -312,7 +340,10 @@ std::int32_t CQBKMakerCtlCtrl::AddTextBox(
         text.width = static_cast<std::int16_t>(EvenUp(imgWidth * txtWidth / 100));
         text.height = static_cast<std::int16_t>(EvenUp(imgHeight * txtHeight / 100));
         box->UpdateGeometry();
+        const std::vector<CQBKObject*> before = ObjectOrder(*currentPage_);
+        const int frontBefore = currentPage_->frontCount;
         selection_ = currentPage_->InsertFront(std::move(box));
+        RecordObjectList(currentPage_, before, frontBefore, {}, QStringLiteral("Add text box"));
         // The host shows the font of the box that became the selection.
         PostTextBoxFont(parentWidget(), *static_cast<CTextBoxArchive*>(selection_));
         RepaintAll();
@@ -328,7 +359,10 @@ std::int32_t CQBKMakerCtlCtrl::AddFlash(const QString& pathname, std::int16_t xp
     if (currentPage_ == nullptr || !FileExists(pathname)) return -1;
     flashDragging_ = false;
     Deselect();
+    const std::vector<CQBKObject*> before = ObjectOrder(*currentPage_);
+    const int frontBefore = currentPage_->frontCount;
     selection_ = AddFlashObject(QRect(xpos, ypos, width, height), pathname);
+    RecordObjectList(currentPage_, before, frontBefore, {}, QStringLiteral("Add movie"));
     return 1;
 }
 
@@ -336,16 +370,24 @@ std::int32_t CQBKMakerCtlCtrl::AddFlashQBK(const QString& filepathname) {
     if (currentPage_ == nullptr || !FileExists(filepathname)) return -1;
     if (flashBookMovie_ != nullptr) {
         // A Flash book holds one movie: a second one replaces it.
+        const ObjectState before = CaptureState(*flashBookMovie_);
         flashBookMovie_->moviePath = filepathname;
         if (flashBookMovie_->playerWindow)
             flashBookMovie_->playerWindow->LoadMovie(filepathname);
         else
             ShowFlashBookMovie();
+        for (const auto& page : document_.pages)
+            if (page->IndexOf(flashBookMovie_) >= 0)
+                RecordObjectChange(page.get(), flashBookMovie_, before,
+                                   QStringLiteral("Change movie"));
         return 1;
     }
     Deselect();
+    const std::vector<CQBKObject*> before = ObjectOrder(*currentPage_);
+    const int frontBefore = currentPage_->frontCount;
     flashBookMovie_ = AddFlashObject(QRect(0, 0, SpreadWidth, SpreadHeight), filepathname);
     selection_ = flashBookMovie_;
+    RecordObjectList(currentPage_, before, frontBefore, {}, QStringLiteral("Add movie"));
     return 1;
 }
 
@@ -382,13 +424,19 @@ PlayerWindowPtr CQBKMakerCtlCtrl::CreatePlayerWindow(const QRect& rect, const QS
 
 std::int32_t CQBKMakerCtlCtrl::RemoveCurTag() {
     if (currentPage_ == nullptr || selection_ == nullptr) return 0;
+    const std::vector<CQBKObject*> before = ObjectOrder(*currentPage_);
+    const int frontBefore = currentPage_->frontCount;
     std::unique_ptr<CQBKObject> removed = currentPage_->Take(selection_);
     if (!removed) return 0;
     CloseEditorFor(removed.get());
     removed->ReleaseWindow();
     if (flashBookMovie_ == removed.get()) flashBookMovie_ = nullptr;
     selection_ = nullptr;
-    removed.reset();
+    // The object lives on in the history.
+    std::vector<std::unique_ptr<CQBKObject>> kept;
+    kept.push_back(std::move(removed));
+    RecordObjectList(currentPage_, before, frontBefore, std::move(kept),
+                     QStringLiteral("Remove object"));
     RepaintAll();
     return 1;
 }
@@ -397,8 +445,13 @@ std::int32_t CQBKMakerCtlCtrl::ChangeLayer(int (BookPage::*move)(const CQBKObjec
                                            std::int32_t withoutSelection) {
     if (currentPage_ == nullptr) return -1;
     if (selection_ == nullptr) return withoutSelection;
+    const std::vector<CQBKObject*> before = ObjectOrder(*currentPage_);
     const int moved = (currentPage_->*move)(selection_);
-    if (moved) RepaintAll();
+    if (moved) {
+        RecordObjectList(currentPage_, before, currentPage_->frontCount, {},
+                         QStringLiteral("Change layer"));
+        RepaintAll();
+    }
     return moved;
 }
 
@@ -411,6 +464,7 @@ std::int32_t CQBKMakerCtlCtrl::CurTagBottomLayer() {
 
 std::int32_t CQBKMakerCtlCtrl::SetSelectionLink(const std::function<void(LinkFields&)>& set) {
     if (selection_ == nullptr) return -1;
+    const ObjectState before = CaptureState(*selection_);
     if (auto* picture = dynamic_cast<CImageArchive*>(selection_)) {
         set(picture->link);
     } else if (auto* box = dynamic_cast<CTextBoxArchive*>(selection_)) {
@@ -419,6 +473,7 @@ std::int32_t CQBKMakerCtlCtrl::SetSelectionLink(const std::function<void(LinkFie
     } else {
         return -1;
     }
+    RecordObjectChange(currentPage_, selection_, before, QStringLiteral("Link"));
     return 1;
 }
 
@@ -438,7 +493,9 @@ std::int32_t CQBKMakerCtlCtrl::CurTagInnerLink(std::int16_t pageindex) {
 
 std::int32_t CQBKMakerCtlCtrl::RemoveCurTagLink() {
     if (selection_ == nullptr) return -1;
+    const ObjectState before = CaptureState(*selection_);
     selection_->ClearLink();
+    RecordObjectChange(currentPage_, selection_, before, QStringLiteral("Remove link"));
     return 1;
 }
 
@@ -449,8 +506,10 @@ CTextBoxArchive* CQBKMakerCtlCtrl::SelectedTextBox() const {
 std::int32_t CQBKMakerCtlCtrl::SetCurTextboxColor(std::int32_t frmColor, std::int32_t bkColor) {
     CTextBoxArchive* box = SelectedTextBox();
     if (box == nullptr) return -1;
+    const ObjectState before = CaptureState(*box);
     box->SetFrameColor(frmColor);
     box->SetBackColor(bkColor);
+    RecordObjectChange(currentPage_, box, before, QStringLiteral("Text box colours"));
     Repaint(box->picture.Rect().adjusted(-kRepaintMargin, -kRepaintMargin, kRepaintMargin,
                                          kRepaintMargin));
     return 1;
@@ -462,8 +521,10 @@ std::int32_t CQBKMakerCtlCtrl::SetCurTextboxFont(const QString& fontFamily,
                                                  std::int16_t fontAlign) {
     CTextBoxArchive* box = SelectedTextBox();
     if (box == nullptr) return -1;
+    const ObjectState before = CaptureState(*box);
     box->textPart.SetFont(fontFamily, fontSize, fontColor, fontStyle, fontAlign);
     EditorFollowsFont(box);
+    RecordObjectChange(currentPage_, box, before, QStringLiteral("Text box font"));
     Repaint(box->picture.Rect().adjusted(-kRepaintMargin, -kRepaintMargin, kRepaintMargin,
                                          kRepaintMargin));
     return 1;
@@ -472,25 +533,31 @@ std::int32_t CQBKMakerCtlCtrl::SetCurTextboxFont(const QString& fontFamily,
 // ---------------------------------------------------------------------------------------------
 // Settings
 
-void CQBKMakerCtlCtrl::TakeExistingPath(QString& field, const QString& path) {
-    if (FileExists(path)) field = path;
+void CQBKMakerCtlCtrl::TakeExistingPath(QString BookDocument::*field, const QString& path,
+                                        const QString& step) {
+    if (!FileExists(path)) return;
+    const QString before = document_.*field;
+    document_.*field = path;
+    RecordBookPath(field, before, step);
 }
 
 void CQBKMakerCtlCtrl::SetBackgroundImage(const QString& path) {
     if (!FileExists(path)) return;
-    document_.backgroundImage = path;
+    TakeExistingPath(&BookDocument::backgroundImage, path, QStringLiteral("Background"));
     RebuildBackground();
     RepaintAll();
 }
 
 void CQBKMakerCtlCtrl::SetBackgroundAudio(const QString& path) {
-    TakeExistingPath(document_.backgroundAudio, path);
+    TakeExistingPath(&BookDocument::backgroundAudio, path, QStringLiteral("Background music"));
 }
 
-void CQBKMakerCtlCtrl::SetCover(const QString& path) { TakeExistingPath(document_.cover, path); }
+void CQBKMakerCtlCtrl::SetCover(const QString& path) {
+    TakeExistingPath(&BookDocument::cover, path, QStringLiteral("Cover"));
+}
 
 void CQBKMakerCtlCtrl::SetBackCover(const QString& path) {
-    TakeExistingPath(document_.backCover, path);
+    TakeExistingPath(&BookDocument::backCover, path, QStringLiteral("Back cover"));
 }
 
 void CQBKMakerCtlCtrl::SetLeftMargin(std::int32_t value) {

@@ -4,15 +4,19 @@
 #include <QImage>
 #include <QLibrary>
 #include <QTimer>
+#include <QUndoStack>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
+#include "control/edit_history.h"
 #include "control/mouse_tool.h"
 #include "document/book_document.h"
 #include "document/geometry.h"
 #include "render/picture_cache.h"
+
+class QKeyEvent;
 
 namespace editor {
 
@@ -137,6 +141,22 @@ public:
                                    std::int32_t fontColor, std::int16_t fontStyle,
                                    std::int16_t fontAlign);
 
+    // --- The undo history. Every change to the book is a step; MakeQBK, CloseQBK and AddText
+    // clear the history. Undoing or redoing a change on another page shows that page first;
+    // what is being typed into a text box becomes a step of its own first.
+    // 1 done; 0 nothing to undo or redo.
+    std::int32_t Undo();
+    std::int32_t Redo();
+    // 1 when there is a step to undo or redo, else 0.
+    std::int32_t CanUndo() const { return history_.canUndo() ? 1 : 0; }
+    std::int32_t CanRedo() const { return history_.canRedo() ? 1 : 0; }
+    // The steps, for hosts that follow canUndoChanged and canRedoChanged.
+    QUndoStack& History() { return history_; }
+    // The mouse tool's record of a change to object on page from before; the steps of one
+    // gesture (nonzero) on one object merge into one.
+    void RecordObjectChange(BookPage* page, CQBKObject* object, const ObjectState& before,
+                            const QString& text, int gesture = 0);
+
     // --- Members of the automation interface that do nothing: -1 whatever the arguments.
     std::int32_t AddVideo(const QString&, std::int16_t, std::int16_t, std::int16_t,
                           std::int16_t) {
@@ -255,6 +275,7 @@ signals:
     void AreaChanged(const QRect& rect);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -263,6 +284,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend class EditCommand;
+    friend class PageObjectsCommand;
+    friend class PageListCommand;
+    friend class BookSettingCommand;
+
     // DrawHost
     PlayerWindowPtr CreatePlayerWindow(const QRect& rect, const QString& moviePath) override;
     void StartAnimationTimer() override;
@@ -307,8 +333,35 @@ private:
     void CloseEditorFor(const CQBKObject* object);
     // An editor open on box takes the box's new font and alignment.
     void EditorFollowsFont(CTextBoxArchive* box);
-    // Takes path when the file exists.
-    static void TakeExistingPath(QString& field, const QString& path);
+    // Takes path into field when the file exists, as the undo step named step.
+    void TakeExistingPath(QString BookDocument::*field, const QString& path, const QString& step);
+
+    // The history (control/edit_history.cpp).
+    void SetUpHistory();
+    // Pushes a change already made; while a step is undone or redone, nothing is recorded.
+    void Record(QUndoCommand* command);
+    void ClearHistory();
+    // A change of page's object list from before (frontBefore objects in the front run);
+    // removed holds the objects taken out of the page.
+    void RecordObjectList(BookPage* page, std::vector<CQBKObject*> before, int frontBefore,
+                          std::vector<std::unique_ptr<CQBKObject>> removed, const QString& text);
+    static std::vector<CQBKObject*> ObjectOrder(const BookPage& page);
+    std::vector<BookPage*> PageOrder() const;
+    // A path setting changed from before.
+    void RecordBookPath(QString BookDocument::*field, const QString& before, const QString& text);
+    // One step per editing session of a text box: from opening the editor on it to leaving it.
+    void BeginTypingSession(CTextBoxArchive* box);
+    void EndTypingSession();
+    void DropTypingSession();
+    // Helpers of the commands: showing a page of the book, an object or pages leaving the
+    // book, a path setting, and the selection and windows after a step.
+    void ShowPageOf(BookPage* page);
+    void ObjectLeftBook(CQBKObject* object);
+    void PagesLeftBook(const std::vector<std::unique_ptr<BookPage>>& pages);
+    void SetBookPath(QString BookDocument::*field, const QString& value);
+    void AfterHistoryStep(CQBKObject* select);
+    // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z; true when event is one of them (done when perform).
+    bool HandleHistoryKey(const QKeyEvent* event, bool perform);
 
     BookDocument document_;
     std::unique_ptr<QLibrary> libraryModule_;
@@ -328,6 +381,10 @@ private:
     PictureCache pictures_;
     QTimer animationTimer_;
     QSize shownSize_;  // the size the last resize event gave
+    QUndoStack history_;
+    bool replaying_ = false;  // a step is being undone or redone
+    CTextBoxArchive* typingBox_ = nullptr;  // the box of the typing session, if any
+    ObjectState typingBefore_;
 };
 
 }  // namespace editor

@@ -325,7 +325,11 @@ constexpr const char* kMemberNames[] = {"BackgroundImage",
                                         "SetCurTextboxFont",
                                         "StopCurPage",
                                         "StartCurPage",
-                                        "RemoveAllTag"};
+                                        "RemoveAllTag",
+                                        "Undo",
+                                        "Redo",
+                                        "CanUndo",
+                                        "CanRedo"};
 
 // Parameter types of the methods, one letter each: B BSTR, S short, L long.
 const std::map<std::string, std::string> kMethodParams = {{"AddImage", "BSSSSS"},
@@ -363,7 +367,11 @@ const std::map<std::string, std::string> kMethodParams = {{"AddImage", "BSSSSS"}
                                                           {"SetCurTextboxFont", "BSLSS"},
                                                           {"StopCurPage", ""},
                                                           {"StartCurPage", ""},
-                                                          {"RemoveAllTag", "L"}};
+                                                          {"RemoveAllTag", "L"},
+                                                          {"Undo", ""},
+                                                          {"Redo", ""},
+                                                          {"CanUndo", ""},
+                                                          {"CanRedo", ""}};
 // Property types.
 const std::map<std::string, char> kPropertyTypes = {
     {"BackgroundImage", 'B'}, {"BackgroundAudio", 'B'}, {"Cover", 'B'},
@@ -450,7 +458,7 @@ TEST_F(HostedControl, EveryDispIdIsReachableByNameWithItsTypes) {
     }
     DispId id = 0;
     EXPECT_EQ(dispatch.GetIDsOfNames(u"NoSuchMember", &id), kDispEUnknownName);
-    EXPECT_EQ(dispatch.Invoke(59, kDispatchMethod, {}, nullptr, nullptr), kDispEMemberNotFound);
+    EXPECT_EQ(dispatch.Invoke(63, kDispatchMethod, {}, nullptr, nullptr), kDispEMemberNotFound);
     EXPECT_EQ(dispatch.Invoke(0, kDispatchPropertyGet, {}, nullptr, nullptr), kDispEMemberNotFound);
 }
 
@@ -507,6 +515,30 @@ TEST_F(HostedControl, PagesThroughTheInterface) {
     EXPECT_EQ(control->NexPage(), 3);
     EXPECT_EQ(control->RemoveCurPage(), 1);
     EXPECT_EQ(control->RemoveAllTag(9), -1);
+}
+
+// The history's members after the table: page changes undone and redone by DISPID.
+TEST_F(HostedControl, UndoAndRedoThroughTheInterface) {
+    auto control = Create();
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->MakeQBK(2, QStringLiteral(QBK_TEST_LIBRARY)), 0);
+    EXPECT_EQ(control->CanUndo(), 0);
+    EXPECT_EQ(control->Undo(), 0);
+    EXPECT_EQ(control->InsertPage(2), 2);
+    EXPECT_EQ(control->InsertPage(3), 3);
+    EXPECT_EQ(control->CanUndo(), 1);
+    EXPECT_EQ(control->CanRedo(), 0);
+    EXPECT_EQ(control->Undo(), 1);
+    EXPECT_EQ(control->GetTotalPage(), 3);
+    EXPECT_EQ(control->GetCurPage(), 2);
+    EXPECT_EQ(control->CanRedo(), 1);
+    EXPECT_EQ(control->Redo(), 1);
+    EXPECT_EQ(control->GetTotalPage(), 4);
+    EXPECT_EQ(control->GetCurPage(), 3);
+    EXPECT_EQ(control->Redo(), 0);
+    control->CloseQBK();
+    EXPECT_EQ(control->CanUndo(), 0);
+    EXPECT_EQ(control->LastResult(), kSOk);
 }
 
 TEST_F(HostedControl, MakeQBKWithoutTheLibraryTellsTheModulesOwnSink) {

@@ -366,6 +366,18 @@ TEST_F(Program, TypeTextPutsTheTextIntoTheBoxAtThePoint) {
     EXPECT_EQ(blank.copy(0, 300, 440, 330), typed.copy(0, 300, 440, 330)) << "only in the box";
 }
 
+TEST_F(Program, UndoAndRedoWorkFromAScript) {
+    const Outcome run = Qbkscript(
+        {}, "MakeQBK 2 \"${AppDir}libOmbrevix.so\"\nUndo\nInsertPage 2\nCanUndo\nUndo\n"
+            "GetTotalPage\nCanRedo\nRedo\nGetTotalPage\nRedo\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Undo -> 0\nInsertPage -> 2\nCanUndo -> 1\nUndo -> 1\n"
+                           "GetTotalPage -> 2\nCanRedo -> 1\nRedo -> 1\nGetTotalPage -> 3\n"
+                           "Redo -> 0\n"),
+              std::string::npos)
+        << run.out;
+}
+
 TEST_F(Program, HelpShowsTheWholeInterface) {
     const Outcome run = Qbkscript({"--help"});
     ASSERT_EQ(run.status, 0);
@@ -376,6 +388,8 @@ TEST_F(Program, HelpShowsTheWholeInterface) {
     EXPECT_NE(run.out.find("35  long AddTextBox(BSTR filepathname, short imgXpos, short imgYpos"),
               std::string::npos);
     EXPECT_NE(run.out.find("58  long RemoveAllTag(long index)"), std::string::npos);
+    EXPECT_NE(run.out.find("59  long Undo()"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("62  long CanRedo()"), std::string::npos);
     EXPECT_NE(run.out.find("TypeText x y \"text\""), std::string::npos);
     EXPECT_FALSE(fs::exists(dir_ / "registry")) << "help needs no control";
 }

@@ -266,6 +266,12 @@ constexpr MemberDesc kMembers[] = {
     {kDispidStartCurPage, "StartCurPage", MemberKind::Method, VarType::I4, {}, "as GotoPage"},
     {kDispidRemoveAllTag, "RemoveAllTag", MemberKind::Method, VarType::I4, kRemoveAllTagParams,
      "1; -1, -2, -3"},
+    {kDispidUndo, "Undo", MemberKind::Method, VarType::I4, {},
+     "1 undid the last change; 0 nothing to undo"},
+    {kDispidRedo, "Redo", MemberKind::Method, VarType::I4, {},
+     "1 redid the last undone change; 0 nothing to redo"},
+    {kDispidCanUndo, "CanUndo", MemberKind::Method, VarType::I4, {}, "1 something to undo; 0"},
+    {kDispidCanRedo, "CanRedo", MemberKind::Method, VarType::I4, {}, "1 something to redo; 0"},
 };
 
 constexpr InterfaceDesc kDispatch{kDispatchIid, "_DQBKMakerCtl",

@@ -217,5 +217,9 @@ std::int32_t TQBKMakerCtl::StartCurPage() { return Call(qbkmakerctl::kDispidStar
 std::int32_t TQBKMakerCtl::RemoveAllTag(std::int32_t index) {
     return Call(qbkmakerctl::kDispidRemoveAllTag, {Variant(index)});
 }
+std::int32_t TQBKMakerCtl::Undo() { return Call(qbkmakerctl::kDispidUndo, {}); }
+std::int32_t TQBKMakerCtl::Redo() { return Call(qbkmakerctl::kDispidRedo, {}); }
+std::int32_t TQBKMakerCtl::CanUndo() { return Call(qbkmakerctl::kDispidCanUndo, {}); }
+std::int32_t TQBKMakerCtl::CanRedo() { return Call(qbkmakerctl::kDispidCanRedo, {}); }
 
 }  // namespace platform

@@ -20,7 +20,7 @@ constexpr const char* kProgId = "QBKMAKERCTL.QBKMakerCtlCtrl.1";
 constexpr std::uint16_t kMajorVersion = 1;
 constexpr std::uint16_t kMinorVersion = 0;
 
-// Properties 1 to 22, methods 23 to 58.
+// Properties 1 to 22, methods 23 to 58, then the undo history's methods 59 to 62.
 enum : DispId {
     kDispidBackgroundImage = 1,
     kDispidBackgroundAudio,
@@ -80,6 +80,10 @@ enum : DispId {
     kDispidStopCurPage,
     kDispidStartCurPage,
     kDispidRemoveAllTag,  // 58
+    kDispidUndo,          // 59
+    kDispidRedo,
+    kDispidCanUndo,
+    kDispidCanRedo,  // 62
 };
 
 // QBKMAKERCTLLib 1.0 with its two interfaces and the control class.

@@ -188,6 +188,12 @@ public:
     std::int32_t StartCurPage();
     // 1; -1, -2, -3
     std::int32_t RemoveAllTag(std::int32_t index);
+    // 1 done; 0 nothing to undo or redo
+    std::int32_t Undo();
+    std::int32_t Redo();
+    // 1 something to undo or redo; 0
+    std::int32_t CanUndo();
+    std::int32_t CanRedo();
 
 private:
     automation::Variant Get(automation::DispId id);
