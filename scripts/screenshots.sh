@@ -51,4 +51,11 @@ shoot en_US en_US.UTF-8 1033 || status=1
 # The editing page with the text attributes, and the make page.
 shoot zh_CN zh_CN.UTF-8 2052 edit 3:0 || status=1
 shoot en_US en_US.UTF-8 1033 make 4 || status=1
+# The background page, the picture library holding the shipped backgrounds, and the editing
+# page's magazine picture panel with the same pictures.
+shoot zh_CN zh_CN.UTF-8 2052 background 1 || status=1
+export QBK_SCREENSHOT_PICTURES="$(cd "$bin" && pwd)/QBKResource/background"
+shoot zh_CN zh_CN.UTF-8 2052 library 2 || status=1
+shoot en_US en_US.UTF-8 1033 edit-pictures 3:3 || status=1
+unset QBK_SCREENSHOT_PICTURES
 exit $status

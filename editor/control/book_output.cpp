@@ -5,10 +5,13 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
+#include <future>
 
+#include "control/host_notifications.h"
 #include "control/qbk_maker_ctl_ctrl.h"
 #include "document/flash_archive.h"
 #include "platform/file_io.h"
@@ -182,14 +185,16 @@ std::int32_t BookOutput::PageSnapshot(int index, ScratchFiles& scratch, const QS
     const std::int32_t composed = ComposePageSnapshot(index);
     std::int32_t result = composed;
     if (composed == 1) {
+        // The two halves are encoded at the same time, the left one on a thread of its own;
+        // each is the same JPEG either way.
         const QImage& spread = ctl_.composeBuffer_;
-        const std::optional<QByteArray> leftJpeg = EncodeJpeg(HalfOf(spread, SpreadHalf::Left));
-        if (!leftJpeg || !scratch.Fill(left, *leftJpeg)) {
+        auto leftEncoding = std::async(std::launch::async, EncodeJpeg,
+                                       HalfOf(spread, SpreadHalf::Left));
+        const std::optional<QByteArray> rightJpeg = EncodeJpeg(HalfOf(spread, SpreadHalf::Right));
+        const std::optional<QByteArray> leftJpeg = leftEncoding.get();
+        if (!leftJpeg || !scratch.Fill(left, *leftJpeg) || !rightJpeg ||
+            !scratch.Fill(right, *rightJpeg))
             result = -1;
-        } else {
-            const auto rightJpeg = EncodeJpeg(HalfOf(spread, SpreadHalf::Right));
-            if (!rightJpeg || !scratch.Fill(right, *rightJpeg)) result = -1;
-        }
     }
     // No empty file is left for a half that was not written: the library reports it missing.
     if (result != 1) {
@@ -229,6 +234,10 @@ std::optional<std::pair<QImage, QImage>> BookOutput::BackgroundHalves() const {
         painter.drawImage(QRect(0, 0, SpreadWidth, SpreadHeight), picture);
     }
     return std::make_pair(HalfOf(spread, SpreadHalf::Left), HalfOf(spread, SpreadHalf::Right));
+}
+
+void BookOutput::ReportProgress(int done, int total) {
+    PostOutputProgress(ctl_.parentWidget(), done, total);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -276,8 +285,10 @@ std::int32_t BookOutput::SaveTextQBK(const QString& filepathname) {
     // A cover snapshot that fails is passed on all the same: the library reports it missing.
     const QString cover = scratch.Create("~QBKJpgc%d.tmp", upTo1000);
     ScratchCoverSnapshot(0, SpreadHalf::Right, scratch, cover);
+    ReportProgress(1, 2);
     const QString backCover = scratch.Create("~QBKJpgb%d.tmp", upTo1000);
     ScratchCoverSnapshot(1, SpreadHalf::Left, scratch, backCover);
+    ReportProgress(2, 2);
 
     const bool traditional =
         platform::SystemDefaultLanguageId() == platform::kLangTraditionalChinese;
@@ -305,20 +316,27 @@ std::int32_t BookOutput::SaveMagQBK(const QString& filepathname) {
     int number = ctl_.random_.Next() % 1000 + 5;
     const auto nextNumber = [&number] { return number++; };
     ScratchFiles scratch;
-    for (int index = 2; index < ctl_.document_.PageCount(); ++index) {
+    // Every content spread, then the two covers.
+    const int pageCount = ctl_.document_.PageCount();
+    const int total = std::max(pageCount - 2, 0) + 2;
+    int done = 0;
+    for (int index = 2; index < pageCount; ++index) {
         const QString left = scratch.Create("~QBKImg%04d.tmp", nextNumber);
         const QString right = scratch.Create("~QBKImg%04d.tmp", nextNumber);
         PageSnapshot(index, scratch, left, right);
         // Both halves are added even after a failed snapshot; the library reports them.
         addJpgFile(Arg(left));
         addJpgFile(Arg(right));
+        ReportProgress(++done, total);
     }
 
     const auto anyNumber = [this] { return ctl_.random_.Next(); };
     const QString cover = scratch.Create("~QBKJpgc%d.tmp", anyNumber);
     ScratchCoverSnapshot(0, SpreadHalf::Right, scratch, cover);
+    ReportProgress(++done, total);
     const QString backCover = scratch.Create("~QBKJpgb%d.tmp", anyNumber);
     ScratchCoverSnapshot(1, SpreadHalf::Left, scratch, backCover);
+    ReportProgress(++done, total);
 
     const BookDocument& document = ctl_.document_;
     const BookTarget target(filepathname);

@@ -86,6 +86,8 @@ private:
     // The background picture stretched over a spread, as its two halves; nothing when the
     // picture cannot be read.
     std::optional<std::pair<QImage, QImage>> BackgroundHalves() const;
+    // Tells the control's host that done of total snapshots are taken and lets it paint.
+    void ReportProgress(int done, int total);
 
     CQBKMakerCtlCtrl& ctl_;
 };

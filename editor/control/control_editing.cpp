@@ -121,7 +121,13 @@ void CQBKMakerCtlCtrl::mouseMoveEvent(QMouseEvent* event) {
 
 void CQBKMakerCtlCtrl::mouseReleaseEvent(QMouseEvent* event) {
     try {
-        if (event->button() == Qt::LeftButton) mouseTool_.Release();
+        if (event->button() == Qt::LeftButton) {
+            mouseTool_.Release();
+            // A picture drawn from a kept picture of another size during the drag is drawn
+            // again at its own size.
+            if (pictures_.TakeServedOtherSize() && selection_ != nullptr)
+                Repaint(selection_->GetBounds());
+        }
     } catch (...) {
     }
     event->accept();

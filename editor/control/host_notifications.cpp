@@ -1,5 +1,6 @@
 #include "host_notifications.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -71,6 +72,13 @@ void PostTagLink(QWidget* host, const CQBKObject* object) {
         block = NewTagLinkBlock(url);
     }
     platform::PostWindowMessage(host, WM_TAG_LINK, reinterpret_cast<std::uintptr_t>(block), 0);
+}
+
+void PostOutputProgress(QWidget* host, int done, int total) {
+    if (host != nullptr)
+        platform::PostWindowMessage(host, WM_OUTPUT_PROGRESS, static_cast<std::uintptr_t>(done),
+                                    static_cast<std::intptr_t>(total));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace editor

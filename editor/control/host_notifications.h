@@ -1,4 +1,5 @@
-// The two notifications the control posts to its parent widget, and their blocks.
+// The three notifications the control posts to its parent widget, and the blocks of the first
+// two.
 #pragma once
 
 #include <QString>
@@ -20,6 +21,14 @@ constexpr std::uint32_t WM_TEXTBOX_FONT = platform::kWmUser + 30;  // 1054
 // A press in link mode; the first parameter points to a TagLinkBlock, or is 0 when the pressed
 // object has no external link. The second is 0.
 constexpr std::uint32_t WM_TAG_LINK = platform::kWmUser + 31;  // 1055
+// Book output advanced: posted by SaveMagQBK after each page snapshot (each content spread,
+// then the front and the back cover) and by SaveTextQBK after each of its two cover
+// snapshots. The first parameter is the snapshots done (1 to the total), the second the total
+// of the call; the last message of a call carries the total in both. No block: nothing to
+// free. The control lets pending events other than user input (paints, timers, posted
+// messages) through after each post, so the host can show it; the host must not call the
+// control while it handles this message.
+constexpr std::uint32_t WM_OUTPUT_PROGRESS = platform::kWmUser + 32;  // 1056
 
 // Both blocks are little-endian and allocated with std::malloc: the receiver owns a block once
 // it is posted and releases it with std::free.
@@ -59,5 +68,8 @@ void PostTextBoxFont(QWidget* host, const CTextBoxArchive& box);
 // Posts WM_TAG_LINK to host: with the object's address when it has an external link,
 // otherwise with no block (object may be null).
 void PostTagLink(QWidget* host, const CQBKObject* object);
+// Posts WM_OUTPUT_PROGRESS (done of total) to host, then processes the pending events except
+// user input. Without a host nothing is posted, but the events are processed all the same.
+void PostOutputProgress(QWidget* host, int done, int total);
 
 }  // namespace editor

@@ -560,7 +560,7 @@ void CQBKMakerCtlCtrl::RebuildBackground() {
         if (document_.pages.empty()) return;
         currentPage_ = document_.pages.front().get();
     }
-    backgroundCache_ = MakeBackgroundCache(*currentPage_, document_.backgroundImage);
+    backgroundCache_ = MakeBackgroundCache(*currentPage_, document_.backgroundImage, &pictures_);
     composeBuffer_ = backgroundCache_.copy();
 }
 
@@ -617,8 +617,10 @@ void CQBKMakerCtlCtrl::StartAnimationTimer() {
     if (!animationTimer_.isActive()) animationTimer_.start();
 }
 
-QImage CQBKMakerCtlCtrl::LoadPicture(const QString& path, int frame) {
-    return ReadPictureFrame(path, frame);
+QImage CQBKMakerCtlCtrl::LoadPicture(const QString& path, int frame, QSize drawnSize) {
+    // While a picture is dragged, sized or turned, a kept picture of another size is drawn
+    // scaled; the release draws it again at its new size.
+    return pictures_.Picture(path, frame, drawnSize, mouseTool_.Mode() != MouseTool::kDragNone);
 }
 
 void CQBKMakerCtlCtrl::AnimationTick() {

@@ -12,6 +12,7 @@
 #include "control/mouse_tool.h"
 #include "document/book_document.h"
 #include "document/geometry.h"
+#include "render/picture_cache.h"
 
 namespace editor {
 
@@ -204,6 +205,8 @@ public:
     std::int16_t BookKind() const { return bookType_; }
     BookPage* CurrentPage() const { return currentPage_; }
     CQBKObject* Selection() const { return selection_; }
+    // The decoded pictures the pages are drawn from.
+    PictureCache& Pictures() { return pictures_; }
     CFlashArchive* FlashBookMovie() const { return flashBookMovie_; }
     bool HasLibrary() const { return libraryModule_ && libraryModule_->isLoaded(); }
     // An export of the loaded container library, or null.
@@ -263,7 +266,7 @@ private:
     // DrawHost
     PlayerWindowPtr CreatePlayerWindow(const QRect& rect, const QString& moviePath) override;
     void StartAnimationTimer() override;
-    QImage LoadPicture(const QString& path, int frame) override;
+    QImage LoadPicture(const QString& path, int frame, QSize drawnSize) override;
 
     void Repaint(const QRect& rect);
     void RepaintAll();
@@ -322,6 +325,7 @@ private:
     std::unique_ptr<BookPage> previewPage_;
     QImage backgroundCache_;
     QImage composeBuffer_;
+    PictureCache pictures_;
     QTimer animationTimer_;
     QSize shownSize_;  // the size the last resize event gave
 };

@@ -21,7 +21,7 @@ public:
     std::int16_t width = 0, height = 0;
     std::int16_t rotation = 0;  // degrees clockwise; below 1 means no rotation
     LinkFields link;
-    QString picturePath;  // read again at every draw
+    QString picturePath;  // read through the control's picture cache at draw
     std::int16_t naturalWidth = 0, naturalHeight = 0;  // pixel size of the file, 0 if undecodable
     bool recolor = false;
     std::array<std::pair<QRgb, QRgb>, 2> colorMap{{{kFrameKeyColor, kFrameKeyColor},

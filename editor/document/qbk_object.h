@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -54,9 +55,9 @@ public:
     virtual PlayerWindowPtr CreatePlayerWindow(const QRect& rect, const QString& moviePath) = 0;
     // Starts the animation timer unless it runs already.
     virtual void StartAnimationTimer() = 0;
-    // Reads time frame `frame` of a picture file (a null image when it cannot be decoded).
-    // Pictures are read at every draw; nothing is cached.
-    virtual QImage LoadPicture(const QString& path, int frame) = 0;
+    // Time frame `frame` of a picture file for drawing at drawnSize (an empty size: the file's
+    // own size); never smaller than drawnSize. A null image when it cannot be decoded.
+    virtual QImage LoadPicture(const QString& path, int frame, QSize drawnSize) = 0;
 };
 
 // A link as pictures and text blocks carry it.

@@ -50,10 +50,13 @@ void CImageArchive::Draw(QPainter& painter, const QRect& clipRect, DrawHost& hos
     // A picture outside the part being drawn is not even read.
     if (!QRegion(outline, Qt::OddEvenFill).intersects(clipRect)) return;
     const bool isAnimated = animated == 1;
-    QImage image = host.LoadPicture(picturePath, isAnimated ? currentFrame : 0);
+    // A recoloured picture keeps its own pixels: its key colours are matched exactly.
+    const bool recolored = !isAnimated && recolor;
+    QImage image = host.LoadPicture(picturePath, isAnimated ? currentFrame : 0,
+                                    recolored ? QSize() : QSize(width, height));
     if (isAnimated) host.StartAnimationTimer();
     if (image.isNull()) return;
-    if (!isAnimated && recolor) image = Recolored(image, colorMap);
+    if (recolored) image = Recolored(image, colorMap);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     PictureTransform(painter, *this);

@@ -48,20 +48,20 @@ const QImage& HandlePicture() {
 
 QImage ReadPictureFrame(const QString& path, int frame) {
     QImageReader reader(path);
-    // Not every format can jump; reading the frames before it always works.
-    if (frame > 0 && !reader.jumpToImage(frame))
-        for (int i = 0; i < frame && reader.canRead(); ++i) reader.read();
-    return reader.read();
+    return ReadFrame(reader, frame);
 }
 
-QImage MakeBackgroundCache(const BookPage& page, const QString& backgroundImage) {
+QImage MakeBackgroundCache(const BookPage& page, const QString& backgroundImage,
+                           PictureCache* pictures) {
     QImage cache(SpreadWidth, SpreadHeight, QImage::Format_RGB32);
     cache.fill(Qt::white);
     if (page.pageKind == kPageContent && !backgroundImage.isEmpty() &&
         QFileInfo(backgroundImage).isFile()) {
         QPainter painter(&cache);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRect(0, 0, SpreadWidth, SpreadHeight), QImage(backgroundImage));
+        painter.drawImage(QRect(0, 0, SpreadWidth, SpreadHeight),
+                          pictures != nullptr ? pictures->Picture(backgroundImage, 0, QSize())
+                                              : QImage(backgroundImage));
     }
     return cache;
 }

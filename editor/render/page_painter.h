@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "document/book_page.h"
+#include "render/picture_cache.h"
 
 class QPainter;
 
@@ -23,8 +24,10 @@ const QImage& HandlePicture();
 QImage ReadPictureFrame(const QString& path, int frame);
 
 // The background of a page: white, with the background picture (when the file exists)
-// stretched over the spread of a content page. Cover pages never show it.
-QImage MakeBackgroundCache(const BookPage& page, const QString& backgroundImage);
+// stretched over the spread of a content page. Cover pages never show it. The picture comes
+// from pictures at its own size when given, else from its file.
+QImage MakeBackgroundCache(const BookPage& page, const QString& backgroundImage,
+                           PictureCache* pictures = nullptr);
 
 // What composing a page needs besides the page.
 struct PageScene {

@@ -15,6 +15,9 @@
 
 #include "frm_main.h"
 #include "pages/page_edit_qbk.h"
+#include "pages/page_picture_store.h"
+#include "media/qbk_image_list.h"
+#include "tqbk.h"
 #include "frm_prompt.h"
 #include "lang_text.h"
 #include "platform/qt/flash_player.h"
@@ -65,6 +68,15 @@ int main(int argc, char** argv) {
         if (!page[0].isEmpty()) main.PageControl->setCurrentIndex(page[0].toInt());
         if (page.size() > 1)
             main.PageEditQBKFile->Notebook_TxtPage->setCurrentIndex(page[1].toInt());
+        // A magazine project whose picture library holds the pictures of a folder.
+        const QString pictures = qEnvironmentVariable("QBK_SCREENSHOT_PICTURES");
+        if (!pictures.isEmpty() && !main.CurrentProject) {
+            main.CurrentProject = std::make_unique<maker::TQBK>(0, main.Folders.Tmp1Dir);
+            main.PagePictureStore->SetRootPath(pictures);
+            main.PagePictureStore->SelectFile(pictures);
+            main.PagePictureStore->Btn_AddPicToLibraryClick();
+            main.PagePictureStore->QBKImageList_Tag->SelectImg(2);
+        }
         QTimer::singleShot(1500, &main, [&main, screenshot] {
             main.grab().save(screenshot);
             QCoreApplication::exit(0);

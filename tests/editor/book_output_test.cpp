@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "control/qbk_maker_ctl_ctrl.h"
+#include "document/image_archive.h"
+#include "document/text_box_archive.h"
 #include "editor_fixtures.h"
 #include "test_support.h"
 
@@ -29,6 +35,11 @@ using testing_support::WriteBytes;
 namespace fs = std::filesystem;
 
 namespace {
+
+// SHA-256 of the book KeptPicturesWriteTheSameMagazineBytes writes, taken when every paint still
+// read its pictures from their files.
+constexpr std::string_view kSameMagazineDigest =
+    "cfde25c1b742de0da53e998089bf3d4499630ab16cb0af5a53a1414353d265c7";
 
 // Readers of the container library.
 using PathFn = int (*)(const char16_t*);
@@ -454,6 +465,108 @@ TEST_F(BookOutputTest, FlashBookNeedsAMovieFirstOnThePage) {
     Place(QRect(500, 100, 100, 100), Qt::red);
     EXPECT_EQ(ctl.SaveFlashQBK(book), -3);
     EXPECT_FALSE(fs::exists(dir / "f.qbk"));
+}
+
+// A picture of gradients and a disc, the same bytes at every run.
+QString WritePattern(const fs::path& path, QSize size, int seed, const char* format) {
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 3 + seed * 40) % 256, (y * 5 + seed * 70) % 256,
+                                        (x + y + seed * 11) % 256));
+    QPainter painter(&picture);
+    painter.setBrush(QColor::fromHsv(seed * 50 % 360, 200, 220));
+    painter.drawEllipse(QRect(size.width() / 4, size.height() / 4, size.width() / 2,
+                              size.height() / 2));
+    painter.end();
+    picture.save(Q(path), format, 90);
+    return Q(path);
+}
+
+// A magazine of pictures drawn at, above and below their own sizes (PNG, BMP and a JPEG no
+// larger than it is drawn), turned and upright, the same picture at two sizes, a background
+// and a text box with a recoloured frame. Its book was written before pictures were kept
+// between paints; drawing from kept pictures must give the very same bytes.
+TEST_F(BookOutputTest, KeptPicturesWriteTheSameMagazineBytes) {
+    const QString big = WritePattern(dir / "big.png", {800, 600}, 1, "PNG");
+    const QString small = WritePattern(dir / "small.png", {200, 150}, 2, "PNG");
+    const QString photo = WritePattern(dir / "photo.jpg", {160, 120}, 3, "JPEG");
+    const QString bitmap = WritePattern(dir / "bitmap.bmp", {300, 400}, 4, "BMP");
+    const QString back = WritePattern(dir / "back.png", {64, 48}, 5, "PNG");
+    QImage frameImage(80, 40, QImage::Format_RGB32);
+    frameImage.fill(QColor::fromRgb(CImageArchive::kBackKeyColor));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 80; ++x)
+            if (x < 4 || y < 4 || x >= 76 || y >= 36)
+                frameImage.setPixel(x, y, CImageArchive::kFrameKeyColor);
+    const QString frame = Q(dir / "frame.png");
+    frameImage.save(frame);
+
+    ctl.SetBackgroundImage(back);
+    ASSERT_EQ(ctl.MakeQBK(2, LibraryPath()), 0);
+    ctl.SetAuthor(QStringLiteral("Ann"));
+    ctl.SetBookName(QStringLiteral("Same bytes"));
+    ctl.GotoPage(0);
+    ASSERT_EQ(ctl.AddImage(bitmap, 500, 100, 300, 400, 0), 1);
+    ctl.GotoPage(1);
+    ASSERT_EQ(ctl.AddImage(small, 60, 120, 320, 240, 20), 1);
+    ctl.InsertPage(2);
+    ASSERT_EQ(ctl.AddImage(big, 40, 60, 360, 270, 0), 1);
+    ASSERT_EQ(ctl.AddImage(small, 500, 120, 320, 240, 15), 1);
+    ASSERT_EQ(ctl.AddImage(photo, 460, 380, 300, 225, 0), 1);
+    ASSERT_EQ(ctl.AddTextBox(frame, 40, 380, 360, 180, 6, 10, 88, 80, 0x00333333, 0x00FFFFFF,
+                             QStringLiteral("DejaVu Sans"), 0x00111111, 16, 0, 0),
+              1);
+    static_cast<CTextBoxArchive*>(ctl.Selection())->textPart.text =
+        QStringLiteral("The old harbour at dawn: fishing boats and gulls.");
+    ctl.InsertPage(3);
+    ASSERT_EQ(ctl.AddImage(big, 200, 300, 400, 300, 350), 1);
+    ASSERT_EQ(ctl.AddImage(big, 520, 60, 200, 150, 0), 1);
+    ASSERT_EQ(ctl.AddImage(photo, 60, 80, 160, 120, 0), 1);
+    // Shown first, so the output draws from kept pictures.
+    for (int page = 0; page < 4; ++page) {
+        ctl.GotoPage(page);
+        ctl.grab();
+    }
+
+    const QString book = Q(dir / "same.qbk");
+    ASSERT_EQ(ctl.SaveMagQBK(book, 0), 1);
+    QFile written(book);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray digest =
+        QCryptographicHash::hash(written.readAll(), QCryptographicHash::Sha256).toHex();
+    EXPECT_EQ(digest.toStdString(), kSameMagazineDigest);
+}
+
+// Output tells the host after every snapshot, in order, with the call's total; the last
+// message carries the total in both numbers.
+TEST_F(BookOutputTest, ProgressAfterEachSnapshotUpToTheTotal) {
+    editor_testing::MessageHost host;
+    auto* control = new CQBKMakerCtlCtrl(&host);
+    ASSERT_EQ(control->MakeQBK(2, LibraryPath()), 0);
+    const QString picture = WritePicture(dir / "p.png", 50, 50, Qt::red);
+    for (int page = 2; page < 5; ++page) {
+        control->InsertPage(page);
+        ASSERT_EQ(control->AddImage(picture, 100, 100, 200, 200, 0), 1);
+    }
+    const auto progressOf = [&host] {
+        std::vector<std::pair<std::uintptr_t, std::intptr_t>> progress;
+        for (const auto& posted : host.Take())
+            if (posted.number == 1056) progress.emplace_back(posted.wParam, posted.lParam);
+        return progress;
+    };
+    progressOf();
+    ASSERT_EQ(control->SaveMagQBK(Q(dir / "m.qbk"), 0), 1);
+    using Steps = std::vector<std::pair<std::uintptr_t, std::intptr_t>>;
+    // Three content spreads, then the two covers.
+    EXPECT_EQ(progressOf(), (Steps{{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
+
+    ASSERT_EQ(control->MakeQBK(1, LibraryPath()), 0);
+    WriteBytes(dir / "t.txt", std::vector<std::uint8_t>{'O', 'n', 'e', ' ', 'l', 'i', 'n', 'e'});
+    ASSERT_GT(control->AddText(Q(dir / "t.txt")), 0);
+    progressOf();
+    ASSERT_EQ(control->SaveTextQBK(Q(dir / "t.qbk")), 1);
+    EXPECT_EQ(progressOf(), (Steps{{1, 2}, {2, 2}})) << "the two cover snapshots";
 }
 
 }  // namespace

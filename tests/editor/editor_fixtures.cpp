@@ -111,6 +111,12 @@ bool MessageHost::event(QEvent* event) {
     const auto* message = static_cast<platform::WindowMessageEvent*>(event);
     Posted posted;
     posted.number = message->Message();
+    if (posted.number == platform::kWmUser + 32) {
+        posted.wParam = message->WParam();
+        posted.lParam = message->LParam();
+        received.push_back(std::move(posted));
+        return true;
+    }
     EXPECT_EQ(message->LParam(), 0);
     if (auto* block = reinterpret_cast<std::uint8_t*>(message->WParam())) {
         const std::size_t size = posted.number == platform::kWmUser + 30 ? 52 : 404;

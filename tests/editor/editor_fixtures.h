@@ -44,6 +44,8 @@ QString WriteMovie(const std::filesystem::path& path);
 // One posted message as the host received it, its block copied out before it was released.
 struct Posted {
     std::uint32_t number = 0;
+    std::uintptr_t wParam = 0;  // of a message without a block
+    std::intptr_t lParam = 0;
     bool hasBlock = false;
     std::vector<std::uint8_t> block;
 
@@ -60,7 +62,8 @@ struct Posted {
 };
 
 // The control's parent: takes the posted messages (WM_TEXTBOX_FONT 1054 with a 52-byte block,
-// WM_TAG_LINK 1055 with a 404-byte block or none) and frees their blocks as a host does.
+// WM_TAG_LINK 1055 with a 404-byte block or none, WM_OUTPUT_PROGRESS 1056 with two numbers) and
+// frees their blocks as a host does.
 class MessageHost : public QWidget {
 public:
     bool event(QEvent* event) override;

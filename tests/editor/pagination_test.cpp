@@ -117,7 +117,7 @@ class NoPlayers : public DrawHost {
 public:
     PlayerWindowPtr CreatePlayerWindow(const QRect&, const QString&) override { return nullptr; }
     void StartAnimationTimer() override {}
-    QImage LoadPicture(const QString&, int) override { return QImage(); }
+    QImage LoadPicture(const QString&, int, QSize) override { return QImage(); }
 };
 
 QImage DrawnBlock(const CTextArchive& block) {

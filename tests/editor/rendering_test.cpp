@@ -29,7 +29,7 @@ class RecordingHost : public DrawHost {
 public:
     PlayerWindowPtr CreatePlayerWindow(const QRect&, const QString&) override { return nullptr; }
     void StartAnimationTimer() override {}
-    QImage LoadPicture(const QString& path, int frame) override {
+    QImage LoadPicture(const QString& path, int frame, QSize) override {
         ++loads;
         return ReadPictureFrame(path, frame);
     }

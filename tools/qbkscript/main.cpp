@@ -57,14 +57,17 @@ Exit codes: 0 every line ran, 1 a line failed, 2 bad usage or unreadable script,
 )usage";
 
 // The control's container window. The control posts it WM_TEXTBOX_FONT and WM_TAG_LINK with
-// blocks it hands over; a script has no use for them, so they are only released.
+// blocks it hands over; a script has no use for them, so they are only released. Other
+// messages (the output progress, WM_USER + 32) carry numbers, never a block.
 class ScriptHost : public QWidget {
 protected:
     bool event(QEvent* event) override {
         if (event->type() != platform::WindowMessageEvent::EventType())
             return QWidget::event(event);
-        std::free(
-            reinterpret_cast<void*>(static_cast<platform::WindowMessageEvent*>(event)->WParam()));
+        const auto* message = static_cast<platform::WindowMessageEvent*>(event);
+        if (message->Message() == platform::kWmUser + 30 ||
+            message->Message() == platform::kWmUser + 31)
+            std::free(reinterpret_cast<void*>(message->WParam()));
         return true;
     }
 };

@@ -1,24 +1,68 @@
 #include "page_background_set.h"
 
+#include <QAudioOutput>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMediaPlayer>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QUrl>
 
-#include "file_utils.h"
+#include "dialogs.h"
+#include "frm_main.h"
+#include "frm_message_box.h"
 #include "lang_text.h"
+#include "media/file_utils.h"
+#include "media/qbk_image_list.h"
+#include "tqbk.h"
 #include "widgets.h"
 
 namespace maker {
+
+namespace {
+
+// Column 0 of the music list: a tick (Img_Yes) on the chosen row, an empty box (Img_No) on the
+// others, at the cell's top-left corner.
+class TMusicMarkDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (index.column() != 0) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRect box(option.rect.topLeft() + QPoint(5, 4), QSize(14, 14));
+        painter->setPen(QPen(QColor(120, 120, 120), 1));
+        painter->setBrush(Qt::white);
+        painter->drawRect(box);
+        if (index.data().toString().trimmed() == QLatin1String("1")) {
+            painter->setPen(QPen(QColor(40, 150, 40), 2.2));
+            painter->drawPolyline(QPolygonF({QPointF(box.left() + 3, box.top() + 7),
+                                             QPointF(box.left() + 6, box.top() + 11),
+                                             QPointF(box.left() + 12, box.top() + 3)}));
+        }
+        painter->restore();
+    }
+};
+
+}  // namespace
 
 TPageBackgroundSet::TPageBackgroundSet(TFrmMain& main, QWidget* parent)
     : TMakerPage(main, "BackgroundSet", parent) {
     auto* back = Named(new TImage(this), "Image_BackgroundSet", QStringLiteral("BackgroundSet_wallshetup.jpg"));
     back->setGeometry(40, 40, 680, 540);
-    QBKImageList_Background = Named(new QWidget(this), "QBKImageList_Background");
-    QBKImageList_Background->setGeometry(67, 77, 4 * 135 + 3 * 20, 4 * 105 + 3 * 7);
+    QBKImageList_Background = Named(new TQBKImageList(this), "QBKImageList_Background");
+    QBKImageList_Background->Configure(4, 4, 135, 105, 7, 20);
+    QBKImageList_Background->move(67, 77);
+    QBKImageList_Background->SetShapeBorderColor(TQBKImageList::kHostFrameColor);
     Btn_ArrowLeft = AddButton("Btn_ArrowLeft", "Arrow_Left", QStringLiteral("<"), QRect(44, 260, 20, 60));
-    Btn_ArrowRight = AddButton("Btn_ArrowRight", "Arrow_Right", QStringLiteral(">"), QRect(672, 260, 20, 60));
+    Btn_ArrowRight = AddButton("Btn_ArrowRight", "Arrow_Right", QStringLiteral(">"), QRect(692, 260, 20, 60));
     AddLabel("Main_Lab_DIYBackground", "Main_Lab_DIYBackground", QStringLiteral("自定义底纹"), 67, 540, 100);
     edtimg = Named(new QLineEdit(this), "edtimg");
     edtimg->setReadOnly(true);
@@ -30,6 +74,9 @@ TPageBackgroundSet::TPageBackgroundSet(TFrmMain& main, QWidget* parent)
     PrivewWindow = Named(new TImage(this), "PrivewWindow");
     PrivewWindow->SetAutoSize(false);
     PrivewWindow->setGeometry(750, 50, 220, 170);
+    QBKImageList_Background->SetPreviewImage(PrivewWindow, [this](const QPixmap& picture) {
+        PrivewWindow->SetPicture(picture);
+    });
     auto* music = Named(new TImage(this), "Image_BackgroundMusic", QStringLiteral("BackgroundMusic.jpg"));
     music->setGeometry(740, 260, 240, 30);
     Music_List = Named(new QTableWidget(0, 2, this), "Music_List");
@@ -40,12 +87,35 @@ TPageBackgroundSet::TPageBackgroundSet(TFrmMain& main, QWidget* parent)
     Music_List->setColumnWidth(1, 173);
     Music_List->verticalHeader()->setDefaultSectionSize(22);
     Music_List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Music_List->setSelectionMode(QAbstractItemView::NoSelection);
+    Music_List->setShowGrid(true);
+    Music_List->setItemDelegateForColumn(0, new TMusicMarkDelegate(Music_List));
     auto* diy = Named(new TImage(this), "Image_BackgroundMusic_Diy", QStringLiteral("BackgroundMusic_Diy.bmp"));
     diy->setGeometry(740, 530, 240, 6);
     edtmusic = Named(new QLineEdit(this), "edtmusic");
     edtmusic->setReadOnly(true);
     edtmusic->setGeometry(740, 538, 168, 24);
     Btn_BrowseMusic = AddButton("Btn_BrowseMusic", "SystemSet_Broswer", QStringLiteral("..."), QRect(916, 538, 64, 24));
+
+    // GStreamer's libav MP3 decoder hands out planar samples that the player's audio path of
+    // Qt 6.4 refuses ("Internal data stream error"); mpg123 decodes the same files interleaved.
+    // Set before the first player starts GStreamer, unless the user set ranks of his own.
+    if (qEnvironmentVariableIsEmpty("GST_PLUGIN_FEATURE_RANK"))
+        qputenv("GST_PLUGIN_FEATURE_RANK", "avdec_mp3:NONE,avdec_mp3float:NONE");
+    MediaPlayer1 = new QMediaPlayer(this);
+    MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
+    MediaPlayer1Output = new QAudioOutput(this);
+    MediaPlayer1->setAudioOutput(MediaPlayer1Output);
+
+    connect(QBKImageList_Background, &TQBKImageList::OnImgClick, this,
+            &TPageBackgroundSet::QBKImageList_BackgroundImgClick);
+    connect(Btn_ArrowLeft, &QAbstractButton::clicked, QBKImageList_Background, &TQBKImageList::ScrollPrior);
+    connect(Btn_ArrowRight, &QAbstractButton::clicked, QBKImageList_Background, &TQBKImageList::ScrollNext);
+    connect(Btn_BrowseBackground, &QAbstractButton::clicked, this, [this] { Btn_BrowseBackgroundClick(); });
+    connect(Btn_BrowseMusic, &QAbstractButton::clicked, this, [this] { Btn_BrowseMusicClick(); });
+    connect(Music_List, &QTableWidget::cellClicked, this, [this](int row, int) { Music_ListClick(row); });
+    connect(Music_List, &QTableWidget::cellDoubleClicked, this, [this](int, int) { Music_ListDblClick(); });
+    connect(MediaPlayer1, &QMediaPlayer::errorOccurred, this, [this] { PlayerError(); });
 }
 
 void TPageBackgroundSet::FillMusicList(const QString& musicDir, int format) {
@@ -70,6 +140,102 @@ void TPageBackgroundSet::FillMusicList(const QString& musicDir, int format) {
         Music_List->setItem(row, 0, new QTableWidgetItem(QStringLiteral("0")));
         Music_List->setItem(row, 1, new QTableWidgetItem(names[row - 1]));
     }
+    chosenMusicRow_ = 0;
+}
+
+void TPageBackgroundSet::showEvent(QShowEvent* event) {
+    LoadBackgroundList();
+    TMakerPage::showEvent(event);
+}
+
+void TPageBackgroundSet::LoadBackgroundList() {
+    if (Main().BackgroundListLoaded) return;
+    Main().BackgroundListLoaded = true;
+    QBKImageList_Background->ClearImgs();
+    for (const QString& file : Main().BackgroundFiles) QBKImageList_Background->AddImg(file, false, 0);
+}
+
+void TPageBackgroundSet::QBKImageList_BackgroundImgClick(int) {
+    const int n = QBKImageList_Background->CurrentIndex();
+    const QStringList& files = Main().BackgroundFiles;
+    // The thumbnail at n shows BackgroundFiles[n - 1]; one that vanished is only selected.
+    if (n < 1 || n > files.size() || !QFileInfo(files[n - 1]).isFile()) return;
+    if (Main().CurrentProject) Main().CurrentProject->SetBackground(files[n - 1]);
+}
+
+void TPageBackgroundSet::Btn_BrowseBackgroundClick() {
+    const QString file = OpenFileDialog(
+        this, QStringLiteral("Pictures|*.jpg;*.jpeg;*.bmp;*.gif|JPEG|*.jpg;*.jpeg|Bitmap|*.bmp|GIF|*.gif"));
+    if (file.isEmpty()) return;
+    edtimg->setText(file);
+    const QImage picture = TQBKImageList::DecodePicture(file, PrivewWindow->size());
+    PrivewWindow->SetPicture(QPixmap::fromImage(picture));
+    if (Main().CurrentProject) Main().CurrentProject->SetBackground(file);
+}
+
+void TPageBackgroundSet::PlayAndChoose(const QString& path, bool choose) {
+    errorShown_ = false;
+    MediaPlayer1->stop();
+    MediaPlayer1->setSource(QUrl());  // closes the file it had open
+    if (choose && Main().CurrentProject) {
+        musicBefore_ = Main().CurrentProject->Music();
+        pendingMusic_ = path;
+    } else {
+        pendingMusic_.clear();
+    }
+    MediaPlayer1->setSource(QUrl::fromLocalFile(path));
+    if (MediaPlayer1->error() != QMediaPlayer::NoError) return;  // already reported
+    MediaPlayer1->play();
+    if (!pendingMusic_.isEmpty() && MediaPlayer1->error() == QMediaPlayer::NoError)
+        Main().CurrentProject->SetMusic(pendingMusic_);
+}
+
+// The player answers asynchronously: a file it cannot open is reported after it was chosen, so
+// the choice is taken back and the project keeps the music it had.
+void TPageBackgroundSet::PlayerError() {
+    // One file can raise several errors in a row (type, then stream); the first one is shown.
+    if (errorShown_) return;
+    errorShown_ = true;
+    const QString message = MediaPlayer1->errorString();
+    if (!pendingMusic_.isEmpty() && Main().CurrentProject &&
+        Main().CurrentProject->Music() == pendingMusic_)
+        Main().CurrentProject->SetMusic(musicBefore_);
+    pendingMusic_.clear();
+    MediaPlayer1->stop();
+    ShowMessageBox(message.isEmpty() ? QStringLiteral("Cannot play the music file.") : message,
+                   false, 0);
+}
+
+void TPageBackgroundSet::Music_ListClick(int row) {
+    if (row < 0 || row >= Music_List->rowCount()) return;
+    if (chosenMusicRow_ < Music_List->rowCount()) Music_List->item(chosenMusicRow_, 0)->setText(QStringLiteral("0"));
+    Music_List->item(row, 0)->setText(QStringLiteral("1"));
+    chosenMusicRow_ = row;
+    if (row == 0) {
+        pendingMusic_.clear();
+        if (Main().CurrentProject) Main().CurrentProject->SetMusic(QString());
+        MediaPlayer1->stop();
+        return;
+    }
+    PlayAndChoose(Main().Folders.MusicDir + Music_List->item(row, 1)->text(), true);
+}
+
+void TPageBackgroundSet::Music_ListDblClick() {
+    if (!Main().CurrentProject) return;
+    const QString music = Main().CurrentProject->GetMusic();
+    if (!music.isEmpty()) PlayAndChoose(music, false);
+}
+
+void TPageBackgroundSet::Btn_BrowseMusicClick() {
+    const QString file = OpenFileDialog(this, Main().Settings.AudioFormat);
+    if (file.isEmpty() || !QFileInfo(file).isFile()) return;
+    edtmusic->setText(file);
+    if (Main().CurrentProject) Main().CurrentProject->SetMusic(file);
+}
+
+void TPageBackgroundSet::StopMusic() {
+    pendingMusic_.clear();
+    MediaPlayer1->stop();
 }
 
 }  // namespace maker

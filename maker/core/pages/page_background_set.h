@@ -3,12 +3,15 @@
 
 #include "maker_page.h"
 
+class QAudioOutput;
 class QLineEdit;
+class QMediaPlayer;
 class QTableWidget;
 
 namespace maker {
 
 class TImage;
+class TQBKImageList;
 
 class TPageBackgroundSet : public TMakerPage {
     Q_OBJECT
@@ -19,8 +22,22 @@ public:
     // Row 0 the no-music row, then the names (no folder) of musicDir's files that format
     // chooses: 0 "*.mp3", "*.wma", "*.mid"; 1 "*.mp3"; 2 "*.wma"; 3 "*.mid"; else none.
     void FillMusicList(const QString& musicDir, int format);
+    // Fills the background thumbnails from the main window's BackgroundFiles, once
+    // (BackgroundListLoaded); the page does it the first time it shows.
+    void LoadBackgroundList();
+    // Stops the music preview (the workflow leaves the step or resets).
+    void StopMusic();
+    // The row marked as chosen last (0 at start).
+    int ChosenMusicRow() const { return chosenMusicRow_; }
 
-    QWidget* QBKImageList_Background;  // the thumbnail list takes this place
+    // Handlers.
+    void QBKImageList_BackgroundImgClick(int index);
+    void Btn_BrowseBackgroundClick();
+    void Music_ListClick(int row);
+    void Music_ListDblClick();
+    void Btn_BrowseMusicClick();
+
+    TQBKImageList* QBKImageList_Background;
     TImage* PrivewWindow;
     TsuiImageButton* Btn_ArrowLeft;
     TsuiImageButton* Btn_ArrowRight;
@@ -29,6 +46,24 @@ public:
     QTableWidget* Music_List;
     QLineEdit* edtmusic;
     TsuiImageButton* Btn_BrowseMusic;
+    QMediaPlayer* MediaPlayer1;
+    QAudioOutput* MediaPlayer1Output;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Opens path in the player and starts it; the project's music becomes path unless the player
+    // refuses the file, now or once it has looked at it (then its error is shown).
+    void PlayAndChoose(const QString& path, bool choose);
+    void PlayerError();
+
+    int chosenMusicRow_ = 0;
+    // The music the project had before the file now being opened was chosen; restored when the
+    // player reports that it cannot open that file.
+    QString musicBefore_;
+    QString pendingMusic_;
+    bool errorShown_ = false;
 };
 
 }  // namespace maker

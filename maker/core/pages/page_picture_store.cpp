@@ -1,5 +1,21 @@
 #include "page_picture_store.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTreeView>
+
+#include "frm_main.h"
+#include "frm_prompt.h"
+#include "media/file_utils.h"
+#include "media/qbk_image_list.h"
+#include "page_edit_qbk.h"
+#include "tqbk.h"
+#include "txt_page_mag_picture.h"
 #include "widgets.h"
 
 namespace maker {
@@ -9,13 +25,31 @@ TPagePictureStoreHouse::TPagePictureStoreHouse(TFrmMain& main, QWidget* parent)
     auto* disk = Named(new TImage(this), "Image_LocalDisk", QStringLiteral("LocalDisk.bmp"));
     disk->setGeometry(20, 20, 330, 30);
     AddLabel("Main_Lab_PictureLibrary", "Main_Lab_PictureLibrary", QStringLiteral("图库"), 372, 190);
-    QBKImageList_Tag = Named(new QWidget(this), "QBKImageList_Tag");
-    QBKImageList_Tag->setGeometry(372, 217, 600, 360);
-    QBKImageList_MagLib = Named(new QWidget(this), "QBKImageList_MagLib");
-    QBKImageList_MagLib->setGeometry(20, 60, 330, 520);
+
+    // Folders and files under the user's home folder, with the platform's icons.
+    SelectPathModel = new QFileSystemModel(this);
+    SelectPathModel->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+    SelectPath = Named(new QTreeView(this), "SelectPath");
+    SelectPath->setModel(SelectPathModel);
+    for (int column = 1; column < SelectPathModel->columnCount(); ++column)
+        SelectPath->hideColumn(column);
+    SelectPath->header()->hide();
+    SelectPath->setGeometry(20, 60, 330, 520);
+    SetRootPath(QDir::homePath());
+
     Image_PictureLibPreview = Named(new TImage(this), "Image_PictureLibPreview");
     Image_PictureLibPreview->SetAutoSize(false);
     Image_PictureLibPreview->setGeometry(372, 20, 220, 160);
+    QBKImageList_Tag = Named(new TQBKImageList(this), "QBKImageList_Tag");
+    QBKImageList_Tag->Configure(5, 4, 112, 81, 10, 5);
+    QBKImageList_Tag->move(380, 217);
+    QBKImageList_Tag->SetShapeBorderColor(TQBKImageList::kHostFrameColor);
+    QBKImageList_Tag->SetPreviewImage(Image_PictureLibPreview, [this](const QPixmap& picture) {
+        Image_PictureLibPreview->SetPicture(picture);
+    });
+    Btn_LibArrowLeft = AddButton("Btn_LibArrowLeft", "Arrow_Left", QStringLiteral("<"), QRect(356, 370, 20, 60));
+    Btn_LibArrowRight = AddButton("Btn_LibArrowRight", "Arrow_Right", QStringLiteral(">"), QRect(990, 370, 20, 60));
+
     int left = 610;
     const auto tool = [&](const char* name, const char* keyword, const QString& caption,
                           const QString& hint) {
@@ -29,6 +63,139 @@ TPagePictureStoreHouse::TPagePictureStoreHouse(TFrmMain& main, QWidget* parent)
     Btn_MoveToBack = tool("Btn_MoveToBack", "MoveToBack", QStringLiteral("↓"), {});
     Btn_RotateRight = tool("Btn_RotateRight", "RotateRight", {}, QStringLiteral("右转90度"));
     Btn_RotateLeft = tool("Btn_RotateLeft", "RotateLeft", {}, QStringLiteral("左转90度"));
+    SetTag(Btn_RotateLeft, 0);
+    SetTag(Btn_RotateRight, 1);
+
+    connect(Btn_AddPicToLibrary, &QAbstractButton::clicked, this, [this] { Btn_AddPicToLibraryClick(); });
+    connect(Btn_DeleteFromLib, &QAbstractButton::clicked, this, [this] { Btn_DeleteFromLibClick(); });
+    connect(Btn_MoveToFront, &QAbstractButton::clicked, this, [this] { Btn_MoveToFrontClick(); });
+    connect(Btn_MoveToBack, &QAbstractButton::clicked, this, [this] { Btn_MoveToBackClick(); });
+    for (TsuiImageButton* turn : {Btn_RotateLeft, Btn_RotateRight})
+        connect(turn, &QAbstractButton::clicked, this, [this, turn] { RotateClick(TagOf(turn)); });
+    connect(Btn_LibArrowLeft, &QAbstractButton::clicked, QBKImageList_Tag, &TQBKImageList::ScrollPrior);
+    connect(Btn_LibArrowRight, &QAbstractButton::clicked, QBKImageList_Tag, &TQBKImageList::ScrollNext);
+    connect(QBKImageList_Tag, &TQBKImageList::OnImgClick, this,
+            &TPagePictureStoreHouse::QBKImageList_TagImgClick);
 }
+
+void TPagePictureStoreHouse::SetRootPath(const QString& folder) {
+    SelectPath->setRootIndex(SelectPathModel->setRootPath(folder));
+}
+
+QString TPagePictureStoreHouse::SelectedPath() const {
+    const QModelIndex index = SelectPath->currentIndex();
+    return index.isValid() ? SelectPathModel->filePath(index) : QString();
+}
+
+void TPagePictureStoreHouse::SelectFile(const QString& path) {
+    SelectPath->setCurrentIndex(SelectPathModel->index(path));
+}
+
+TQBKImageList& TPagePictureStoreHouse::MagLib() const {
+    return *Main().PageEditQBKFile->TxtPageMagPicture->QBKImageList_MagLib;
+}
+
+TFrm_Prompt* TPagePictureStoreHouse::Prompt() {
+    if (prompt_ == nullptr) {
+        prompt_ = new TFrm_Prompt(&Main());
+        prompt_->hide();
+    }
+    return prompt_;
+}
+
+void TPagePictureStoreHouse::ClearLibrary() {
+    QBKImageList_Tag->ClearImgs();
+    MagLib().ClearImgs();
+    Image_PictureLibPreview->Clear();
+}
+
+bool TPagePictureStoreHouse::AddOnePicture(const QString& file) {
+    TQBK& project = *Main().CurrentProject;
+    const int index = project.AddPicture(file);
+    if (index < 0) return false;
+    // A file that passes the name test but does not decode is taken back out of the project, so
+    // the lists and the project stay in step.
+    if (QBKImageList_Tag->AddImg(file, false, 0) == 0) {
+        project.DeletePicture(index);
+        return false;
+    }
+    if (prompt_ != nullptr && prompt_->isVisible())
+        prompt_->Lbl_filename->setText(QFileInfo(file).fileName());
+    MagLib().AddImg(file, false, 0);
+    return true;
+}
+
+void TPagePictureStoreHouse::Btn_AddPicToLibraryClick() {
+    if (!Main().CurrentProject) return;
+    struct BusyGuard {
+        TFrmMain& main;
+        TQBKImageList& list;
+        ~BusyGuard() {
+            main.Building = false;
+            list.setEnabled(true);
+        }
+    } guard{Main(), *QBKImageList_Tag};
+    Main().Building = true;
+    QBKImageList_Tag->setEnabled(false);
+
+    const QString path = SelectedPath();
+    const QFileInfo info(path);
+    if (!path.isEmpty() && info.isDir()) {
+        QStringList files;
+        ListFiles(files, QDir(path).absolutePath() + u'/', QStringLiteral("*.*"));
+        TFrm_Prompt* prompt = Prompt();
+        prompt->Gauge1->setRange(0, static_cast<int>(files.size()));
+        prompt->Gauge1->setValue(0);
+        prompt->Lbl_filename->clear();
+        prompt->CentreOn(&Main());
+        prompt->show();
+        const QPointer<TFrm_Prompt> alive(prompt);
+        for (const QString& file : files) {
+            prompt->Gauge1->setValue(prompt->Gauge1->value() + 1);
+            QCoreApplication::processEvents();
+            if (!alive || !Main().CurrentProject) return;
+            if (IsPictureFile(file)) AddOnePicture(file);
+        }
+        prompt->hide();
+    } else if (info.isFile() && IsPictureFile(path)) {
+        AddOnePicture(path);
+    }
+}
+
+void TPagePictureStoreHouse::Btn_DeleteFromLibClick() {
+    if (!Main().CurrentProject) return;
+    if (Main().CurrentProject->DeletePicture(QBKImageList_Tag->CurrentIndex() - 1)) {
+        QBKImageList_Tag->DeleteCurrent();
+        MagLib().DeleteCurrent();
+    }
+}
+
+void TPagePictureStoreHouse::Btn_MoveToFrontClick() {
+    if (!Main().CurrentProject) return;
+    if (Main().CurrentProject->MovePictureUp(QBKImageList_Tag->CurrentIndex() - 1)) {
+        QBKImageList_Tag->MovePrior();
+        MagLib().MovePrior();
+    }
+}
+
+void TPagePictureStoreHouse::Btn_MoveToBackClick() {
+    if (!Main().CurrentProject) return;
+    if (Main().CurrentProject->MovePictureDown(QBKImageList_Tag->CurrentIndex() - 1)) {
+        QBKImageList_Tag->MoveNext();
+        MagLib().MoveNext();
+    }
+}
+
+void TPagePictureStoreHouse::RotateClick(int tag) {
+    if (!Main().CurrentProject) return;
+    const int angle = Main().CurrentProject->RotatePicture(QBKImageList_Tag->CurrentIndex() - 1,
+                                                           tag == 0 ? 90 : -90);
+    if (angle < 0) return;
+    // The lists show the project's angle as a clockwise turn; 0 reloads the picture unturned.
+    QBKImageList_Tag->RotateCurrent(false, angle / 90);
+    MagLib().RotateCurrent(false, angle / 90);
+}
+
+void TPagePictureStoreHouse::QBKImageList_TagImgClick(int index) { MagLib().SelectImg(index); }
 
 }  // namespace maker

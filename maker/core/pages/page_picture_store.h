@@ -1,11 +1,18 @@
-// PageControl page 2, "PictureStoreHouse": the magazine's picture library.
+// PageControl page 2, "PictureStoreHouse": the magazine's picture library. The project's picture
+// list, this page's thumbnails and their mirror beside the editor (QBKImageList_MagLib) always
+// show the same pictures in the same order with the same selection.
 #pragma once
 
 #include "maker_page.h"
 
+class QFileSystemModel;
+class QTreeView;
+
 namespace maker {
 
+class TFrm_Prompt;
 class TImage;
+class TQBKImageList;
 
 class TPagePictureStoreHouse : public TMakerPage {
     Q_OBJECT
@@ -13,8 +20,28 @@ class TPagePictureStoreHouse : public TMakerPage {
 public:
     TPagePictureStoreHouse(TFrmMain& main, QWidget* parent = nullptr);
 
-    QWidget* QBKImageList_Tag;     // the thumbnail lists take these places
-    QWidget* QBKImageList_MagLib;
+    // The folder the tree starts at (the user's home folder unless told otherwise).
+    void SetRootPath(const QString& folder);
+    // The path selected in SelectPath, empty for none; SelectFile selects one (tests, hosts).
+    QString SelectedPath() const;
+    void SelectFile(const QString& path);
+    // Empties both thumbnail lists and the preview (the project was discarded).
+    void ClearLibrary();
+    // The progress window of a folder add (made on first use).
+    TFrm_Prompt* Prompt();
+
+    // Handlers.
+    void Btn_AddPicToLibraryClick();
+    void Btn_DeleteFromLibClick();
+    void Btn_MoveToFrontClick();
+    void Btn_MoveToBackClick();
+    // Tag 0 turns left, tag 1 right.
+    void RotateClick(int tag);
+    void QBKImageList_TagImgClick(int index);
+
+    QTreeView* SelectPath;
+    QFileSystemModel* SelectPathModel;
+    TQBKImageList* QBKImageList_Tag;
     TImage* Image_PictureLibPreview;
     TsuiImageButton* Btn_AddPicToLibrary;
     TsuiImageButton* Btn_DeleteFromLib;
@@ -22,6 +49,15 @@ public:
     TsuiImageButton* Btn_MoveToBack;
     TsuiImageButton* Btn_RotateRight;
     TsuiImageButton* Btn_RotateLeft;
+    TsuiImageButton* Btn_LibArrowLeft;
+    TsuiImageButton* Btn_LibArrowRight;
+
+private:
+    TQBKImageList& MagLib() const;
+    // Adds one picture file to the project and both lists; false when it was left out.
+    bool AddOnePicture(const QString& file);
+
+    TFrm_Prompt* prompt_ = nullptr;
 };
 
 }  // namespace maker

@@ -1,0 +1,336 @@
+// The picture library page and the background page on the real main window: the project's
+// picture list and both thumbnail lists in step, background thumbnails, the music list and its
+// preview through the media player (no sound device needed: the player's source and state).
+#include <gtest/gtest.h>
+
+#include <QAudioOutput>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QMediaPlayer>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QUrl>
+
+#include "dialogs.h"
+#include "frm_main.h"
+#include "frm_message_box.h"
+#include "frm_prompt.h"
+#include "maker_app_fixtures.h"
+#include "media/qbk_image_list.h"
+#include "pages/page_background_set.h"
+#include "pages/page_edit_qbk.h"
+#include "pages/page_picture_store.h"
+#include "pages/txt_page_mag_picture.h"
+#include "tqbk.h"
+#include "widgets.h"
+
+namespace {
+
+using maker::TFrmMain;
+using maker::TQBKImageList;
+using maker_test::FolderOf;
+using maker_test::WriteFile;
+
+// Waits (bounded) until done() holds, letting the event loop run.
+template <class F>
+bool WaitFor(F done, int ms = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+class MediaPages : public testing::Test {
+protected:
+    MediaPages() : lang_("LANG", "zh_CN.UTF-8"), engine_("QBK_FLASH_ENGINE", "off") {
+        root_ = FolderOf(dir_);
+        app_ = root_ + "app/";
+        QDir().mkpath(app_);
+        maker::TStartOptions options;
+        options.AppDir = app_;
+        options.AppDirWritable = true;
+        options.UserDataDir = root_ + "user/";
+        options.RegistryDir = root_ + "registry";
+        options.ProgramPath = app_ + "QBKMaker";
+        main_ = std::make_unique<TFrmMain>(options);
+        main_->CurrentProject = std::make_unique<maker::TQBK>(0, root_ + "work/");
+        library_ = main_->PagePictureStore;
+        tag_ = library_->QBKImageList_Tag;
+        magLib_ = main_->PageEditQBKFile->TxtPageMagPicture->QBKImageList_MagLib;
+        background_ = main_->PageBackgroundSet;
+        previousModal_ = maker::SetModalAnswer([this](QDialog& dialog) {
+            if (auto* box = qobject_cast<maker::TFrm_MessageBox*>(&dialog))
+                messages_ << box->Memo1->toPlainText();
+            return 1;
+        });
+    }
+    ~MediaPages() override { maker::SetModalAnswer(previousModal_); }
+
+    // A folder of pictures p1.jpg..pN.jpg of distinct colours.
+    QString PictureFolder(const QString& name, int n) {
+        const QString folder = root_ + name + "/";
+        QDir().mkpath(folder);
+        for (int i = 1; i <= n; ++i)
+            maker_test::WritePicture(folder + QString("p%1.jpg").arg(i), 40, 30,
+                                     QColor::fromHsv(i * 70, 255, 255));
+        return folder;
+    }
+    void AddFromTree(const QString& path) {
+        library_->SetRootPath(root_);
+        library_->SelectFile(path);
+        ASSERT_EQ(QFileInfo(library_->SelectedPath()), QFileInfo(path));
+        library_->Btn_AddPicToLibrary->click();
+    }
+    QStringList ProjectPaths() const {
+        QStringList paths;
+        for (const auto& info : main_->CurrentProject->Pictures()) paths << info.PicName;
+        return paths;
+    }
+    static QStringList ListPaths(const TQBKImageList& list) {
+        QStringList paths;
+        for (int i = 1; i <= list.Count(); ++i) paths << list.Item(i)->SourcePath();
+        return paths;
+    }
+    // The project and both lists show the same pictures with the same selection.
+    void ExpectInStep(int selected) {
+        EXPECT_EQ(ListPaths(*tag_), ProjectPaths());
+        EXPECT_EQ(ListPaths(*magLib_), ProjectPaths());
+        EXPECT_EQ(tag_->CurrentIndex(), selected);
+        EXPECT_EQ(magLib_->CurrentIndex(), selected);
+        for (int i = 1; i <= tag_->Count(); ++i)
+            EXPECT_EQ(tag_->Item(i)->QuarterTurns(), magLib_->Item(i)->QuarterTurns()) << i;
+    }
+
+    testing_support::ScratchDir dir_;
+    testing_support::ScopedEnv lang_;
+    testing_support::ScopedEnv engine_;  // the menu movie's poster: no web engine here
+    QString root_;
+    QString app_;
+    std::unique_ptr<TFrmMain> main_;
+    maker::TPagePictureStoreHouse* library_ = nullptr;
+    TQBKImageList* tag_ = nullptr;
+    TQBKImageList* magLib_ = nullptr;
+    maker::TPageBackgroundSet* background_ = nullptr;
+    QStringList messages_;
+    maker::ModalAnswer previousModal_;
+};
+
+TEST_F(MediaPages, ListsAreConfiguredWhereTheirPagesAreBuilt) {
+    EXPECT_EQ(tag_->size(), QSize(5 * 112 + 6 * 5 + 17, 4 * 81 + 5 * 10));
+    EXPECT_EQ(magLib_->size(), QSize(2 * 56 + 3 * 5 + 17, 9 * 45 + 10 * 5));
+    TQBKImageList* back = background_->QBKImageList_Background;
+    EXPECT_EQ(back->size(), QSize(4 * 135 + 5 * 20 + 17, 4 * 105 + 5 * 7));
+    for (TQBKImageList* list : {tag_, magLib_, back})
+        EXPECT_EQ(list->ShapeBorderColor(), QColor(255, 200, 88)) << list->objectName().toStdString();
+}
+
+TEST_F(MediaPages, FolderAddCountsEveryFileAndAddsOnlyPictures) {
+    const QString folder = PictureFolder("pics", 3);
+    WriteFile(folder + "a.txt", "text");
+    WriteFile(folder + "z.txt", "text");
+    AddFromTree(folder);
+    maker::TFrm_Prompt* prompt = library_->Prompt();
+    EXPECT_EQ(prompt->Gauge1->maximum(), 5);
+    EXPECT_EQ(prompt->Gauge1->value(), 5);
+    EXPECT_EQ(prompt->Lbl_filename->text(), "p3.jpg");
+    EXPECT_FALSE(prompt->isVisible());
+    EXPECT_EQ(ProjectPaths(), QStringList({folder + "p1.jpg", folder + "p2.jpg", folder + "p3.jpg"}));
+    ExpectInStep(3);
+    EXPECT_FALSE(main_->Building);
+    EXPECT_TRUE(tag_->isEnabled());
+
+    // One file more, straight from the tree, without the progress window.
+    const QString one = PictureFolder("more", 1) + "p1.jpg";
+    AddFromTree(one);
+    EXPECT_EQ(ProjectPaths().size(), 4);
+    ExpectInStep(4);
+}
+
+// A file named like a picture that does not decode is left out of the project too, so the
+// project and the lists keep the same positions.
+TEST_F(MediaPages, UndecodablePictureIsLeftOutOfTheProjectAndBothLists) {
+    const QString folder = PictureFolder("pics", 2);
+    WriteFile(folder + "p15.jpg", std::string(300, 'x'));
+    AddFromTree(folder);
+    EXPECT_EQ(ProjectPaths(), QStringList({folder + "p1.jpg", folder + "p2.jpg"}));
+    ExpectInStep(2);
+    AddFromTree(folder + "p15.jpg");
+    EXPECT_EQ(ProjectPaths().size(), 2);
+    ExpectInStep(2);
+}
+
+TEST_F(MediaPages, FourLeftTurnsShowNinetyOneEightyTwoSeventyAndUnturned) {
+    AddFromTree(PictureFolder("pics", 1) + "p1.jpg");
+    const int expected[] = {1, 2, 3, 0};
+    for (int turns : expected) {
+        library_->Btn_RotateLeft->click();
+        EXPECT_EQ(main_->CurrentProject->Pictures()[0].Rotate, turns * 90);
+        EXPECT_EQ(tag_->Item(1)->QuarterTurns(), turns);
+        ExpectInStep(1);
+    }
+    library_->Btn_RotateRight->click();
+    EXPECT_EQ(main_->CurrentProject->Pictures()[0].Rotate, 270);
+    EXPECT_EQ(magLib_->Item(1)->QuarterTurns(), 3);
+}
+
+TEST_F(MediaPages, RemoveAndMoveKeepProjectAndListsInStep) {
+    const QString folder = PictureFolder("pics", 3);
+    AddFromTree(folder);
+    // Ends: nothing moves anywhere.
+    library_->Btn_MoveToBack->click();
+    ExpectInStep(3);
+    library_->QBKImageList_TagImgClick(1);
+    tag_->SelectImg(1);
+    library_->Btn_MoveToFront->click();
+    EXPECT_EQ(ProjectPaths(), QStringList({folder + "p1.jpg", folder + "p2.jpg", folder + "p3.jpg"}));
+    ExpectInStep(1);
+    library_->Btn_MoveToBack->click();
+    EXPECT_EQ(ProjectPaths(), QStringList({folder + "p2.jpg", folder + "p1.jpg", folder + "p3.jpg"}));
+    ExpectInStep(2);
+
+    // Clicking a library thumbnail selects the same one beside the editor.
+    QTest::mouseClick(tag_->Item(2), Qt::LeftButton);
+    EXPECT_EQ(magLib_->CurrentIndex(), 2);
+    library_->Btn_DeleteFromLib->click();
+    EXPECT_EQ(ProjectPaths(), QStringList({folder + "p2.jpg", folder + "p3.jpg"}));
+    ExpectInStep(2);
+    EXPECT_FALSE(library_->Image_PictureLibPreview->Picture().isNull());
+
+    library_->ClearLibrary();
+    EXPECT_EQ(tag_->Count() + magLib_->Count(), 0);
+    EXPECT_TRUE(library_->Image_PictureLibPreview->Picture().isNull());
+}
+
+TEST_F(MediaPages, BackgroundThumbnailsLoadOnceOnFirstShowAndClicksChooseExistingFiles) {
+    const QString folder = PictureFolder("back", 3);
+    main_->BackgroundFiles = {folder + "p1.jpg", folder + "p2.jpg", folder + "p3.jpg"};
+    TQBKImageList* list = background_->QBKImageList_Background;
+    EXPECT_EQ(list->Count(), 0);
+    main_->show();
+    main_->PageControl->setCurrentWidget(background_);
+    ASSERT_TRUE(WaitFor([&] { return list->Count() == 3; }));
+    EXPECT_TRUE(main_->BackgroundListLoaded);
+    EXPECT_EQ(list->CurrentIndex(), 3);  // each one-file add selects
+    main_->PageControl->setCurrentIndex(0);
+    main_->PageControl->setCurrentWidget(background_);
+    EXPECT_EQ(list->Count(), 3);
+
+    QTest::mouseClick(list->Item(2), Qt::LeftButton);
+    EXPECT_EQ(main_->CurrentProject->Background(), folder + "p2.jpg");
+    EXPECT_FALSE(background_->PrivewWindow->Picture().isNull());
+    QFile::remove(folder + "p3.jpg");
+    QTest::mouseClick(list->Item(3), Qt::LeftButton);
+    EXPECT_EQ(list->CurrentIndex(), 3);
+    EXPECT_EQ(main_->CurrentProject->Background(), folder + "p2.jpg");
+}
+
+TEST_F(MediaPages, MusicListRowsFollowTheFormatSetting) {
+    const QString music = root_ + "music/";
+    for (const char* name : {"b.mp3", "a.mp3", "c.wma", "d.mid", "e.wav"}) WriteFile(music + name, "x");
+    struct Case {
+        int format;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {0, {"a.mp3", "b.mp3", "c.wma", "d.mid"}},
+        {1, {"a.mp3", "b.mp3"}},
+        {2, {"c.wma"}},
+        {3, {"d.mid"}},
+        {7, {}},
+    };
+    for (const Case& c : cases) {
+        background_->FillMusicList(music, c.format);
+        QTableWidget* grid = background_->Music_List;
+        ASSERT_EQ(grid->rowCount(), 1 + c.names.size()) << c.format;
+        EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("无音乐"));
+        for (int row = 1; row < grid->rowCount(); ++row)
+            EXPECT_EQ(grid->item(row, 1)->text(), c.names[row - 1]) << c.format;
+    }
+    QFile::remove(music + "a.mp3");
+    QFile::remove(music + "b.mp3");
+    background_->FillMusicList(music, 1);
+    EXPECT_EQ(background_->Music_List->rowCount(), 1);
+}
+
+class MusicPreview : public MediaPages {
+protected:
+    void SetUp() override {
+        main_->Folders.MusicDir = root_ + "music/";
+        // The checks look at the player's source and state, so no file needs to decode; broken.mp3
+        // is refused by the player.
+        WriteFile(main_->Folders.MusicDir + "broken.mp3", std::string(2000, '\x55'));
+        WriteFile(main_->Folders.MusicDir + "song.mp3", "placeholder");
+        background_->FillMusicList(main_->Folders.MusicDir, 1);
+    }
+    QStringList Marks() const {
+        QStringList marks;
+        for (int row = 0; row < background_->Music_List->rowCount(); ++row)
+            marks << background_->Music_List->item(row, 0)->text();
+        return marks;
+    }
+};
+
+TEST_F(MusicPreview, ChoosingARowPlaysItAndRowZeroClearsTheMusic) {
+    QMediaPlayer* player = background_->MediaPlayer1;
+    ASSERT_NE(player->audioOutput(), nullptr);
+    background_->Music_ListClick(2);  // song.mp3
+    EXPECT_EQ(player->source(), QUrl::fromLocalFile(main_->Folders.MusicDir + "song.mp3"));
+    EXPECT_EQ(Marks(), QStringList({"0", "0", "1"}));
+    EXPECT_EQ(background_->ChosenMusicRow(), 2);
+    // Until the player has refused the file, it is the project's music.
+    if (player->error() == QMediaPlayer::NoError) {
+        EXPECT_EQ(main_->CurrentProject->Music(), main_->Folders.MusicDir + "song.mp3");
+    }
+    background_->Music_ListClick(0);
+    EXPECT_EQ(Marks(), QStringList({"1", "0", "0"}));
+    EXPECT_EQ(main_->CurrentProject->Music(), QString());
+    EXPECT_EQ(player->playbackState(), QMediaPlayer::StoppedState);
+}
+
+TEST_F(MusicPreview, AFileThePlayerCannotOpenShowsItsErrorAndKeepsTheMusic) {
+    main_->CurrentProject->SetMusic("/earlier/choice.mp3");
+    QMediaPlayer* player = background_->MediaPlayer1;
+    background_->Music_ListClick(1);  // broken.mp3
+    EXPECT_EQ(player->source(), QUrl::fromLocalFile(main_->Folders.MusicDir + "broken.mp3"));
+    QStringList errors;
+    QObject::connect(player, &QMediaPlayer::errorOccurred, player,
+                     [&] { errors << player->errorString(); });
+    ASSERT_TRUE(WaitFor([&] { return !messages_.isEmpty(); }, 10000));
+    WaitFor([] { return false; }, 300);  // later errors of the same file
+    EXPECT_EQ(messages_.size(), 1);
+    if (!errors.isEmpty()) {
+        EXPECT_EQ(messages_[0], errors[0]);
+    }
+    EXPECT_EQ(main_->CurrentProject->Music(), "/earlier/choice.mp3");
+    EXPECT_EQ(player->playbackState(), QMediaPlayer::StoppedState);
+}
+
+TEST_F(MusicPreview, CustomMusicUsesTheAudioFormatFilterAndIgnoresMissingFiles) {
+    main_->Settings.AudioFormat = "MP3 music|*.mp3|Windows media|*.wma";
+    QString filterSeen;
+    QString answer = root_ + "gone.mp3";
+    auto previous = maker::SetFileAnswer([&](maker::FileDialogKind, const QString& filter, const QString&) {
+        filterSeen = filter;
+        return answer;
+    });
+    background_->Btn_BrowseMusic->click();
+    EXPECT_EQ(filterSeen, "MP3 music|*.mp3|Windows media|*.wma");
+    EXPECT_EQ(main_->CurrentProject->Music(), QString());
+    answer = main_->Folders.MusicDir + "song.mp3";
+    background_->Btn_BrowseMusic->click();
+    EXPECT_EQ(main_->CurrentProject->Music(), answer);
+    EXPECT_EQ(background_->edtmusic->text(), answer);
+    EXPECT_EQ(background_->MediaPlayer1->playbackState(), QMediaPlayer::StoppedState);
+    maker::SetFileAnswer(previous);
+}
+
+}  // namespace
