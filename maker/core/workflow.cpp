@@ -684,6 +684,21 @@ void TWorkflow::suiImageButton16Click(TsuiImageButton* button) {
     }
 }
 
+bool TWorkflow::NamesGiven(const QString& name, const QString& author) {
+    TPageBuildQBKFile* build = main_.PageBuildQBKFile;
+    if (name.isEmpty()) {
+        Message(QStringLiteral("MSG_PLEASEINPUTBOOKNAME"), QStringLiteral("请输入书籍名称"));
+        build->Edit_BookName->setFocus();
+        return false;
+    }
+    if (author.isEmpty()) {
+        Message(QStringLiteral("MSG_PLEASEINPUTAUTHORNAME"), QStringLiteral("请输入作者名称"));
+        build->Edit_AuthorName->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void TWorkflow::MakeBook() {
     TQBK* project = main_.CurrentProject.get();
     platform::TQBKMakerCtl* editor = main_.Editor();
@@ -691,16 +706,7 @@ void TWorkflow::MakeBook() {
     TPageBuildQBKFile* build = main_.PageBuildQBKFile;
     const QString name = build->Edit_BookName->text().trimmed();
     const QString author = build->Edit_AuthorName->text().trimmed();
-    if (name.isEmpty()) {
-        Message(QStringLiteral("MSG_PLEASEINPUTBOOKNAME"), QStringLiteral("请输入书籍名称"));
-        build->Edit_BookName->setFocus();
-        return;
-    }
-    if (author.isEmpty()) {
-        Message(QStringLiteral("MSG_PLEASEINPUTAUTHORNAME"), QStringLiteral("请输入作者名称"));
-        build->Edit_AuthorName->setFocus();
-        return;
-    }
+    if (!NamesGiven(name, author)) return;
     const int kind = project->Kind();
     if (kind == TQBK::kPictureBook) return;  // the picture-book list makes its own books
     const int total = editor != nullptr ? editor->GetTotalPage() : 0;
@@ -787,16 +793,7 @@ void TWorkflow::SaveDraft() {
     TPageBuildQBKFile* build = main_.PageBuildQBKFile;
     const QString name = build->Edit_BookName->text().trimmed();
     const QString author = build->Edit_AuthorName->text().trimmed();
-    if (name.isEmpty()) {
-        Message(QStringLiteral("MSG_PLEASEINPUTBOOKNAME"), QStringLiteral("请输入书籍名称"));
-        build->Edit_BookName->setFocus();
-        return;
-    }
-    if (author.isEmpty()) {
-        Message(QStringLiteral("MSG_PLEASEINPUTAUTHORNAME"), QStringLiteral("请输入作者名称"));
-        build->Edit_AuthorName->setFocus();
-        return;
-    }
+    if (!NamesGiven(name, author)) return;
     const QString draft = main_.Folders.DraftDir + build->Edit_BookName->text() + QStringLiteral(".ebb");
     if (QFileInfo::exists(draft)) {
         Message(QStringLiteral("MSG_SAMEDRAFTFILENAME"), QStringLiteral("该草稿文件已经存在，请重新设置书籍名称"));

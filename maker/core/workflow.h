@@ -113,6 +113,8 @@ private:
     void ShowCoverSnapshot(bool flash);
     void RefreshStripMetrics();
     void ScrollStripTo(int position);
+    // False (with the message and the focus on the field) when the name or the author is empty.
+    bool NamesGiven(const QString& name, const QString& author);
     void MakeBook();
     void SaveDraft();
     void Upload();
