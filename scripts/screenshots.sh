@@ -34,7 +34,7 @@ shoot() {  # name locale langid [picture page]
     printf '[Language]\r\nLangID=%s\r\n' "$langid" > "$language_sys"
   fi
   rm -f "$out/$name/$picture.png"
-  LANG="$locale" QBK_SCREENSHOT="$out/$name/$picture.png" QBK_SCREENSHOT_PAGE="$page" \
+  LANG="$locale" QBK_SCREENSHOT_STEP="${QBK_SCREENSHOT_STEP:-}" QBK_SCREENSHOT="$out/$name/$picture.png" QBK_SCREENSHOT_PAGE="$page" \
     timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" "$bin/QBKMaker" || true
   if [ -s "$out/$name/$picture.png" ]; then
     echo "screenshots: $out/$name/$picture.png"
@@ -58,4 +58,10 @@ export QBK_SCREENSHOT_PICTURES="$(cd "$bin" && pwd)/QBKResource/background"
 shoot zh_CN zh_CN.UTF-8 2052 library 2 || status=1
 shoot en_US en_US.UTF-8 1033 edit-pictures 3:3 || status=1
 unset QBK_SCREENSHOT_PICTURES
+# Every step of the text book (menu entry 1) and of the magazine (entry 2).
+for kind in 1 2; do
+  for step in 1 2 3 4; do
+    QBK_SCREENSHOT_STEP="$kind:$step" shoot zh_CN zh_CN.UTF-8 2052 "kind$kind-step$step" || status=1
+  done
+done
 exit $status

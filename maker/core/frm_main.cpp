@@ -40,6 +40,7 @@
 #include "platform/registry_store.h"
 #include "tqbk.h"
 #include "widgets.h"
+#include "workflow.h"
 
 namespace maker {
 namespace {
@@ -59,6 +60,7 @@ TFrmMain::TFrmMain(TStartOptions options, QWidget* parent)
                     : std::make_unique<platform::RegistryStore>(options_.RegistryDir.toStdString());
     CreateComponents();
     FormCreate();
+    Workflow = new TWorkflow(*this);
 }
 
 TFrmMain::~TFrmMain() { qApp->removeEventFilter(this); }

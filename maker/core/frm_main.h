@@ -31,6 +31,7 @@ class TPageEditQBKFile;
 class TPageBuildQBKFile;
 class TQBK;
 class TBookType;
+class TWorkflow;
 
 // Where the main window finds and puts things. The program fills it from its own location;
 // tests point it at scratch folders.
@@ -108,6 +109,7 @@ public:
     TsuiImageButton* Btn_Cancel;          // "Exit"
     TsuiImageButton* suiImageButton67;    // "Step_SetType"
     QWidget* Panel_PageControl;           // the page strip
+    TWorkflow* Workflow;                  // the steps, the page strip and the make page
 
     // --- Window-level handlers
     void btn_closeClick();

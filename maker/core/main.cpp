@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "frm_main.h"
+#include "workflow.h"
 #include "pages/page_edit_qbk.h"
 #include "pages/page_picture_store.h"
 #include "media/qbk_image_list.h"
@@ -69,6 +70,12 @@ int main(int argc, char** argv) {
     const QString screenshot = qEnvironmentVariable("QBK_SCREENSHOT");
     if (!screenshot.isEmpty()) {
         // Give the window a moment to paint its pictures and the menu movie, then keep a picture.
+        // QBK_SCREENSHOT_STEP=K:S: the menu's entry K, then Next up to step S.
+        const QStringList step = qEnvironmentVariable("QBK_SCREENSHOT_STEP").split(u':');
+        if (step.size() == 2) {
+            main.Workflow->Main_FlashFSCommand(QStringLiteral("qbk"), step[0]);
+            for (int i = 1; i < step[1].toInt(); ++i) main.Workflow->Btn_NextClick();
+        }
         const QStringList page = qEnvironmentVariable("QBK_SCREENSHOT_PAGE").split(u':');
         if (!page[0].isEmpty()) main.PageControl->setCurrentIndex(page[0].toInt());
         if (page.size() > 1)

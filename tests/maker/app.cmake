@@ -10,4 +10,13 @@ if(TARGET qbk_maker_app)
       ${CMAKE_CURRENT_SOURCE_DIR}/dialogs_test.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/snapshot_flash_test.cpp
     LIBS qbk_maker_app test_support)
+  # The author's road with the real editor control and the container library from build/bin.
+  qbk_add_test(maker_workflow_test
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../editor/qt_test_main.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/maker_app_fixtures.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/workflow_test.cpp
+    LIBS qbk_maker_app test_support ${CMAKE_DL_LIBS})
+  if(TARGET QBKMakerCtl AND TARGET Ombrevix)
+    add_dependencies(maker_workflow_test QBKMakerCtl Ombrevix)
+  endif()
 endif()

@@ -1,0 +1,860 @@
+#include "workflow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QUrl>
+
+#include "color_box.h"
+#include "dialogs.h"
+#include "file_utils.h"
+#include "frm_base.h"
+#include "frm_main.h"
+#include "frm_message_box.h"
+#include "lang_text.h"
+#include "pages/page_background_set.h"
+#include "pages/page_build_qbk.h"
+#include "pages/page_edit_qbk.h"
+#include "pages/page_select_type.h"
+#include "pages/txt_page_flash.h"
+#include "pages/txt_page_font.h"
+#include "pages/txt_page_import.h"
+#include "platform/qt/tqbk_maker_ctl.h"
+#include "platform/registry_store.h"
+#include "snapshot_flash.h"
+#include "tbook_type.h"
+#include "tqbk.h"
+#include "widgets.h"
+
+namespace maker {
+namespace {
+
+constexpr std::u16string_view kReaderKey = u"Software\\Ombrevix\\Tolvo\\Reader";
+constexpr std::u16string_view kRelaydockKey = u"SOFTWARE\\Ombrevix\\Relaydock";
+constexpr int kStripStep = 50;
+
+ProcessStarter& Starter() {
+    static ProcessStarter starter;
+    return starter;
+}
+
+UrlOpener& Opener() {
+    static UrlOpener opener;
+    return opener;
+}
+
+void StartProcess(const QString& program, const QStringList& arguments) {
+    if (Starter()) {
+        Starter()(program, arguments);
+        return;
+    }
+    QProcess::startDetached(program, arguments);
+}
+
+QString FromU16(const std::u16string& text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+ProcessStarter SetProcessStarter(ProcessStarter starter) {
+    return std::exchange(Starter(), std::move(starter));
+}
+
+UrlOpener SetUrlOpener(UrlOpener opener) { return std::exchange(Opener(), std::move(opener)); }
+
+const QString& ForbiddenBookNameChars() {
+    static const QString chars = QStringLiteral("~!@#$%^&*_:\";'<>?,./\\|");
+    return chars;
+}
+
+QString FilterBookName(const QString& text, QString* offending) {
+    QString t = text.trimmed();
+    for (const QChar c : ForbiddenBookNameChars()) {
+        if (t.contains(c)) {
+            if (offending != nullptr && offending->isEmpty()) *offending = c;
+            t.remove(c);
+        }
+    }
+    return t;
+}
+
+int MusicTypeOf(const QString& path) {
+    const QString extension = QFileInfo(path).suffix().toUpper();
+    if (extension == QLatin1String("MP3")) return 1;
+    if (extension == QLatin1String("WMA")) return 2;
+    if (extension == QLatin1String("MID")) return 3;
+    return 0;
+}
+
+TWorkflow::TWorkflow(TFrmMain& main) : QObject(&main), main_(main) {
+    CreateStripControls();
+    Connect();
+}
+
+TWorkflow::~TWorkflow() = default;
+
+QString TWorkflow::ContainerLibraryName() { return QStringLiteral("libOmbrevix.so"); }
+
+void TWorkflow::CreateStripControls() {
+    QWidget* bar = main_.Panel_PageControl;
+    const auto button = [bar](const char* name, const char* keyword, const QString& caption,
+                              const QRect& geometry) {
+        auto* b = Named(new TsuiImageButton(bar), name, QLatin1String(keyword));
+        b->setText(caption);
+        b->setGeometry(geometry);
+        return b;
+    };
+    Btn_DeletePage = button("Btn_DeletePage", "DeletePage", QStringLiteral("删除"), QRect(0, 4, 40, 24));
+    Btn_AddPage = button("Btn_AddPage", "AppendPage", QStringLiteral("添加"), QRect(42, 4, 40, 24));
+    suiImageButton63 = button("suiImageButton63", "Cover", QStringLiteral("封面"), QRect(84, 4, 20, 24));
+    suiImageButton66 = button("suiImageButton66", "TurnPagePrior", QStringLiteral("<"), QRect(106, 4, 14, 24));
+    Panel3 = Named(new QWidget(bar), "Panel3");
+    Panel3->setGeometry(122, 5, 402, 22);
+    PageScroll = Named(new QScrollArea(Panel3), "PageScroll");
+    PageScroll->setGeometry(0, 0, 402, 22);
+    PageScroll->setFrameShape(QFrame::NoFrame);
+    PageScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* strip = new QWidget;
+    strip->setObjectName(QStringLiteral("PageScrollContent"));
+    strip->resize(402, 22);
+    PageScroll->setWidget(strip);
+    Shape_PageButton = Named(new QFrame(strip), "Shape_PageButton");
+    Shape_PageButton->setFrameShape(QFrame::Box);
+    Shape_PageButton->setStyleSheet(QStringLiteral("color: #1b679b;"));
+    Shape_PageButton->hide();
+    suiImageButton65 = button("suiImageButton65", "TurnPageNext", QStringLiteral(">"), QRect(526, 4, 14, 24));
+    suiImageButton64 = button("suiImageButton64", "backCover", QStringLiteral("封底"), QRect(540, 4, 20, 24));
+    Btn_DeletePage->hide();
+    Btn_AddPage->hide();
+}
+
+void TWorkflow::Connect() {
+    connect(main_.PageSelectType, &TPageSelectType::MenuCommand, this,
+            &TWorkflow::Main_FlashFSCommand);
+    for (TsuiImageButton* b : {main_.Btn_Text_Background, main_.Btn_Text_SetAttri,
+                               main_.Btn_Text_Edit, main_.Btn_Text_MakeQBK,
+                               main_.Btn_Mag_background, main_.Btn_Mag_PicLib, main_.Btn_Mag_Edit,
+                               main_.Btn_Mag_MakeQBK, main_.Btn_flash_Edit,
+                               main_.Btn_flash_MakeQBK})
+        connect(b, &QAbstractButton::clicked, this, [this, b] { StepButtonClick(b); });
+    connect(main_.Btn_Next, &QAbstractButton::clicked, this, &TWorkflow::Btn_NextClick);
+    connect(main_.Btn_Prior, &QAbstractButton::clicked, this, &TWorkflow::Btn_PriorClick);
+    connect(main_.suiImageButton67, &QAbstractButton::clicked, this,
+            &TWorkflow::suiImageButton67Click);
+    connect(main_.PageControl, &QStackedWidget::currentChanged, this,
+            &TWorkflow::PageControlPageChanged);
+
+    TTxtPageFont* font = main_.PageEditQBKFile->TxtPageFont;
+    for (QComboBox* box : {font->Cmb_FontNamea, font->Cmb_FontSizea, font->Cmb_LindeSpace,
+                           static_cast<QComboBox*>(font->suiColorBox1), font->Cmb_CharSpace})
+        connect(box, &QComboBox::currentIndexChanged, this, [this, box] { Cmb_FontNameaChange(box); });
+    connect(font->rg_dispmode_Heng, &QRadioButton::toggled, this, &TWorkflow::rg_dispmodeClick);
+    connect(font->suiImageButton17, &QAbstractButton::clicked, this, &TWorkflow::suiImageButton17Click);
+    connect(main_.PageEditQBKFile->TxtPageImport->suiImageButton18, &QAbstractButton::clicked,
+            this, &TWorkflow::suiImageButton18Click);
+
+    connect(Btn_AddPage, &QAbstractButton::clicked, this, &TWorkflow::Btn_AddPageClick);
+    connect(Btn_DeletePage, &QAbstractButton::clicked, this, &TWorkflow::Btn_DeletePageClick);
+    connect(suiImageButton63, &QAbstractButton::clicked, this, &TWorkflow::suiImageButton63Click);
+    connect(suiImageButton64, &QAbstractButton::clicked, this, &TWorkflow::suiImageButton64Click);
+    connect(suiImageButton65, &QAbstractButton::clicked, this, &TWorkflow::suiImageButton65Click);
+    connect(suiImageButton66, &QAbstractButton::clicked, this, &TWorkflow::suiImageButton66Click);
+
+    TPageBuildQBKFile* build = main_.PageBuildQBKFile;
+    connect(build->Edit_BookName, &QLineEdit::textChanged, this, &TWorkflow::Edit_BookNameChange);
+    SetTag(build->suiImageButton16, 0);
+    SetTag(build->Btn_SaveDraft, 1);
+    SetTag(build->suiImageButton14, 2);
+    for (TsuiImageButton* b : {build->suiImageButton16, build->Btn_SaveDraft, build->suiImageButton14})
+        connect(b, &QAbstractButton::clicked, this, [this, b] { suiImageButton16Click(b); });
+}
+
+void TWorkflow::Message(const QString& key, const QString& fallback, const QString& value) {
+    QString text = LangText(key, fallback);
+    if (!value.isNull()) text.replace(QLatin1String("%S"), value).replace(QLatin1String("%D"), value);
+    ShowMessageBox(text, false, 0);
+}
+
+// --- Menu
+
+void TWorkflow::Main_FlashFSCommand(const QString& command, const QString& arguments) {
+    if (command != QLatin1String("qbk")) return;
+    static const QStringList handled{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                     QStringLiteral("4"), QStringLiteral("5")};
+    if (!handled.contains(arguments)) return;
+    main_.CurrentProject.reset();
+    const bool pages = arguments == QLatin1String("2") || arguments == QLatin1String("4");
+    Btn_DeletePage->setVisible(pages);
+    Btn_AddPage->setVisible(pages);
+    platform::TQBKMakerCtl* editor = main_.Editor();
+    const QString library = main_.Folders.AppDir + ContainerLibraryName();
+    const QString workDir = main_.Folders.Tmp1Dir;
+    const QString firstBackground = main_.BackgroundFiles.isEmpty() ? QString() : main_.BackgroundFiles.first();
+    if (arguments == QLatin1String("1")) {
+        if (editor != nullptr) editor->MakeQBK(1, library);
+        TTxtPageFont* font = main_.PageEditQBKFile->TxtPageFont;
+        font->Cmb_FontSizea->setCurrentIndex(font->Cmb_FontSizea->findText(QStringLiteral("14")));
+        font->Cmb_LindeSpace->setCurrentIndex(font->Cmb_LindeSpace->findText(QStringLiteral("9")));
+        font->Cmb_CharSpace->setCurrentIndex(font->Cmb_CharSpace->findText(QStringLiteral("2")));
+        main_.TextDocFont.FontSize = 14;
+        main_.TextDocFont.LineSpace = 9;
+        main_.TextDocFont.CharSpace = 2;
+        PlaceDefaultCovers();
+        main_.Panel_Text->show();
+        main_.CurrentProject = std::make_unique<TQBK>(TQBK::kTextBook, workDir);
+        main_.CurrentProject->SetBackground(firstBackground);
+        if (editor != nullptr && !firstBackground.isEmpty()) editor->SetBackgroundImage(firstBackground);
+        GoTextStep(1);
+    } else if (arguments == QLatin1String("2")) {
+        if (editor != nullptr) editor->MakeQBK(2, library);
+        PlaceDefaultCovers();
+        main_.Panel_Magazine->show();
+        main_.CurrentProject = std::make_unique<TQBK>(TQBK::kMagazine, workDir);
+        GoMagazineStep(1);
+        main_.CurrentProject->SetBackground(firstBackground);
+    } else if (arguments == QLatin1String("3")) {
+        if (editor != nullptr) {
+            editor->SetBackgroundImage(QString());
+            editor->MakeQBK(3, library);
+        }
+        main_.Panel_flash->show();
+        main_.CurrentProject = std::make_unique<TQBK>(TQBK::kFlashBook, workDir);
+        GoFlashStep(1);
+    } else if (arguments == QLatin1String("4")) {
+        const QString url = main_.Settings.HelpUrl;
+        if (!url.isEmpty()) {
+            if (Opener())
+                Opener()(url);
+            else
+                QDesktopServices::openUrl(QUrl::fromUserInput(url));
+        }
+    } else {
+        main_.Panel_flash->show();
+        main_.CurrentProject = std::make_unique<TQBK>(TQBK::kPictureBook, workDir);
+        GoPictureStep(1);
+    }
+    main_.Btn_Prior->show();
+    main_.Btn_Next->show();
+}
+
+void TWorkflow::PlaceDefaultCovers() {
+    platform::TQBKMakerCtl* editor = main_.Editor();
+    if (editor == nullptr) return;
+    const QString cover = main_.Folders.DefaultCoverDir + QStringLiteral("cover.jpg");
+    const QString back = main_.Folders.DefaultCoverDir + QStringLiteral("Backcover.jpg");
+    if (QFileInfo::exists(cover)) editor->AddImage(cover, 440, 0, 440, 630, 0);
+    if (QFileInfo::exists(back)) {
+        editor->GotoPage(1);
+        editor->AddImage(back, 0, 0, 440, 630, 0);
+        editor->GotoPage(0);
+    }
+}
+
+// --- Steps
+
+bool TWorkflow::EnterStep(int step, int lastStep, const std::vector<TsuiImageButton*>& buttons) {
+    TQBK* project = main_.CurrentProject.get();
+    if (project == nullptr || project->Step() == step) return false;
+    const int kind = project->Kind();
+    main_.Btn_Next->setVisible(step != lastStep);
+    main_.Panel_PageControl->setVisible(step == 3 && (kind == TQBK::kTextBook || kind == TQBK::kMagazine));
+    if (kind != TQBK::kPictureBook) {
+        main_.PageEditQBKFile->Panel_ImporteBOOKPic->hide();
+        main_.PageEditQBKFile->Panel_eBOOKImage->hide();
+    }
+    const auto picture = [&buttons](int s, const QString& suffix) {
+        if (s < 1 || s > static_cast<int>(buttons.size())) return;
+        TsuiImageButton* b = buttons[static_cast<std::size_t>(s - 1)];
+        LoadButtonPicture(b, suffix);  // a missing picture leaves the button as it was
+        b->update();
+    };
+    picture(step, QStringLiteral("_on.bmp"));
+    picture(project->Step(), QStringLiteral("_off.bmp"));
+    if (step != 0) project->SetStep(static_cast<std::uint8_t>(step));
+    return true;
+}
+
+void TWorkflow::ShowCoverSnapshot(bool flash) {
+    TQBK* project = main_.CurrentProject.get();
+    const QString cover = main_.Folders.Tmp2Dir + QStringLiteral("QBKCover.jpg");
+    project->SetCover(cover);
+    TImage* preview = main_.PageBuildQBKFile->Image_CoverPreview;
+    if (flash) {
+        if (!project->FlashMovie().isEmpty() && SnapshotFlash(project->FlashMovie(), cover, false) == 1 &&
+            QFileInfo::exists(cover))
+            preview->LoadPicture(cover);
+    } else {
+        if (platform::TQBKMakerCtl* editor = main_.Editor()) editor->GetTextCoverImage(cover);
+        if (QFileInfo::exists(cover)) preview->LoadPicture(cover);
+    }
+    main_.PageControl->setCurrentIndex(4);
+}
+
+void TWorkflow::GoTextStep(int step) {
+    if (!EnterStep(step, 4, {main_.Btn_Text_Background, main_.Btn_Text_SetAttri,
+                             main_.Btn_Text_Edit, main_.Btn_Text_MakeQBK}))
+        return;
+    QStackedWidget* side = main_.PageEditQBKFile->Notebook_TxtPage;
+    switch (step) {
+    case 0: ReturnToTypeMenu(); break;
+    case 1: main_.PageControl->setCurrentIndex(1); break;
+    case 2:
+        main_.PageControl->setCurrentIndex(3);
+        side->setCurrentIndex(0);
+        break;
+    case 3: {
+        if (platform::TQBKMakerCtl* editor = main_.Editor()) {
+            editor->SetBackgroundImage(main_.CurrentProject->Background());
+            const QString music = main_.CurrentProject->GetMusic();
+            if (!music.isEmpty()) editor->SetBackgroundAudio(music);
+        }
+        main_.PageControl->setCurrentIndex(3);
+        side->setCurrentIndex(1);
+        break;
+    }
+    case 4: ShowCoverSnapshot(false); break;
+    default: break;
+    }
+}
+
+void TWorkflow::GoMagazineStep(int step) {
+    if (!EnterStep(step, 4, {main_.Btn_Mag_background, main_.Btn_Mag_PicLib, main_.Btn_Mag_Edit,
+                             main_.Btn_Mag_MakeQBK}))
+        return;
+    QWidget* tools = main_.PageEditQBKFile->Panel_SelectTools;
+    tools->setVisible(step == 3);
+    switch (step) {
+    case 0: ReturnToTypeMenu(); break;
+    case 1: main_.PageControl->setCurrentIndex(1); break;
+    case 2: main_.PageControl->setCurrentIndex(2); break;
+    case 3: {
+        if (platform::TQBKMakerCtl* editor = main_.Editor()) {
+            editor->SetBackgroundImage(main_.CurrentProject->Background());
+            const QString music = main_.CurrentProject->GetMusic();
+            if (!music.isEmpty()) editor->SetBackgroundAudio(music);
+        }
+        main_.PageControl->setCurrentIndex(3);
+        main_.PageEditQBKFile->Notebook_TxtPage->setCurrentIndex(3);
+        tools->move(13, 112);
+        break;
+    }
+    case 4: ShowCoverSnapshot(false); break;
+    default: break;
+    }
+}
+
+void TWorkflow::GoFlashStep(int step) {
+    if (!EnterStep(step, 2, {main_.Btn_flash_Edit, main_.Btn_flash_MakeQBK})) return;
+    switch (step) {
+    case 0: ReturnToTypeMenu(); break;
+    case 1:
+        main_.PageControl->setCurrentIndex(3);
+        main_.PageEditQBKFile->Notebook_TxtPage->setCurrentIndex(2);
+        break;
+    case 2: ShowCoverSnapshot(true); break;
+    default: break;
+    }
+}
+
+void TWorkflow::GoPictureStep(int step) {
+    if (!EnterStep(step, 2, {main_.Btn_flash_Edit, main_.Btn_flash_MakeQBK})) return;
+    TPageEditQBKFile* edit = main_.PageEditQBKFile;
+    edit->TxtPageFlash->Lab_eBOOKPageNOa->setVisible(step == 1);
+    switch (step) {
+    case 0:
+        edit->TxtPageFlash->Lab_eBOOKPageNOa->setText(QStringLiteral("0/0"));
+        ReturnToTypeMenu();
+        break;
+    case 1:
+        edit->Panel_eBOOKImage->setGeometry(edit->Panel_Editor->geometry());
+        edit->Panel_ImporteBOOKPic->show();
+        edit->Panel_eBOOKImage->show();
+        main_.PageControl->setCurrentIndex(3);
+        edit->Notebook_TxtPage->setCurrentIndex(2);
+        break;
+    case 2: ShowCoverSnapshot(true); break;
+    default: break;
+    }
+}
+
+void TWorkflow::StepButtonClick(TsuiImageButton* button) {
+    const int step = std::abs(TagOf(button));
+    const int kind = main_.ProjectKind();
+    if (button->parentWidget() == main_.Panel_Text) {
+        if (kind == TQBK::kTextBook) GoTextStep(step);
+    } else if (button->parentWidget() == main_.Panel_Magazine) {
+        if (kind == TQBK::kMagazine) GoMagazineStep(step);
+    } else if (kind == TQBK::kPictureBook) {
+        GoPictureStep(step);
+    } else if (kind == TQBK::kFlashBook) {
+        GoFlashStep(step);
+    }
+}
+
+void TWorkflow::Btn_NextClick() {
+    TQBK* project = main_.CurrentProject.get();
+    if (project == nullptr) return;
+    const int step = project->Step();
+    switch (project->Kind()) {
+    case TQBK::kTextBook: if (step >= 1 && step <= 3) GoTextStep(step + 1); break;
+    case TQBK::kMagazine: if (step >= 1 && step <= 3) GoMagazineStep(step + 1); break;
+    case TQBK::kFlashBook: if (step == 1) GoFlashStep(2); break;
+    case TQBK::kPictureBook: if (step == 1) GoPictureStep(2); break;
+    default: break;
+    }
+}
+
+void TWorkflow::Btn_PriorClick() {
+    TQBK* project = main_.CurrentProject.get();
+    if (main_.Building || project == nullptr) return;
+    const int step = project->Step();
+    if (step < 1) return;
+    switch (project->Kind()) {
+    case TQBK::kTextBook: GoTextStep(step - 1); break;
+    case TQBK::kMagazine: GoMagazineStep(step - 1); break;
+    case TQBK::kFlashBook: GoFlashStep(step - 1); break;
+    case TQBK::kPictureBook: GoPictureStep(step - 1); break;
+    default: break;
+    }
+}
+
+void TWorkflow::suiImageButton67Click() {
+    if (main_.Building) return;
+    main_.PageBuildQBKFile->Panel_DoQBKProgress->hide();
+    switch (main_.ProjectKind()) {
+    case TQBK::kTextBook: GoTextStep(0); break;
+    case TQBK::kMagazine: GoMagazineStep(0); break;
+    case TQBK::kFlashBook: GoFlashStep(0); break;
+    case TQBK::kPictureBook: GoPictureStep(0); break;
+    default: break;
+    }
+}
+
+void TWorkflow::PageControlPageChanged(int index) {
+    if (index == 1 && !main_.BackgroundListLoaded) main_.BackgroundListLoaded = true;
+}
+
+void TWorkflow::ReturnToTypeMenu() {
+    main_.CurrentProject.reset();
+    main_.PageControl->setCurrentIndex(0);
+    TPageEditQBKFile* edit = main_.PageEditQBKFile;
+    edit->Panel_ImporteBOOKPic->hide();
+    edit->Panel_eBOOKImage->hide();
+    for (QWidget* hidden : {static_cast<QWidget*>(main_.Btn_Prior), static_cast<QWidget*>(main_.Btn_Next),
+                            main_.Panel_Text, main_.Panel_Magazine, main_.Panel_flash,
+                            edit->Panel_SelectTools,
+                            static_cast<QWidget*>(edit->TxtPageFlash->Lab_eBOOKPageNOa)})
+        hidden->hide();
+    TPageBackgroundSet* background = main_.PageBackgroundSet;
+    background->PrivewWindow->Clear();
+    background->edtimg->clear();
+    background->edtmusic->clear();
+    // Fields of the other pages, found by name so each page keeps its own controls.
+    for (const char* name : {"Edit_Localseal", "Edit_RecordAudio_Time", "Edit_ImportAudioFile",
+                             "Edit_RecordVideo_Time", "Edit_ImportVideoFile"})
+        if (auto* field = main_.findChild<QLineEdit*>(QLatin1String(name))) field->clear();
+    if (auto* preview = main_.findChild<TImage*>(QStringLiteral("Image_PictureLibPreview"))) preview->Clear();
+    if (auto* preview = main_.findChild<TImage*>(QStringLiteral("Image_eBOOKPreview"))) preview->Clear();
+    TPageBuildQBKFile* build = main_.PageBuildQBKFile;
+    if (build->Cmb_Sortone->count() > 0) build->Cmb_Sortone->setCurrentIndex(0);
+    if (build->Cmb_SortTwo->count() > 0) build->Cmb_SortTwo->setCurrentIndex(0);
+    build->Edit_BookName->clear();
+    build->Edit_AuthorName->clear();
+    build->Memo1->clear();
+    main_.BookBuilt = false;
+    main_.Panel_PageControl->hide();
+    RebuildPageStrip(0);
+    Shape_PageButton->hide();
+    DeleteFolderOf(main_.Folders.Tmp1Dir);
+    DeleteFolderOf(main_.Folders.Tmp2Dir);
+    QDir().mkpath(main_.Folders.Tmp1Dir);
+    QDir().mkpath(main_.Folders.Tmp2Dir);
+    main_.MagTextBoxFont.FontStyle = 0;
+    main_.MagTextBoxFont.FontAlign = 0;
+    main_.CoverTextFont.FontStyle = 0;
+    main_.CoverTextFont.FontAlign = 0;
+}
+
+// --- Text books
+
+void TWorkflow::Cmb_FontNameaChange(QObject* control) {
+    TTxtPageFont* font = main_.PageEditQBKFile->TxtPageFont;
+    TTextDocFont& f = main_.TextDocFont;
+    switch (TagOf(control)) {
+    case 0: f.FontName = font->Cmb_FontNamea->currentText(); break;
+    case 1: f.FontSize = static_cast<std::uint8_t>(font->Cmb_FontSizea->currentText().toInt()); break;
+    case 2: f.LineSpace = static_cast<std::uint8_t>(font->Cmb_LindeSpace->currentText().toInt()); break;
+    case 3: f.FontColor = font->suiColorBox1->Selected(); break;
+    case 4: f.CharSpace = static_cast<std::uint8_t>(font->Cmb_CharSpace->currentText().toInt()); break;
+    default: break;
+    }
+}
+
+void TWorkflow::rg_dispmodeClick() {
+    main_.TextDocFont.Horizontal = main_.PageEditQBKFile->TxtPageFont->rg_dispmode_Heng->isChecked() ? 1 : 0;
+}
+
+void TWorkflow::suiImageButton17Click() {
+    platform::TQBKMakerCtl* editor = main_.Editor();
+    if (editor == nullptr) return;
+    const TTextDocFont& f = main_.TextDocFont;
+    editor->SetTextFontFamily(f.FontName);
+    editor->SetTextFontSize(f.FontSize);
+    editor->SetTextLineSpace(f.LineSpace);
+    editor->SetWordSpace(f.CharSpace);
+    editor->SetTextFontColor(static_cast<std::int32_t>(f.FontColor));
+    editor->SetTextDirect(f.Horizontal);
+    editor->SetLeftMargin(main_.Settings.MargL);
+    editor->SetRightMargin(main_.Settings.MargR);
+    editor->SetTopMargin(main_.Settings.MargT);
+    editor->SetBottomMargin(main_.Settings.MargB);
+    editor->SetBackgroundImage(main_.CurrentProject ? main_.CurrentProject->Background() : QString());
+    const QString sample = main_.Folders.AppDir + QStringLiteral("TextDocTest.txt");
+    if (QFileInfo::exists(sample)) editor->PreTextView(sample);
+}
+
+void TWorkflow::suiImageButton18Click() {
+    platform::TQBKMakerCtl* editor = main_.Editor();
+    if (editor == nullptr) return;
+    const QString file = OpenFileDialog(&main_, QStringLiteral("Text Documents|*.txt"));
+    if (file.isEmpty()) return;
+    const int n = editor->AddText(file);
+    if (n > 2) {
+        editor->GotoPage(2);
+        RebuildPageStrip(n - 2);
+    } else {
+        editor->GotoPage(0);
+        RebuildPageStrip(0);
+    }
+}
+
+// --- Page strip
+
+void TWorkflow::RefreshStripMetrics() {
+    QWidget* content = PageScroll->widget();
+    const int width = strip_.empty() ? PageScroll->width()
+                                     : std::max(PageScroll->width(), strip_.back()->geometry().right() + 3);
+    content->resize(width, PageScroll->height());
+    QScrollBar* bar = PageScroll->horizontalScrollBar();
+    main_.StripViewWidth = PageScroll->viewport()->width();
+    main_.StripMax = width;
+    bar->setRange(0, std::max(0, width - main_.StripViewWidth));
+}
+
+void TWorkflow::ScrollStripTo(int position) {
+    PageScroll->horizontalScrollBar()->setValue(position);
+}
+
+void TWorkflow::AddStripButton() {
+    ScrollStripTo(0);
+    auto* b = new QToolButton(PageScroll->widget());
+    const int t = static_cast<int>(strip_.size()) + 1;
+    b->setObjectName(QStringLiteral("StripButton%1").arg(t));
+    b->setAutoRaise(true);
+    b->setGeometry(2 * t + 48 * (t - 1), 1, 48, 20);
+    b->setText(QStringLiteral("%1-%2").arg(2 * t - 1).arg(2 * t));
+    b->setFont(QFont(QStringLiteral("Arial"), 9));
+    b->setStyleSheet(QStringLiteral("color: rgb(27, 103, 155);"));
+    SetTag(b, t);
+    b->show();
+    connect(b, &QToolButton::clicked, this, [this, b] { StripButtonClick(b); });
+    strip_.push_back(b);
+    RefreshStripMetrics();
+    Shape_PageButton->setGeometry(b->geometry().adjusted(-1, -1, 1, 1));
+    Shape_PageButton->show();
+    Shape_PageButton->raise();
+    ScrollStripTo(main_.StripPos);
+    RefreshStripMetrics();
+}
+
+void TWorkflow::RemoveLastStripButton() {
+    if (!strip_.empty()) {
+        delete strip_.back();
+        strip_.pop_back();
+        RefreshStripMetrics();
+    }
+    Shape_PageButton->setVisible(!strip_.empty() && Shape_PageButton->isVisible());
+}
+
+void TWorkflow::RebuildPageStrip(int count) {
+    while (!strip_.empty()) RemoveLastStripButton();
+    for (int i = 0; i < count; ++i) AddStripButton();
+}
+
+void TWorkflow::StripButtonClick(QToolButton* button) {
+    Shape_PageButton->setGeometry(button->geometry().adjusted(-1, -1, 1, 1));
+    Shape_PageButton->show();
+    if (platform::TQBKMakerCtl* editor = main_.Editor()) editor->GotoPage(TagOf(button) + 1);
+}
+
+void TWorkflow::suiImageButton65Click() {
+    if (main_.StripMax - main_.StripViewWidth - main_.StripPos > 0) {
+        main_.StripPos += kStripStep;
+        ScrollStripTo(main_.StripPos);
+    }
+}
+
+void TWorkflow::suiImageButton66Click() {
+    if (main_.StripPos - kStripStep >= 0) {
+        main_.StripPos -= kStripStep;
+        ScrollStripTo(main_.StripPos);
+    }
+}
+
+void TWorkflow::suiImageButton63Click() {
+    suiImageButton66Click();
+    const bool vertical = main_.ProjectKind() == TQBK::kTextBook && main_.TextDocFont.Horizontal != 1;
+    if (platform::TQBKMakerCtl* editor = main_.Editor()) editor->GotoPage(vertical ? 1 : 0);
+}
+
+void TWorkflow::suiImageButton64Click() {
+    suiImageButton65Click();
+    const bool vertical = main_.ProjectKind() == TQBK::kTextBook && main_.TextDocFont.Horizontal != 1;
+    if (platform::TQBKMakerCtl* editor = main_.Editor()) editor->GotoPage(vertical ? 0 : 1);
+}
+
+void TWorkflow::Btn_AddPageClick() {
+    platform::TQBKMakerCtl* editor = main_.Editor();
+    if (main_.ProjectKind() != TQBK::kMagazine || editor == nullptr) return;
+    AddStripButton();
+    editor->InsertPage(0);
+}
+
+void TWorkflow::Btn_DeletePageClick() {
+    platform::TQBKMakerCtl* editor = main_.Editor();
+    if (main_.ProjectKind() != TQBK::kMagazine || editor == nullptr) return;
+    const int total = editor->GetTotalPage();
+    const int current = editor->GetCurPage();
+    if (current == 0) {
+        Message(QStringLiteral("MSG_CANTDELETECOVERPAGE"), QStringLiteral("无法删除封面"));
+    } else if (current == 1) {
+        Message(QStringLiteral("MSG_CANTDELETEBACKCOVERPAGE"), QStringLiteral("无法删除封底页"));
+    } else if (total <= 2) {
+        Message(QStringLiteral("MSG_CANTDELETELeastPage"), QStringLiteral("已删除至最少页，无法再删除"));
+    } else if (editor->GetTotalPage() >= 3) {
+        editor->RemoveCurPage();
+        RemoveLastStripButton();
+    }
+}
+
+// --- Make page
+
+QString TWorkflow::ReaderBookDir() const {
+    const auto path = main_.Registry().GetString(platform::RegistryRoot::CurrentUser, kReaderKey, u"Path");
+    if (!path) return {};
+    return QFileInfo(FromU16(*path)).absolutePath() + QStringLiteral("/Reader/QBK/");
+}
+
+void TWorkflow::Edit_BookNameChange() {
+    if (filtering_) return;
+    QLineEdit* field = main_.PageBuildQBKFile->Edit_BookName;
+    QString offending;
+    const QString cleaned = FilterBookName(field->text(), &offending);
+    if (offending.isEmpty()) return;
+    const QString text = QStringLiteral("错误的书名，不可含有字符: \"%1\" !书名不超过20个字符其不可包含系列字符%2%3")
+                             .arg(offending, QStringLiteral("\r\n"), ForbiddenBookNameChars());
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("QBKMaker"), text, QMessageBox::Ok, &main_);
+    RunModal(box);
+    filtering_ = true;
+    field->setText(cleaned);
+    filtering_ = false;
+}
+
+void TWorkflow::suiImageButton16Click(TsuiImageButton* button) {
+    switch (TagOf(button)) {
+    case 0: MakeBook(); break;
+    case 1: SaveDraft(); break;
+    case 2: Upload(); break;
+    default: break;
+    }
+}
+
+bool TWorkflow::NamesGiven(const QString& name, const QString& author) {
+    TPageBuildQBKFile* build = main_.PageBuildQBKFile;
+    if (name.isEmpty()) {
+        Message(QStringLiteral("MSG_PLEASEINPUTBOOKNAME"), QStringLiteral("请输入书籍名称"));
+        build->Edit_BookName->setFocus();
+        return false;
+    }
+    if (author.isEmpty()) {
+        Message(QStringLiteral("MSG_PLEASEINPUTAUTHORNAME"), QStringLiteral("请输入作者名称"));
+        build->Edit_AuthorName->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TWorkflow::MakeBook() {
+    TQBK* project = main_.CurrentProject.get();
+    platform::TQBKMakerCtl* editor = main_.Editor();
+    if (project == nullptr) return;
+    TPageBuildQBKFile* build = main_.PageBuildQBKFile;
+    const QString name = build->Edit_BookName->text().trimmed();
+    const QString author = build->Edit_AuthorName->text().trimmed();
+    if (!NamesGiven(name, author)) return;
+    const int kind = project->Kind();
+    if (kind == TQBK::kPictureBook) return;  // the picture-book list makes its own books
+    const int total = editor != nullptr ? editor->GetTotalPage() : 0;
+    if (editor == nullptr || (kind == TQBK::kFlashBook && project->FlashMovie().isEmpty()) ||
+        ((kind == TQBK::kMagazine || kind == TQBK::kTextBook) && total <= 2)) {
+        Message(QStringLiteral("MSG_PLEASELOADFILE"), QStringLiteral("请导入文件"));
+        return;
+    }
+    main_.Building = true;
+    struct Clear {
+        TFrmMain& main;
+        ~Clear() {
+            main.Building = false;
+            main.PageBuildQBKFile->Panel_DoQBKProgress->hide();
+        }
+    } clear{main_};
+    const int first = build->Cmb_Sortone->currentIndex();
+    const int second = build->Cmb_SortTwo->currentIndex();
+    const std::int32_t id2 = main_.BookCategories->SecondLevelId(first, second);
+    project->SetBookName(name);
+    project->SetAuthorName(author);
+    project->SetSortOne(main_.BookCategories->FirstLevelId(first));
+    project->SetSortTwo(id2);
+    project->SetMemo(build->Memo1->toPlainText());
+
+    const QString readerDir = ReaderBookDir();
+    if (!readerDir.isEmpty() && QFileInfo(readerDir).isDir()) {
+        main_.BuiltBookPath = readerDir + name + QStringLiteral(".QBK");
+        if (QFileInfo::exists(main_.BuiltBookPath)) {
+            Message(QStringLiteral("MSG_EXISTSSAMEQBKFILE"),
+                    QStringLiteral("书名为<<%S>>的书籍文件已经存在，请重新设置书籍名称"),
+                    build->Edit_BookName->text());
+            build->Edit_BookName->setFocus();
+            return;
+        }
+    } else {
+        QString chosen = SaveFileDialog(&main_, QStringLiteral("QBK Files |*.QBK"), name);
+        if (chosen.isEmpty()) return;
+        if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".QBK");
+        main_.BuiltBookPath = chosen;
+    }
+    main_.BookBuilt = false;
+
+    build->Panel_DoQBKProgress->show();
+    build->Panel_DoQBKProgress->repaint();
+    QApplication::processEvents();
+    editor->SetBookType(static_cast<std::int16_t>(id2));
+    editor->SetBackgroundImage(project->Background());
+    editor->SetAuthor(author);
+    editor->SetBookName(name);
+    editor->SetBackgroundAudio(QString());
+    const QString music = project->GetMusic();
+    if (!music.isEmpty()) {
+        if (const int type = MusicTypeOf(music)) editor->SetMusicType(static_cast<std::int16_t>(type));
+        editor->SetBackgroundAudio(music);
+    } else {
+        editor->SetMusicType(0);
+    }
+    int r = 0;
+    if (kind == TQBK::kTextBook)
+        r = editor->SaveTextQBK(main_.BuiltBookPath);
+    else if (kind == TQBK::kFlashBook)
+        r = editor->SaveFlashQBK(main_.BuiltBookPath);
+    else
+        r = editor->SaveMagQBK(main_.BuiltBookPath, 0);
+    build->Panel_DoQBKProgress->hide();
+    if (r == 1) {
+        main_.BookBuilt = true;
+        ShowMessageBox(name + QStringLiteral(".qbk ") +
+                           LangText(QStringLiteral("MSG_MAKEQBKOK"),
+                                    QStringLiteral("制作成功,已经保存至Tolvo Reader->我的书柜->书籍管理!")),
+                       false, 0);
+        ReturnToTypeMenu();
+    } else {
+        Message(QStringLiteral("MSG_MAKEQBKFAIL"), QStringLiteral("QBK文件制作失败[ErrorCode : %D]"),
+                QString::number(r));
+    }
+}
+
+void TWorkflow::SaveDraft() {
+    TQBK* project = main_.CurrentProject.get();
+    platform::TQBKMakerCtl* editor = main_.Editor();
+    if (project == nullptr || editor == nullptr) return;
+    TPageBuildQBKFile* build = main_.PageBuildQBKFile;
+    const QString name = build->Edit_BookName->text().trimmed();
+    const QString author = build->Edit_AuthorName->text().trimmed();
+    if (!NamesGiven(name, author)) return;
+    const QString draft = main_.Folders.DraftDir + build->Edit_BookName->text() + QStringLiteral(".ebb");
+    if (QFileInfo::exists(draft)) {
+        Message(QStringLiteral("MSG_SAMEDRAFTFILENAME"), QStringLiteral("该草稿文件已经存在，请重新设置书籍名称"));
+        build->Edit_BookName->setFocus();
+        return;
+    }
+    const int first = build->Cmb_Sortone->currentIndex();
+    project->SetBookName(name);
+    project->SetAuthorName(author);
+    project->SetSortOne(main_.BookCategories->FirstLevelId(first));
+    project->SetSortTwo(main_.BookCategories->SecondLevelId(first, build->Cmb_SortTwo->currentIndex()));
+    project->SetMemo(build->Memo1->toPlainText());
+    editor->SetBackgroundAudio(project->GetMusic());
+    QDir().mkpath(main_.Folders.DraftDir);
+    DeleteFolderOf(main_.Folders.Tmp1Dir);
+    QDir().mkpath(main_.Folders.Tmp1Dir);
+    const int r = editor->SaveMagQBK(main_.Folders.Tmp1Dir + name + QStringLiteral(".QBKx"), 1);
+    build->Panel_DoQBKProgress->hide();
+    if (r == 1 && project->PackDraft(draft))
+        Message(QStringLiteral("MSG_SAVEDRAFTFILEOK"), QStringLiteral("保存草稿文件成功"));
+    else
+        Message(QStringLiteral("MSG_SAVEDRAFTFILEFAIL"), QStringLiteral("保存草稿文件失败"));
+}
+
+void TWorkflow::Upload() {
+    TQBK* project = main_.CurrentProject.get();
+    if (!main_.BookBuilt || project == nullptr || !QFileInfo::exists(main_.BuiltBookPath)) return;
+    TQBKSeedInfo seed;
+    seed.BookFile = main_.BuiltBookPath;
+    const QString thumb = TempFolder() + NewGuidText() + QStringLiteral(".Jpg");
+    if (QFileInfo::exists(project->Cover()) &&
+        MakeJpegThumbnail(project->Cover(), thumb, main_.Settings.SeedCoverWidth,
+                          main_.Settings.SeedCoverHeight) == 1)
+        seed.CoverThumb = thumb;
+    seed.BookName = project->BookName();
+    seed.AuthorName = project->AuthorName();
+    seed.Sort = QString::number(project->SortOne());
+    seed.Memo = project->Memo();
+    if (UploadBook(seed) == 1) {
+        Message(QStringLiteral("MSG_UPLoadQBKOK"), QStringLiteral("上传书籍成功"));
+        ReturnToTypeMenu();
+    } else {
+        Message(QStringLiteral("MSG_UPLoadQBKFail"), QStringLiteral("上传书籍失败"));
+    }
+}
+
+int TWorkflow::UploadBook(const TQBKSeedInfo& seed) {
+    const auto path = main_.Registry().GetString(platform::RegistryRoot::LocalMachine, kRelaydockKey, u"Path");
+    const QString exe = path ? FromU16(*path) : QString();
+    if (exe.isEmpty() || !QFileInfo(exe).isFile()) return 0;
+    if (!QFileInfo::exists(seed.BookFile)) return 2;
+    const QStringList arguments{QStringLiteral("-QBK ") + seed.BookFile,
+                                QStringLiteral("-BOOKNAME ") + seed.BookName,
+                                QStringLiteral("-BOOKCOVER ") + seed.CoverThumb,
+                                QStringLiteral("-BOOKAUTHOR ") + seed.AuthorName,
+                                QStringLiteral("-BOOKSORT ") + seed.Sort,
+                                QStringLiteral("-BOOKMEMO ") + seed.Memo,
+                                QStringLiteral("-MAKE"),
+                                QStringLiteral("-CLEAR")};
+    for (const QString& argument : arguments) StartProcess(exe, {argument});
+    return 1;
+}
+
+}  // namespace maker

@@ -1,0 +1,128 @@
+// TWorkflow: the road an author walks through the main window. The book-type menu starts a
+// project, the step functions move between the notebook pages of its kind, the page strip keeps
+// step with the editor's pages, and the make page turns the project into a book file. Pages call
+// it; it owns no page.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class QFrame;
+class QScrollArea;
+class QToolButton;
+
+namespace maker {
+
+class TFrmMain;
+class TsuiImageButton;
+
+// The six texts handed to the download-centre program, in this order.
+struct TQBKSeedInfo {
+    QString BookFile;
+    QString CoverThumb;
+    QString BookName;
+    QString AuthorName;
+    QString Sort;
+    QString Memo;
+};
+
+// Starts a program with its arguments, each its own argument-vector element, without waiting.
+// Tests replace it to record the starts.
+using ProcessStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
+ProcessStarter SetProcessStarter(ProcessStarter starter);
+// Opens an address with the desktop's URL opener. Tests replace it.
+using UrlOpener = std::function<void(const QString& url)>;
+UrlOpener SetUrlOpener(UrlOpener opener);
+
+// Makes the book-name field's text legal: the text with blanks removed at both ends and every
+// forbidden character removed; offending is set to the first forbidden character found (in the
+// order of the list), or stays empty.
+QString FilterBookName(const QString& text, QString* offending);
+// The 22 characters a book name may not hold, in the order they are looked for.
+const QString& ForbiddenBookNameChars();
+// 1 for ".MP3", 2 for ".WMA", 3 for ".MID" (any case); 0 for any other extension.
+int MusicTypeOf(const QString& path);
+
+class TWorkflow : public QObject {
+public:
+    explicit TWorkflow(TFrmMain& main);
+    ~TWorkflow() override;
+
+    // The container library's file name in the program folder.
+    static QString ContainerLibraryName();
+
+    // --- Menu and steps
+    void Main_FlashFSCommand(const QString& command, const QString& arguments);
+    void PlaceDefaultCovers();
+    void GoTextStep(int step);
+    void GoMagazineStep(int step);
+    void GoFlashStep(int step);
+    void GoPictureStep(int step);
+    void ReturnToTypeMenu();
+    void Btn_NextClick();
+    void Btn_PriorClick();
+    void suiImageButton67Click();
+    void StepButtonClick(TsuiImageButton* button);
+    void PageControlPageChanged(int index);
+
+    // --- Text books
+    void Cmb_FontNameaChange(QObject* control);
+    void rg_dispmodeClick();
+    void suiImageButton17Click();  // preview
+    void suiImageButton18Click();  // import
+
+    // --- Page strip
+    void AddStripButton();
+    void RemoveLastStripButton();
+    void RebuildPageStrip(int count);
+    void StripButtonClick(QToolButton* button);
+    void Btn_AddPageClick();
+    void Btn_DeletePageClick();
+    void suiImageButton63Click();  // "Cover"
+    void suiImageButton64Click();  // "backCover"
+    void suiImageButton65Click();  // "TurnPageNext"
+    void suiImageButton66Click();  // "TurnPagePrior"
+    const std::vector<QToolButton*>& StripButtons() const { return strip_; }
+
+    // --- Make page
+    void Edit_BookNameChange();
+    void suiImageButton16Click(TsuiImageButton* button);
+    // 0: download-centre program not found; 2: book file missing; 1: handed over.
+    int UploadBook(const TQBKSeedInfo& seed);
+    // The reader's book folder from its registry value, or empty.
+    QString ReaderBookDir() const;
+
+    TsuiImageButton* Btn_DeletePage;
+    TsuiImageButton* Btn_AddPage;
+    TsuiImageButton* suiImageButton63;
+    TsuiImageButton* suiImageButton64;
+    TsuiImageButton* suiImageButton65;
+    TsuiImageButton* suiImageButton66;
+    QWidget* Panel3;
+    QScrollArea* PageScroll;
+    QFrame* Shape_PageButton;
+
+private:
+    void CreateStripControls();
+    void Connect();
+    // The common rules of the step functions; false when step is the current one.
+    bool EnterStep(int step, int lastStep, const std::vector<TsuiImageButton*>& buttons);
+    void ShowCoverSnapshot(bool flash);
+    void RefreshStripMetrics();
+    void ScrollStripTo(int position);
+    // False (with the message and the focus on the field) when the name or the author is empty.
+    bool NamesGiven(const QString& name, const QString& author);
+    void MakeBook();
+    void SaveDraft();
+    void Upload();
+    void Message(const QString& key, const QString& fallback, const QString& value = {});
+
+    TFrmMain& main_;
+    std::vector<QToolButton*> strip_;
+    bool filtering_ = false;
+};
+
+}  // namespace maker

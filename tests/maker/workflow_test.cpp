@@ -1,0 +1,504 @@
+// The author's road through the main window with the real page editor control: the book-type
+// menu, the steps, text import and the page strip, and books made from the make page and read
+// back with the container library.
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include "dialogs.h"
+#include "frm_main.h"
+#include "frm_message_box.h"
+#include "maker_app_fixtures.h"
+#include "pages/page_build_qbk.h"
+#include "pages/page_edit_qbk.h"
+#include "pages/txt_page_font.h"
+#include "pages/txt_page_import.h"
+#include "platform/qt/tqbk_maker_ctl.h"
+#include "platform/registry_store.h"
+#include "tqbk.h"
+#include "widgets.h"
+#include "workflow.h"
+
+namespace {
+
+using maker::TFrmMain;
+using maker::TQBK;
+using maker_test::FolderOf;
+using maker_test::WriteFile;
+using testing_support::ScopedEnv;
+
+QString BinDir() { return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")) + QLatin1Char('/'); }
+
+std::u16string U16(const QString& text) { return text.toStdU16String(); }
+
+// The container library's readers, loaded as the maker's editor loads it.
+class BookReader {
+public:
+    BookReader() : module_(::dlopen((BinDir() + "libOmbrevix.so").toUtf8().constData(), RTLD_NOW | RTLD_LOCAL)) {}
+    ~BookReader() {
+        if (module_ != nullptr) ::dlclose(module_);
+    }
+    bool Loaded() const { return module_ != nullptr; }
+    int MaterialType(const QString& book) const {
+        using Fn = int (*)(const char16_t*, int*);
+        int type = -1;
+        reinterpret_cast<Fn>(::dlsym(module_, "GetMatType"))(U16(book).c_str(), &type);
+        return type;
+    }
+    QString Text(const char* getter, const QString& book) const {
+        using Fn = int (*)(const char16_t*, char16_t*);
+        char16_t buffer[256] = {};
+        if (reinterpret_cast<Fn>(::dlsym(module_, getter))(U16(book).c_str(), buffer) != 1) return {};
+        return QString::fromUtf16(buffer);
+    }
+
+private:
+    void* module_;
+};
+
+class Workflow : public testing::Test {
+protected:
+    Workflow() : lang_("LANG", "zh_CN.UTF-8"), all_("LC_ALL", std::nullopt),
+                 engine_("QBK_FLASH_ENGINE", "off"),
+                 registry_("QBK_REGISTRY_DIR", (dir_ / "registry").string()) {
+        app_ = FolderOf(dir_) + "app/";
+        QDir().mkpath(app_);
+        QFile::link(BinDir() + "libOmbrevix.so", app_ + "libOmbrevix.so");
+        previousModal_ = maker::SetModalAnswer([this](QDialog& dialog) {
+            if (auto* box = qobject_cast<maker::TFrm_MessageBox*>(&dialog))
+                messages_ << box->Memo1->toPlainText();
+            else if (auto* plain = qobject_cast<QMessageBox*>(&dialog))
+                messages_ << plain->text();
+            return 1;
+        });
+        previousFile_ = maker::SetFileAnswer([this](maker::FileDialogKind kind, const QString&, const QString& name) {
+            suggested_ = name;
+            return kind == maker::FileDialogKind::Open ? openAnswer_ : saveAnswer_;
+        });
+        maker::TStartOptions options;
+        options.AppDir = app_;
+        options.AppDirWritable = true;
+        options.UserDataDir = FolderOf(dir_) + "user/";
+        options.RegistryDir = FolderOf(dir_) + "registry";
+        options.ModuleDir = BinDir();
+        main_ = std::make_unique<TFrmMain>(options);
+        flow_ = main_->Workflow;
+    }
+    ~Workflow() override {
+        main_.reset();
+        maker::SetModalAnswer(previousModal_);
+        maker::SetFileAnswer(previousFile_);
+    }
+
+    platform::TQBKMakerCtl& Editor() { return *main_->Editor(); }
+    int Page() const { return main_->PageControl->currentIndex(); }
+    void Menu(const char* argument) { flow_->Main_FlashFSCommand(QStringLiteral("qbk"), QLatin1String(argument)); }
+    QString Text(int paragraphs) {
+        QString text;
+        for (int i = 0; i < paragraphs; ++i)
+            text += QStringLiteral("第%1段。这是一段用来排版的文字，内容并不重要，只是要足够长。\n").arg(i).repeated(4);
+        const QString path = FolderOf(dir_) + QStringLiteral("text%1.txt").arg(paragraphs);
+        WriteFile(path, text.toStdString());
+        return path;
+    }
+    void FillMakePage(const QString& name) {
+        maker::TPageBuildQBKFile* build = main_->PageBuildQBKFile;
+        build->Edit_BookName->setText(name);
+        build->Edit_AuthorName->setText(QStringLiteral("Lin"));
+    }
+    void Make() { flow_->suiImageButton16Click(main_->PageBuildQBKFile->suiImageButton16); }
+
+    testing_support::ScratchDir dir_;
+    ScopedEnv lang_;
+    ScopedEnv all_;
+    ScopedEnv engine_;
+    ScopedEnv registry_;  // the control module registers itself here
+    QString app_;
+    QStringList messages_;
+    QString openAnswer_;
+    QString saveAnswer_;
+    QString suggested_;
+    maker::ModalAnswer previousModal_;
+    maker::FileAnswer previousFile_;
+    std::unique_ptr<TFrmMain> main_;
+    maker::TWorkflow* flow_ = nullptr;
+};
+
+TEST_F(Workflow, MenuCommandPreparesEachKind) {
+    auto* missing = main_->findChild<QLabel*>(QStringLiteral("Lab_EditorMissing"));
+    ASSERT_NE(main_->Editor(), nullptr) << (missing ? missing->text().toStdString() : std::string());
+    struct Case {
+        const char* argument;
+        int kind;
+        QWidget* TFrmMain::*bar;
+        bool pageButtons;
+        int page;
+    };
+    const Case cases[] = {
+        {"1", TQBK::kTextBook, &TFrmMain::Panel_Text, false, 1},
+        {"2", TQBK::kMagazine, &TFrmMain::Panel_Magazine, true, 1},
+        {"3", TQBK::kFlashBook, &TFrmMain::Panel_flash, false, 3},
+        {"5", TQBK::kPictureBook, &TFrmMain::Panel_flash, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        main_->suiImageButton67->click();
+        ASSERT_EQ(main_->CurrentProject, nullptr);
+        Menu(c.argument);
+        ASSERT_NE(main_->CurrentProject, nullptr);
+        EXPECT_EQ(main_->ProjectKind(), c.kind);
+        EXPECT_EQ(main_->CurrentProject->Step(), 1);
+        EXPECT_FALSE((main_.get()->*c.bar)->isHidden());
+        EXPECT_EQ(!flow_->Btn_DeletePage->isHidden(), c.pageButtons);
+        EXPECT_EQ(!flow_->Btn_AddPage->isHidden(), c.pageButtons);
+        EXPECT_EQ(Page(), c.page);
+        EXPECT_FALSE(main_->Btn_Prior->isHidden());
+    }
+    main_->suiImageButton67->click();
+    Menu("1");
+    maker::TTxtPageFont* font = main_->PageEditQBKFile->TxtPageFont;
+    EXPECT_EQ(font->Cmb_FontSizea->currentText(), "14");
+    EXPECT_EQ(font->Cmb_LindeSpace->currentText(), "9");
+    EXPECT_EQ(font->Cmb_CharSpace->currentText(), "2");
+    EXPECT_EQ(main_->TextDocFont.FontSize, 14);
+    EXPECT_EQ(main_->TextDocFont.LineSpace, 9);
+    EXPECT_EQ(main_->TextDocFont.CharSpace, 2);
+    // The preview sends exactly these values.
+    flow_->suiImageButton17Click();
+    EXPECT_EQ(Editor().TextFontSize(), 14);
+    EXPECT_EQ(Editor().TextLineSpace(), 9);
+    EXPECT_EQ(Editor().WordSpace(), 2);
+
+    // Other commands and arguments are ignored.
+    maker::TQBK* project = main_->CurrentProject.get();
+    flow_->Main_FlashFSCommand(QStringLiteral("QBK"), QStringLiteral("2"));
+    flow_->Main_FlashFSCommand(QStringLiteral("qbk"), QStringLiteral("6"));
+    flow_->Main_FlashFSCommand(QStringLiteral("qbk"), QStringLiteral(" 2"));
+    EXPECT_EQ(main_->CurrentProject.get(), project);
+}
+
+TEST_F(Workflow, HelpOpensTheAddressAlone) {
+    QStringList opened;
+    const maker::UrlOpener previous = maker::SetUrlOpener([&opened](const QString& url) { opened << url; });
+    main_->Settings.HelpUrl = QStringLiteral("http://help.example/a b?x=1");
+    Menu("4");
+    main_->Settings.HelpUrl.clear();
+    Menu("4");
+    maker::SetUrlOpener(previous);
+    EXPECT_EQ(opened, QStringList{"http://help.example/a b?x=1"});
+    EXPECT_EQ(main_->CurrentProject, nullptr);
+    EXPECT_EQ(Page(), 0);
+    EXPECT_FALSE(main_->Btn_Next->isHidden());
+    main_->Btn_Next->click();  // without a project nothing happens
+    EXPECT_EQ(Page(), 0);
+}
+
+TEST_F(Workflow, NextAndPriorWalkEveryStep) {
+    struct Case {
+        const char* argument;
+        std::vector<int> pages;  // PageControl page of steps 1..n
+        std::vector<int> side;   // Notebook_TxtPage page on page 3, -1 elsewhere
+    };
+    const Case cases[] = {
+        {"1", {1, 3, 3, 4}, {-1, 0, 1, -1}},
+        {"2", {1, 2, 3, 4}, {-1, -1, 3, -1}},
+        {"3", {3, 4}, {2, -1}},
+        {"5", {3, 4}, {2, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        Menu(c.argument);
+        const int last = static_cast<int>(c.pages.size());
+        for (int step = 1; step <= last; ++step) {
+            EXPECT_EQ(main_->CurrentProject->Step(), step);
+            EXPECT_EQ(Page(), c.pages[step - 1]);
+            if (c.side[step - 1] >= 0) {
+                EXPECT_EQ(main_->PageEditQBKFile->Notebook_TxtPage->currentIndex(), c.side[step - 1]);
+            }
+            EXPECT_EQ(main_->Btn_Next->isHidden(), step == last);
+            EXPECT_EQ(main_->Panel_PageControl->isHidden(), !(step == 3 && last == 4));
+            if (step < last) main_->Btn_Next->click();
+        }
+        main_->Btn_Next->click();  // nothing after the last step
+        EXPECT_EQ(main_->CurrentProject->Step(), last);
+        // Prior and "Step_SetType" wait while a book is being made.
+        main_->Building = true;
+        main_->Btn_Prior->click();
+        main_->suiImageButton67->click();
+        EXPECT_EQ(main_->CurrentProject->Step(), last);
+        main_->Building = false;
+        for (int step = last; step > 1; --step) {
+            main_->Btn_Prior->click();
+            EXPECT_EQ(main_->CurrentProject->Step(), step - 1);
+            EXPECT_EQ(Page(), c.pages[step - 2]);
+        }
+        WriteFile(main_->Folders.Tmp1Dir + "left.txt", "x");
+        main_->Btn_Prior->click();
+        EXPECT_EQ(main_->CurrentProject, nullptr);
+        EXPECT_EQ(Page(), 0);
+        EXPECT_TRUE(main_->Btn_Prior->isHidden());
+        EXPECT_TRUE(main_->Panel_Text->isHidden() && main_->Panel_Magazine->isHidden() &&
+                    main_->Panel_flash->isHidden());
+        EXPECT_TRUE(QDir(main_->Folders.Tmp1Dir).exists());
+        EXPECT_TRUE(QDir(main_->Folders.Tmp1Dir).isEmpty());
+    }
+}
+
+TEST_F(Workflow, StepButtonsJumpAndTheCurrentOneDoesNothing) {
+    Menu("1");
+    main_->Btn_Text_Edit->click();
+    EXPECT_EQ(main_->CurrentProject->Step(), 3);
+    EXPECT_EQ(main_->PageEditQBKFile->Notebook_TxtPage->currentIndex(), 1);
+    main_->PageControl->setCurrentIndex(2);
+    main_->Btn_Text_Edit->click();  // the current step: no page change
+    EXPECT_EQ(Page(), 2);
+    main_->Btn_Text_Background->click();
+    EXPECT_EQ(Page(), 1);
+    // The buttons of another kind's bar do nothing.
+    main_->Btn_Mag_PicLib->click();
+    EXPECT_EQ(main_->CurrentProject->Step(), 1);
+}
+
+TEST_F(Workflow, ImportRebuildsTheStripFromTheTextPages) {
+    Menu("1");
+    main_->Btn_Text_Edit->click();
+    openAnswer_ = Text(60);
+    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    const int longPages = Editor().GetTotalPage();
+    ASSERT_GT(longPages, 3);
+    EXPECT_EQ(Editor().GetCurPage(), 2);
+    EXPECT_EQ(static_cast<int>(flow_->StripButtons().size()), longPages - 2);
+    openAnswer_ = Text(8);
+    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    const int shortPages = Editor().GetTotalPage();
+    EXPECT_EQ(static_cast<int>(flow_->StripButtons().size()), shortPages - 2);
+    openAnswer_.clear();  // cancel: nothing changes
+    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    EXPECT_EQ(static_cast<int>(flow_->StripButtons().size()), shortPages - 2);
+
+    // A vertically written book has its cover on the other spread.
+    main_->PageEditQBKFile->TxtPageFont->rg_dispmode_Shu->setChecked(true);
+    EXPECT_EQ(main_->TextDocFont.Horizontal, 0);
+    flow_->suiImageButton63->click();
+    EXPECT_EQ(Editor().GetCurPage(), 1);
+    flow_->suiImageButton64->click();
+    EXPECT_EQ(Editor().GetCurPage(), 0);
+}
+
+TEST_F(Workflow, MagazineStripAppendsDeletesAndScrolls) {
+    Menu("2");
+    main_->Btn_Mag_Edit->click();
+    for (int i = 0; i < 3; ++i) flow_->Btn_AddPage->click();
+    const auto& strip = flow_->StripButtons();
+    ASSERT_EQ(strip.size(), 3U);
+    const QStringList captions{"1-2", "3-4", "5-6"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(strip[i]->text(), captions[i]);
+        EXPECT_EQ(strip[i]->geometry(), QRect(2 + 50 * i, 1, 48, 20));
+        EXPECT_EQ(maker::TagOf(strip[i]), i + 1);
+    }
+    EXPECT_EQ(Editor().GetTotalPage(), 5);
+    strip[1]->click();
+    EXPECT_EQ(Editor().GetCurPage(), 3);
+    EXPECT_EQ(flow_->Shape_PageButton->geometry(), strip[1]->geometry().adjusted(-1, -1, 1, 1));
+
+    // The refusals change nothing.
+    Editor().GotoPage(0);
+    flow_->Btn_DeletePage->click();
+    Editor().GotoPage(1);
+    flow_->Btn_DeletePage->click();
+    ASSERT_EQ(messages_, (QStringList{"无法删除封面", "无法删除封底页"}));
+    EXPECT_EQ(Editor().GetTotalPage(), 5);
+    EXPECT_EQ(flow_->StripButtons().size(), 3U);
+    // Deleting content page 2 removes the last button.
+    Editor().GotoPage(3);
+    flow_->Btn_DeletePage->click();
+    EXPECT_EQ(Editor().GetTotalPage(), 4);
+    ASSERT_EQ(flow_->StripButtons().size(), 2U);
+    EXPECT_EQ(flow_->StripButtons().back()->text(), "3-4");
+
+    // Scrolling by 50 while there is more to see; never below 0.
+    for (int i = 0; i < 10; ++i) flow_->Btn_AddPage->click();
+    EXPECT_GT(main_->StripMax, main_->StripViewWidth);
+    flow_->suiImageButton65->click();
+    EXPECT_EQ(main_->StripPos, 50);
+    main_->StripPos = 30;
+    flow_->suiImageButton66->click();
+    EXPECT_EQ(main_->StripPos, 30);
+    for (int i = 0; i < 20; ++i) flow_->suiImageButton65->click();
+    EXPECT_LE(main_->StripPos - 50, main_->StripMax - main_->StripViewWidth);
+
+    main_->suiImageButton67->click();
+    EXPECT_TRUE(flow_->StripButtons().empty());
+    EXPECT_TRUE(flow_->Shape_PageButton->isHidden());
+}
+
+TEST_F(Workflow, BookNameFilterShowsOneMessage) {
+    main_->PageBuildQBKFile->Edit_BookName->setText(QStringLiteral("my/book"));
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_[0].contains(QStringLiteral("\"/\"")));
+    EXPECT_TRUE(messages_[0].endsWith(QStringLiteral("\r\n") + maker::ForbiddenBookNameChars()));
+    EXPECT_EQ(main_->PageBuildQBKFile->Edit_BookName->text(), "mybook");
+    EXPECT_EQ(maker::ForbiddenBookNameChars().size(), 22);
+    QString offending;
+    EXPECT_EQ(maker::FilterBookName(QStringLiteral(" a b|c."), &offending), "a bc");
+    EXPECT_EQ(offending, ".");  // the full stop comes before the bar in the list
+}
+
+TEST(MusicType, ByExtension) {
+    EXPECT_EQ(maker::MusicTypeOf(QStringLiteral("/m/a.Mp3")), 1);
+    EXPECT_EQ(maker::MusicTypeOf(QStringLiteral("/m/a.wma")), 2);
+    EXPECT_EQ(maker::MusicTypeOf(QStringLiteral("/m/a.MID")), 3);
+    EXPECT_EQ(maker::MusicTypeOf(QStringLiteral("/m/a.ogg")), 0);
+}
+
+TEST_F(Workflow, MakeRefusals) {
+    Menu("2");
+    main_->Btn_Mag_MakeQBK->click();
+    Make();
+    main_->PageBuildQBKFile->Edit_BookName->setText(QStringLiteral("mag"));
+    Make();
+    main_->PageBuildQBKFile->Edit_AuthorName->setText(QStringLiteral("Ann"));
+    Make();  // only the cover spreads
+    EXPECT_EQ(messages_, (QStringList{"请输入书籍名称", "请输入作者名称", "请导入文件"}));
+    EXPECT_FALSE(main_->Building);
+    main_->suiImageButton67->click();
+    Menu("3");
+    main_->Btn_Next->click();
+    FillMakePage(QStringLiteral("movie"));
+    Make();  // a Flash book without a movie
+    EXPECT_EQ(messages_.last(), "请导入文件");
+    EXPECT_NE(main_->CurrentProject, nullptr);
+}
+
+TEST_F(Workflow, BooksMadeFromTheMakePageReadBack) {
+    BookReader reader;
+    ASSERT_TRUE(reader.Loaded());
+    // A text book through the save dialog.
+    Menu("1");
+    main_->Btn_Text_Edit->click();
+    openAnswer_ = Text(20);
+    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    main_->Btn_Next->click();
+    FillMakePage(QStringLiteral("Rivers"));
+    saveAnswer_ = FolderOf(dir_) + "Rivers.QBK";
+    const QString music = app_ + "song.Mp3";
+    WriteFile(music, "ID3");
+    main_->CurrentProject->SetMusic(music);
+    Make();
+    EXPECT_EQ(suggested_, "Rivers");
+    ASSERT_TRUE(QFileInfo::exists(saveAnswer_)) << messages_.join('|').toStdString();
+    EXPECT_EQ(Editor().MusicType(), 1);
+    EXPECT_EQ(reader.MaterialType(saveAnswer_), 3);
+    EXPECT_EQ(reader.Text("GetBookName", saveAnswer_), "Rivers");
+    EXPECT_EQ(reader.Text("GetAutorName", saveAnswer_), "Lin");
+    EXPECT_TRUE(messages_.last().startsWith("Rivers.qbk "));
+    EXPECT_EQ(main_->CurrentProject, nullptr);  // back at the menu
+    EXPECT_EQ(Page(), 0);
+    EXPECT_FALSE(main_->Building);
+
+    // A magazine into the reader's book folder; a second one of that name is refused.
+    const QString readerDir = FolderOf(dir_) + "reader/Reader/QBK/";
+    QDir().mkpath(readerDir);
+    main_->Registry().SetString(platform::RegistryRoot::CurrentUser, u"Software\\Ombrevix\\Tolvo\\Reader",
+                                u"Path", U16(FolderOf(dir_) + "reader/QBKReader"));
+    for (int round = 0; round < 2; ++round) {
+        Menu("2");
+        main_->Btn_Mag_Edit->click();
+        flow_->Btn_AddPage->click();
+        WriteFile(app_ + "p.bmp", "");
+        maker_test::WritePicture(app_ + "p.bmp", 40, 30);
+        Editor().AddImage(app_ + "p.bmp", 10, 10, 40, 30, 0);
+        main_->Btn_Next->click();
+        FillMakePage(QStringLiteral("Views"));
+        const QString ogg = app_ + "tune.ogg";
+        WriteFile(ogg, "OggS");
+        main_->CurrentProject->SetMusic(ogg);
+        Editor().SetMusicType(7);
+        saveAnswer_ = FolderOf(dir_) + "never.QBK";
+        messages_.clear();
+        Make();
+        if (round == 0) {
+            ASSERT_TRUE(QFileInfo::exists(readerDir + "Views.QBK")) << messages_.join('|').toStdString();
+            EXPECT_EQ(Editor().MusicType(), 7);  // .ogg keeps the previous type
+            EXPECT_EQ(reader.MaterialType(readerDir + "Views.QBK"), 2);
+            EXPECT_EQ(reader.Text("GetBookName", readerDir + "Views.QBK"), "Views");
+        } else {
+            EXPECT_EQ(messages_, QStringList{"书名为<<Views>>的书籍文件已经存在，请重新设置书籍名称"});
+            EXPECT_NE(main_->CurrentProject, nullptr);
+            EXPECT_FALSE(main_->Building);
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(saveAnswer_));
+    main_->suiImageButton67->click();
+
+    // A Flash book.
+    const QString movie = FolderOf(dir_) + "movie.swf";
+    maker_test::WriteMovie(movie, 550, 400, 10);
+    {
+        QFile file(movie);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        bytes.chop(2);  // the end tag goes last again after the padding
+        QByteArray pad(6000, 'q');
+        // A long tag of an unused type carries the padding.
+        const quint16 header = static_cast<quint16>((1000 << 6) | 0x3F);
+        bytes.append(static_cast<char>(header & 0xFF)).append(static_cast<char>(header >> 8));
+        const quint32 length = static_cast<quint32>(pad.size());
+        for (int i = 0; i < 4; ++i) bytes.append(static_cast<char>((length >> (8 * i)) & 0xFF));
+        bytes.append(pad).append(QByteArray(2, '\0'));
+        const quint32 total = static_cast<quint32>(bytes.size());
+        for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>((total >> (8 * i)) & 0xFF);
+        file.resize(0);
+        file.seek(0);
+        file.write(bytes);
+    }
+    Menu("3");
+    ASSERT_EQ(Editor().AddFlashQBK(movie), 1);
+    main_->CurrentProject->SetFlashMovie(movie);
+    main_->Btn_Next->click();
+    FillMakePage(QStringLiteral("Film"));
+    Make();
+    ASSERT_TRUE(QFileInfo::exists(readerDir + "Film.QBK")) << messages_.join('|').toStdString();
+    EXPECT_EQ(reader.MaterialType(readerDir + "Film.QBK"), 4);
+    EXPECT_EQ(reader.Text("GetAutorName", readerDir + "Film.QBK"), "Lin");
+}
+
+TEST_F(Workflow, UploadStartsTheDownloadCentreEightTimes) {
+    std::vector<QStringList> starts;
+    const maker::ProcessStarter previous = maker::SetProcessStarter(
+        [&starts](const QString& program, const QStringList& arguments) {
+            starts.push_back(QStringList{program} + arguments);
+            return true;
+        });
+    maker::TQBKSeedInfo seed{FolderOf(dir_) + "my \"book\".QBK", QString(), QStringLiteral("a\" -x"),
+                             QStringLiteral("Ann"), QStringLiteral("3"), QStringLiteral("m")};
+    EXPECT_EQ(flow_->UploadBook(seed), 0);  // no download-centre program
+    const QString exe = FolderOf(dir_) + "relay";
+    WriteFile(exe, "#!/bin/sh\n");
+    main_->Registry().SetString(platform::RegistryRoot::LocalMachine, u"SOFTWARE\\Ombrevix\\Relaydock",
+                                u"Path", U16(exe));
+    EXPECT_EQ(flow_->UploadBook(seed), 2);  // no book
+    WriteFile(seed.BookFile, "book");
+    EXPECT_EQ(flow_->UploadBook(seed), 1);
+    maker::SetProcessStarter(previous);
+    const std::vector<QStringList> expected{
+        {exe, "-QBK " + seed.BookFile}, {exe, "-BOOKNAME a\" -x"}, {exe, "-BOOKCOVER "},
+        {exe, "-BOOKAUTHOR Ann"},       {exe, "-BOOKSORT 3"},      {exe, "-BOOKMEMO m"},
+        {exe, "-MAKE"},                 {exe, "-CLEAR"}};
+    EXPECT_EQ(starts, expected);
+}
+
+}  // namespace
