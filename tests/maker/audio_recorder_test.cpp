@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <cstdint>
@@ -95,6 +97,12 @@ TEST_F(AudioRecorderTest, SineFedForOneAndAHalfSecondsMakesThatWavAndSpectrum) {
     EXPECT_GT(analyzer.BandHigh(analyzer.StrongestBar()), 1000.0);
     EXPECT_EQ(spectrum.objectName(), "MMSpectrum1");
     EXPECT_EQ(spectrum.size(), QSize(115, 55));
+    // The 1 kHz bar as drawn: lime at the foot, yellow in the middle, red near the top.
+    const QImage drawn = spectrum.grab().toImage();
+    const int x = static_cast<int>(analyzer.StrongestBar() * 115.0 / analyzer.BarCount()) + 1;
+    EXPECT_EQ(drawn.pixelColor(x, 54), QColor("lime"));
+    EXPECT_EQ(drawn.pixelColor(x, 30), QColor("yellow"));
+    EXPECT_EQ(drawn.pixelColor(x, 10), QColor("red"));
 
     // Inserted once: the path is handed out a single time.
     EXPECT_EQ(recorder_.TakeRecordedPath(), path);
