@@ -13,14 +13,17 @@ file(GLOB QBK_MAKER_APP_HEADERS CONFIGURE_DEPENDS
 # widgets.cmake.
 list(REMOVE_ITEM QBK_MAKER_APP_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/core/main.cpp
   ${QBK_MAKER_MODEL_SOURCES} ${QBK_MAKER_WIDGETS_SOURCES})
+# The audio page's classes come from qbk_maker_audio (maker/audio.cmake).
+list(REMOVE_ITEM QBK_MAKER_APP_SOURCES ${QBK_MAKER_AUDIO_SOURCES})
+list(REMOVE_ITEM QBK_MAKER_APP_HEADERS ${QBK_MAKER_AUDIO_HEADERS})
 
 add_library(qbk_maker_app STATIC ${QBK_MAKER_APP_SOURCES} ${QBK_MAKER_APP_HEADERS})
 set_target_properties(qbk_maker_app PROPERTIES AUTOMOC ON)
 target_include_directories(qbk_maker_app PUBLIC
   ${CMAKE_CURRENT_SOURCE_DIR}/core ${CMAKE_CURRENT_SOURCE_DIR}/core/pages
   ${CMAKE_CURRENT_SOURCE_DIR}/media)
-target_link_libraries(qbk_maker_app PUBLIC Qt6::Widgets Qt6::Multimedia qbk_platform_qt qbk_platform_core
-  qbk_maker_model qbk_maker_widgets)
+target_link_libraries(qbk_maker_app PUBLIC Qt6::Widgets Qt6::Multimedia qbk_platform_qt
+  qbk_platform_core qbk_maker_model qbk_maker_widgets qbk_maker_audio)
 
 add_executable(QBKMaker ${CMAKE_CURRENT_SOURCE_DIR}/core/main.cpp)
 target_link_libraries(QBKMaker PRIVATE qbk_maker_app)
