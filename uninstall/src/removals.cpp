@@ -24,7 +24,7 @@ constexpr std::string_view kProgramFilePatterns[] = {
     "Uninstall",       "qbkreg",    "qbk",       "qbkscript",  "QBKMaker",     "QBKReader",
     "lib*.so",         "lib*.so.*", "QBK_*.RES", "Img_Back_*", "Img_Button_*", "QBKResource",
     "BookSort_*.ini",  "*.swf",     "Reader",    "samples",    "scripts",      "help",
-    "TextDocTest.txt", "ombrevix-qbk.xml",
+    "TextDocTest.txt", "ombrevix-qbk.xml", "ruffle",
 };
 
 // Paths the maker and the reader write the author's work into.
