@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/file_io.h"
+#include "platform/qt/flash_player.h"
 #include "platform/qt/control_host.h"
 #include "platform/qt/qbk_maker_ctl_lib.h"
 #include "platform/qt/window_message.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
     // The control lives in an offscreen window: no display is needed, and none is shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qtHandler = qInstallMessageHandler(QuietStartUp);
+    platform::FlashPlayer::PrepareApplication();  // a Flash object may start the web engine
     QApplication app(argc, argv);
 
     const bool fromStdin = !haveScript || script == QLatin1String("-");
