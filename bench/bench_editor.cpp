@@ -11,6 +11,7 @@
 
 #include "control/qbk_maker_ctl_ctrl.h"
 #include "platform/file_io.h"
+#include "bench_qt_main.h"
 
 namespace {
 
@@ -108,11 +109,4 @@ BENCHMARK(BM_PaintBusySpread)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QBK_QT_BENCHMARK_MAIN()

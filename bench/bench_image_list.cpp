@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include "media/qbk_image_list.h"
+#include "bench_qt_main.h"
 
 namespace {
 
@@ -95,11 +96,4 @@ BENCHMARK(BM_FillLibraryList)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QBK_QT_BENCHMARK_MAIN()

@@ -13,6 +13,7 @@
 #include "ombrevix.h"
 #include "reader_window.h"
 #include "spread_view.h"
+#include "bench_qt_main.h"
 
 namespace {
 
@@ -75,11 +76,4 @@ BENCHMARK(BM_OpenToFirstSpread)
     ->UseRealTime();
 BENCHMARK(BM_TurnPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QBK_QT_BENCHMARK_MAIN()
