@@ -191,6 +191,7 @@ void TFrmMain::FormCreate() {
     TTxtPageFlash* flash = PageEditQBKFile->TxtPageFlash;
     flash->N1->setText(LangText(QStringLiteral("Main_Menu_MoveToFront"), QStringLiteral("Move Front")));
     flash->N2->setText(LangText(QStringLiteral("Main_Menu_MoveToBack"), QStringLiteral("Move Back")));
+    flash->N3->setText(LangText(QStringLiteral("Main_Menu_Remove"), QStringLiteral("移除")));
 
     TFrm_Base::FormCreate();  // language texts and skin pictures
 

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "book_library.h"
 #include "color_box.h"
 #include "dialogs.h"
 #include "file_utils.h"
@@ -469,7 +470,7 @@ void TWorkflow::ReturnToTypeMenu() {
                              "Edit_RecordVideo_Time", "Edit_ImportVideoFile"})
         if (auto* field = main_.findChild<QLineEdit*>(QLatin1String(name))) field->clear();
     if (auto* preview = main_.findChild<TImage*>(QStringLiteral("Image_PictureLibPreview"))) preview->Clear();
-    if (auto* preview = main_.findChild<TImage*>(QStringLiteral("Image_eBOOKPreview"))) preview->Clear();
+    edit->TxtPageFlash->ResetPictureBook();  // the list, its preview and "0/0"
     TPageBuildQBKFile* build = main_.PageBuildQBKFile;
     if (build->Cmb_Sortone->count() > 0) build->Cmb_Sortone->setCurrentIndex(0);
     if (build->Cmb_SortTwo->count() > 0) build->Cmb_SortTwo->setCurrentIndex(0);
@@ -708,10 +709,13 @@ void TWorkflow::MakeBook() {
     const QString author = build->Edit_AuthorName->text().trimmed();
     if (!NamesGiven(name, author)) return;
     const int kind = project->Kind();
-    if (kind == TQBK::kPictureBook) return;  // the picture-book list makes its own books
     const int total = editor != nullptr ? editor->GetTotalPage() : 0;
-    if (editor == nullptr || (kind == TQBK::kFlashBook && project->FlashMovie().isEmpty()) ||
-        ((kind == TQBK::kMagazine || kind == TQBK::kTextBook) && total <= 2)) {
+    // A picture book needs pictures, not the editor; it is refused before a target is asked for.
+    const QStringList pictures = main_.PageEditQBKFile->TxtPageFlash->PicturePaths();
+    if (kind == TQBK::kPictureBook ? pictures.isEmpty()
+                                   : editor == nullptr ||
+                                         (kind == TQBK::kFlashBook && project->FlashMovie().isEmpty()) ||
+                                         ((kind == TQBK::kMagazine || kind == TQBK::kTextBook) && total <= 2)) {
         Message(QStringLiteral("MSG_PLEASELOADFILE"), QStringLiteral("请导入文件"));
         return;
     }
@@ -753,6 +757,19 @@ void TWorkflow::MakeBook() {
     build->Panel_DoQBKProgress->show();
     build->Panel_DoQBKProgress->repaint();
     QApplication::processEvents();
+    if (kind == TQBK::kPictureBook) {
+        // The container library packs the pictures itself; the window takes input after each.
+        const int r = PackPictureBook(main_.Folders.AppDir + ContainerLibraryName(), pictures,
+                                      main_.BuiltBookPath, author, name, id2,
+                                      [] { QApplication::processEvents(); });
+        build->Panel_DoQBKProgress->hide();
+        if (r != 0)
+            BookMade(name);
+        else
+            Message(QStringLiteral("MSG_MAKEQBKFAIL"), QStringLiteral("QBK文件制作失败[ErrorCode : %D]"),
+                    QString::number(r));
+        return;
+    }
     editor->SetBookType(static_cast<std::int16_t>(id2));
     editor->SetBackgroundImage(project->Background());
     editor->SetAuthor(author);
@@ -774,16 +791,20 @@ void TWorkflow::MakeBook() {
         r = editor->SaveMagQBK(main_.BuiltBookPath, 0);
     build->Panel_DoQBKProgress->hide();
     if (r == 1) {
-        main_.BookBuilt = true;
-        ShowMessageBox(name + QStringLiteral(".qbk ") +
-                           LangText(QStringLiteral("MSG_MAKEQBKOK"),
-                                    QStringLiteral("制作成功,已经保存至Tolvo Reader->我的书柜->书籍管理!")),
-                       false, 0);
-        ReturnToTypeMenu();
+        BookMade(name);
     } else {
         Message(QStringLiteral("MSG_MAKEQBKFAIL"), QStringLiteral("QBK文件制作失败[ErrorCode : %D]"),
                 QString::number(r));
     }
+}
+
+void TWorkflow::BookMade(const QString& name) {
+    main_.BookBuilt = true;
+    ShowMessageBox(name + QStringLiteral(".qbk ") +
+                       LangText(QStringLiteral("MSG_MAKEQBKOK"),
+                                QStringLiteral("制作成功,已经保存至Tolvo Reader->我的书柜->书籍管理!")),
+                   false, 0);
+    ReturnToTypeMenu();
 }
 
 void TWorkflow::SaveDraft() {

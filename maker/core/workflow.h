@@ -116,6 +116,8 @@ private:
     // False (with the message and the focus on the field) when the name or the author is empty.
     bool NamesGiven(const QString& name, const QString& author);
     void MakeBook();
+    // A made book: the success message, then back to the menu.
+    void BookMade(const QString& name);
     void SaveDraft();
     void Upload();
     void Message(const QString& key, const QString& fallback, const QString& value = {});

@@ -20,3 +20,17 @@ if(TARGET qbk_maker_app)
     add_dependencies(maker_workflow_test QBKMakerCtl Ombrevix)
   endif()
 endif()
+# Flash books and picture books: the Flash page's lists, the library loader and the make step.
+if(TARGET qbk_maker_app)
+  qbk_add_test(maker_picture_book_test
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../editor/qt_test_main.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/maker_app_fixtures.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/picture_book_test.cpp
+    LIBS qbk_maker_app test_support Qt6::Test)
+  if(TARGET QBKMakerCtl AND TARGET Ombrevix)
+    add_dependencies(maker_picture_book_test QBKMakerCtl Ombrevix)
+  endif()
+  if(TARGET qbk_movies)
+    add_dependencies(maker_picture_book_test qbk_movies)  # the sample movie
+  endif()
+endif()

@@ -42,9 +42,9 @@ TPageEditQBKFile::TPageEditQBKFile(TFrmMain& main, QWidget* parent)
     Panel_eBOOKImage = Named(new QWidget(this), "Panel_eBOOKImage");
     Panel_eBOOKImage->setGeometry(Panel_Editor->geometry());
     Panel_eBOOKImage->hide();
-    Panel_ImporteBOOKPic = Named(new QWidget(this), "Panel_ImporteBOOKPic");
-    Panel_ImporteBOOKPic->setGeometry(0, 0, kSideWidth, kEditorHeight);
-    Panel_ImporteBOOKPic->hide();
+    // The picture-book list lives on the Flash page; its preview covers the editor.
+    TxtPageFlash->AttachPreview(Panel_eBOOKImage);
+    Panel_ImporteBOOKPic = TxtPageFlash->Panel_ImporteBOOKPic;
     // The floating tool bar: its picture has a grip of 20 pixels on the left.
     Panel_SelectTools = Named(new QWidget(this), "Panel_SelectTools");
     Panel_SelectTools->setGeometry(13, 112, 176, 32);

@@ -1,25 +1,283 @@
 #include "txt_page_flash.h"
 
+#include <QEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QTreeWidget>
+#include <algorithm>
 
+#include "dialogs.h"
+#include "file_utils.h"
+#include "frm_main.h"
+#include "platform/qt/tqbk_maker_ctl.h"
+#include "program_values.h"
+#include "tqbk.h"
 #include "widgets.h"
 
 namespace maker {
+namespace {
+
+constexpr int kFolderColumn = 1;
+
+bool IsBookPicture(const QString& path) {
+    const QString extension = QLatin1Char('.') + QFileInfo(path).suffix().toUpper();
+    return extension == QLatin1String(".JPG") || extension == QLatin1String(".JPEG") ||
+           extension == QLatin1String(".BMP");
+}
+
+QString FullPathOf(const QTreeWidgetItem* item) {
+    return item->text(kFolderColumn) + item->text(0);
+}
+
+}  // namespace
+
+QRect PreviewPlacement(const QSize& picture, const QSize& control) {
+    const auto axis = [](int own, int room) {
+        return own > room ? std::pair{0, room} : std::pair{(room - own) / 2, own};
+    };
+    const auto [x, width] = axis(picture.width(), control.width());
+    const auto [y, height] = axis(picture.height(), control.height());
+    return {x, y, width, height};
+}
+
+bool ShowPicturePreview(const QString& path, TImage* control) {
+    if (control == nullptr || !QFileInfo(path).isFile()) return false;
+    const QImage picture(path);
+    if (picture.isNull()) return false;
+    control->Clear();
+    QPixmap canvas(control->size());
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(PreviewPlacement(picture.size(), control->size()), picture);
+    painter.end();
+    control->SetPicture(canvas);
+    return true;
+}
 
 TTxtPageFlash::TTxtPageFlash(TFrmMain& main, QWidget* parent)
     : TMakerPage(main, "TxtPage_Flash", parent) {
     Btn_ImportSwf = AddButton("Btn_ImportSwf", "ImportSwf", QStringLiteral("导入Flash"), QRect(5, 10, 140, 30));
-    Btn_ImporteBOOKPic = AddButton("Btn_ImporteBOOKPic", "ImporteBOOKPic", QStringLiteral("导入图片"), QRect(5, 46, 140, 30));
-    List_eBOOKPicLib = Named(new QWidget(this), "List_eBOOKPicLib");
-    List_eBOOKPicLib->setGeometry(6, 84, 128, 500);
-    Lab_eBOOKPageNOa = AddLabel("Lab_eBOOKPageNOa", "", QStringLiteral("0/0"), 6, 600, 128);
+    connect(Btn_ImportSwf, &QAbstractButton::clicked, this, &TTxtPageFlash::ImportSwfClick);
+
+    // The picture-book panel covers the page, the Flash button included.
+    Panel_ImporteBOOKPic = Named(new QWidget(this), "Panel_ImporteBOOKPic");
+    Panel_ImporteBOOKPic->setGeometry(0, 0, 150, 630);
+    Panel_ImporteBOOKPic->setAttribute(Qt::WA_StyledBackground);
+    Panel_ImporteBOOKPic->setStyleSheet(QStringLiteral("QWidget#Panel_ImporteBOOKPic { background: #eaf1f8; }"));
+    Panel_ImporteBOOKPic->hide();
+    const auto button = [this](const char* name, const char* keyword, const QString& caption,
+                               const QRect& geometry) {
+        auto* b = Named(new TsuiImageButton(Panel_ImporteBOOKPic), name, QLatin1String(keyword));
+        b->setText(caption);
+        b->setGeometry(geometry);
+        return b;
+    };
+    Btn_ImporteBOOKPic = button("Btn_ImporteBOOKPic", "ImporteBOOKPic", QStringLiteral("导入图片"), QRect(5, 10, 140, 30));
+    connect(Btn_ImporteBOOKPic, &QAbstractButton::clicked, this, &TTxtPageFlash::ImporteBOOKPicClick);
+
+    List_eBOOKPicLib = Named(new QTreeWidget(Panel_ImporteBOOKPic), "List_eBOOKPicLib");
+    List_eBOOKPicLib->setGeometry(5, 46, 140, 474);
+    List_eBOOKPicLib->setColumnCount(2);
+    List_eBOOKPicLib->setHeaderHidden(true);
+    List_eBOOKPicLib->setRootIsDecorated(false);
+    List_eBOOKPicLib->setItemsExpandable(false);
+    List_eBOOKPicLib->setUniformRowHeights(true);
+    List_eBOOKPicLib->setColumnWidth(0, 100);
+    List_eBOOKPicLib->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    List_eBOOKPicLib->setSelectionBehavior(QAbstractItemView::SelectRows);
+    List_eBOOKPicLib->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    List_eBOOKPicLib->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(List_eBOOKPicLib, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!quiet_) List_eBOOKPicLibClick();
+    });
+
+    Btn_eBOOKMoveUp = button("Btn_eBOOKMoveUp", "MoveLayerUP", QStringLiteral("上移"), QRect(5, 526, 140, 26));
+    SetTag(Btn_eBOOKMoveUp, 0);
+    Btn_eBOOKMoveDown = button("Btn_eBOOKMoveDown", "MoveLayerDown", QStringLiteral("下移"), QRect(5, 556, 140, 26));
+    SetTag(Btn_eBOOKMoveDown, 1);
+    for (TsuiImageButton* b : {Btn_eBOOKMoveUp, Btn_eBOOKMoveDown})
+        connect(b, &QAbstractButton::clicked, this, [this, b] { MoveClick(TagOf(b)); });
+
+    Lab_eBOOKPageNOa = Named(new QLabel(QStringLiteral("0/0"), Panel_ImporteBOOKPic), "Lab_eBOOKPageNOa");
+    Lab_eBOOKPageNOa->setGeometry(5, 590, 140, 20);
+    Lab_eBOOKPageNOa->setAlignment(Qt::AlignCenter);
     Lab_eBOOKPageNOa->hide();
+
     PMenu_eBOOKLib = Named(new QMenu(this), "PMenu_eBOOKLib");
     N1 = PMenu_eBOOKLib->addAction(QStringLiteral("Move Front"));
     N1->setObjectName(QStringLiteral("N1"));
     N2 = PMenu_eBOOKLib->addAction(QStringLiteral("Move Back"));
     N2->setObjectName(QStringLiteral("N2"));
+    N3 = PMenu_eBOOKLib->addAction(QStringLiteral("Remove"));
+    N3->setObjectName(QStringLiteral("N3"));
+    connect(N1, &QAction::triggered, this, [this] { MoveClick(0); });
+    connect(N2, &QAction::triggered, this, [this] { MoveClick(1); });
+    connect(N3, &QAction::triggered, this, &TTxtPageFlash::RemoveSelected);
+    connect(PMenu_eBOOKLib, &QMenu::aboutToShow, this, &TTxtPageFlash::PMenu_eBOOKLibPopup);
+    connect(List_eBOOKPicLib, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PMenu_eBOOKLib->popup(List_eBOOKPicLib->viewport()->mapToGlobal(at));
+    });
+    List_eBOOKPicLib->installEventFilter(this);  // the Delete key removes the selection
+}
+
+void TTxtPageFlash::AttachPreview(QWidget* panel) {
+    Image_eBOOKPreview = Named(new TImage(panel), "Image_eBOOKPreview");
+    Image_eBOOKPreview->SetAutoSize(false);
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(QStringLiteral("QWidget#Panel_eBOOKImage { background: white; }"));
+    Image_eBOOKPreview->setGeometry(panel->rect());
+    panel->installEventFilter(this);
+}
+
+bool TTxtPageFlash::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == List_eBOOKPicLib && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        RemoveSelected();
+        return true;
+    }
+    // The preview fills its panel whatever size the workflow gives the panel.
+    if (event->type() == QEvent::Resize && Image_eBOOKPreview != nullptr &&
+        watched == Image_eBOOKPreview->parentWidget())
+        Image_eBOOKPreview->setGeometry(Image_eBOOKPreview->parentWidget()->rect());
+    return TMakerPage::eventFilter(watched, event);
+}
+
+void TTxtPageFlash::ImportSwfClick() {
+    TQBK* project = Main().CurrentProject.get();
+    if (project == nullptr) return;
+    const QString movie = OpenFileDialog(&Main(), QStringLiteral("shockwave Swf|*.swf"));
+    if (movie.isEmpty()) return;
+    project->SetFlashMovie(movie);
+    if (platform::TQBKMakerCtl* editor = Main().Editor()) editor->AddFlashQBK(movie);
+}
+
+QStringList TTxtPageFlash::PicturePaths() const {
+    QStringList paths;
+    for (int i = 0; i < List_eBOOKPicLib->topLevelItemCount(); ++i)
+        paths << FullPathOf(List_eBOOKPicLib->topLevelItem(i));
+    return paths;
+}
+
+int TTxtPageFlash::SelectedIndex() const {
+    int first = -1;
+    for (const QTreeWidgetItem* item : List_eBOOKPicLib->selectedItems()) {
+        const int index = List_eBOOKPicLib->indexOfTopLevelItem(item);
+        if (first < 0 || index < first) first = index;
+    }
+    return first;
+}
+
+void TTxtPageFlash::SetPosition(int position) {
+    Lab_eBOOKPageNOa->setText(QStringLiteral("%1/%2").arg(position).arg(List_eBOOKPicLib->topLevelItemCount()));
+}
+
+void TTxtPageFlash::SelectOnly(int index) {
+    quiet_ = true;
+    List_eBOOKPicLib->clearSelection();
+    if (QTreeWidgetItem* item = List_eBOOKPicLib->topLevelItem(index)) {
+        List_eBOOKPicLib->setCurrentItem(item);
+        item->setSelected(true);
+    }
+    quiet_ = false;
+}
+
+void TTxtPageFlash::ImporteBOOKPicClick() {
+    const int selected = SelectedIndex();
+    const QString chosen = BrowseForFolder(QString(), Panel_ImporteBOOKPic);
+    if (chosen.isEmpty() || !QFileInfo(chosen).isDir()) return;
+    TFrmMain& main = Main();
+    main.Building = true;
+    struct Idle {
+        TFrmMain& main;
+        ~Idle() { main.Building = false; }
+    } idle{main};
+    const QString folder = WithSlash(chosen);
+    QStringList files;
+    ListFiles(files, folder, QStringLiteral("*.*"));
+    bool added = false;
+    for (const QString& file : files) {
+        if (!IsBookPicture(file)) continue;
+        auto* item = new QTreeWidgetItem(List_eBOOKPicLib, {QFileInfo(file).fileName(), folder});
+        item->setToolTip(0, file);
+        item->setToolTip(kFolderColumn, file);
+        added = true;
+    }
+    // A folder without pictures leaves the list, its selection and the label as they were.
+    if (!added) return;
+    if (selected < 0) {
+        SelectOnly(0);
+        ShowPicturePreview(FullPathOf(List_eBOOKPicLib->topLevelItem(0)), Image_eBOOKPreview);
+        List_eBOOKPicLib->setFocus();
+    }
+    SetPosition(SelectedIndex() + 1);
+}
+
+void TTxtPageFlash::List_eBOOKPicLibClick() {
+    const int i = SelectedIndex();
+    if (i < 0) return;
+    const QString path = FullPathOf(List_eBOOKPicLib->topLevelItem(i));
+    if (!QFileInfo::exists(path)) return;
+    ShowPicturePreview(path, Image_eBOOKPreview);
+    SetPosition(i + 1);
+}
+
+void TTxtPageFlash::MoveClick(int tag) {
+    const int i = SelectedIndex();
+    if (i < 0) return;
+    const int target = tag == 0 ? i - 1 : i + 1;
+    if (target < 0 || target >= List_eBOOKPicLib->topLevelItemCount()) return;
+    QTreeWidgetItem* from = List_eBOOKPicLib->topLevelItem(i);
+    QTreeWidgetItem* to = List_eBOOKPicLib->topLevelItem(target);
+    for (int column : {0, kFolderColumn}) {
+        const QString text = from->text(column);
+        from->setText(column, to->text(column));
+        to->setText(column, text);
+    }
+    for (QTreeWidgetItem* item : {from, to})
+        for (int column : {0, kFolderColumn}) item->setToolTip(column, FullPathOf(item));
+    SelectOnly(target);  // the preview already shows the moved picture
+    List_eBOOKPicLib->setFocus();
+    SetPosition(target + 1);
+}
+
+void TTxtPageFlash::PMenu_eBOOKLibPopup() {
+    const int i = SelectedIndex();
+    const bool any = i >= 0;
+    N1->setEnabled(any && i > 0);
+    N2->setEnabled(any && i < List_eBOOKPicLib->topLevelItemCount() - 1);
+    N3->setEnabled(any);
+}
+
+void TTxtPageFlash::RemoveSelected() {
+    const int first = SelectedIndex();
+    if (first < 0) return;
+    quiet_ = true;
+    qDeleteAll(List_eBOOKPicLib->selectedItems());
+    quiet_ = false;
+    const int count = List_eBOOKPicLib->topLevelItemCount();
+    if (count == 0) {
+        if (Image_eBOOKPreview != nullptr) Image_eBOOKPreview->Clear();
+        SetPosition(0);
+        return;
+    }
+    const int next = std::min(first, count - 1);
+    SelectOnly(next);
+    ShowPicturePreview(FullPathOf(List_eBOOKPicLib->topLevelItem(next)), Image_eBOOKPreview);
+    SetPosition(next + 1);
+}
+
+void TTxtPageFlash::ResetPictureBook() {
+    quiet_ = true;
+    List_eBOOKPicLib->clear();
+    quiet_ = false;
+    if (Image_eBOOKPreview != nullptr) Image_eBOOKPreview->Clear();
+    SetPosition(0);
 }
 
 }  // namespace maker

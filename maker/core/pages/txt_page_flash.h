@@ -1,13 +1,27 @@
-// Notebook_TxtPage page 2: the Flash movie and the picture-book lists.
+// Notebook_TxtPage page 2: the Flash movie of a Flash book, and the picture-book panel with its
+// ordered picture list, the preview over the editor and the moves of the list's items.
 #pragma once
+
+#include <QRect>
+#include <QStringList>
 
 #include "maker_page.h"
 
 class QAction;
 class QLabel;
 class QMenu;
+class QTreeWidget;
 
 namespace maker {
+
+class TImage;
+
+// Where a picture of the given size lands in a control: each axis on its own, squeezed to the
+// control when the picture is larger, else centred at its own size (the aspect ratio is not kept).
+QRect PreviewPlacement(const QSize& picture, const QSize& control);
+// Draws the picture file into the control by PreviewPlacement over a white canvas of the
+// control's size; false (control untouched) when the file is missing or not a picture.
+bool ShowPicturePreview(const QString& path, TImage* control);
 
 class TTxtPageFlash : public TMakerPage {
     Q_OBJECT
@@ -15,13 +29,45 @@ class TTxtPageFlash : public TMakerPage {
 public:
     explicit TTxtPageFlash(TFrmMain& main, QWidget* parent = nullptr);
 
-    TsuiImageButton* Btn_ImportSwf;       // "ImportSwf"
-    TsuiImageButton* Btn_ImporteBOOKPic;  // "ImporteBOOKPic"
-    QWidget* List_eBOOKPicLib;            // the picture-book list takes this place
-    QLabel* Lab_eBOOKPageNOa;
+    // Creates the preview Image_eBOOKPreview filling panel (the picture-book panel over the editor).
+    void AttachPreview(QWidget* panel);
+
+    // The buttons, the list's selection, its pop-up menu and the Delete key call these.
+    void ImportSwfClick();
+    void ImporteBOOKPicClick();
+    void List_eBOOKPicLibClick();
+    void MoveClick(int tag);  // 0 up, 1 down
+    void PMenu_eBOOKLibPopup();
+    void RemoveSelected();
+    // Empties the list and the preview and sets the label to "0/0".
+    void ResetPictureBook();
+
+    // The pictures' full paths (folder + file name) in page order.
+    QStringList PicturePaths() const;
+    // The first selected item's index in list order, −1 when none is selected.
+    int SelectedIndex() const;
+
+    TsuiImageButton* Btn_ImportSwf;        // "ImportSwf"
+    QWidget* Panel_ImporteBOOKPic;         // the picture-book panel, shown for picture books
+    TsuiImageButton* Btn_ImporteBOOKPic;   // "ImporteBOOKPic"
+    QTreeWidget* List_eBOOKPicLib;         // file name, folder
+    TsuiImageButton* Btn_eBOOKMoveUp;      // "MoveLayerUP", tag 0
+    TsuiImageButton* Btn_eBOOKMoveDown;    // "MoveLayerDown", tag 1
+    QLabel* Lab_eBOOKPageNOa;              // "position/count"
     QMenu* PMenu_eBOOKLib;  // the picture-book list's pop-up menu
-    QAction* N1;            // move to front
-    QAction* N2;            // move to back
+    QAction* N1;            // move to front, tag 0
+    QAction* N2;            // move to back, tag 1
+    QAction* N3;            // remove the selected pictures
+    TImage* Image_eBOOKPreview = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetPosition(int position);
+    void SelectOnly(int index);
+
+    bool quiet_ = false;  // selection set by code: no preview from the selection handler
 };
 
 }  // namespace maker

@@ -1,0 +1,33 @@
+// The maker's own door to the container library's picture-book exports. The library is loaded
+// from a full path for the length of one packing; every export is looked up by name at each
+// call, and every call is a no-op answering 0 while no library is loaded.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace maker {
+
+// Loads the library at path unless the file is missing or a library is already loaded.
+void LoadBookLibrary(const QString& path);
+// Releases the loaded library, if any.
+void UnloadBookLibrary();
+// True while a library is loaded.
+bool BookLibraryLoaded();
+
+// The three picture-book exports; 0 without a library (or without the export).
+int StartTarJpg();
+int AddJpgFile(const QString& picture);
+int TarJpg(const QString& book, const QString& author, const QString& bookName,
+           const QString& cover, const QString& backCover, int bookType, int readDirection,
+           int musicType, const QString& music);
+
+// One picture book from the library at libraryPath: the pictures in order (afterEach runs after
+// each one, so the window can process input), read direction 1, no cover, back cover or music.
+// The library is loaded only for the packing. TarJpg's result: nonzero when the book was written.
+int PackPictureBook(const QString& libraryPath, const QStringList& pictures, const QString& book,
+                    const QString& author, const QString& bookName, int bookType,
+                    const std::function<void()>& afterEach = {});
+
+}  // namespace maker

@@ -1,0 +1,382 @@
+// Flash books and picture books on the Flash page of the real main window: the movie import, the
+// picture-book list (imports, selection, label, moves, removal, pop-up menu), the preview over the
+// editor, the library loader and a picture book made from the make page and read back page by
+// page with the container library.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLibrary>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "book_library.h"
+#include "dialogs.h"
+#include "frm_main.h"
+#include "frm_message_box.h"
+#include "maker_app_fixtures.h"
+#include "pages/page_build_qbk.h"
+#include "pages/page_edit_qbk.h"
+#include "pages/txt_page_flash.h"
+#include "platform/qt/tqbk_maker_ctl.h"
+#include "platform/registry_store.h"
+#include "tqbk.h"
+#include "widgets.h"
+#include "workflow.h"
+
+namespace {
+
+using maker::TTxtPageFlash;
+using maker_test::FolderOf;
+using maker_test::WritePicture;
+
+QString ProgramFolder() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")) + u'/';
+}
+
+const char16_t* Wide(const QString& text) { return reinterpret_cast<const char16_t*>(text.utf16()); }
+
+class PictureBook : public testing::Test {
+protected:
+    PictureBook() : lang_("LANG", "zh_CN.UTF-8"), all_("LC_ALL", std::nullopt),
+                    engine_("QBK_FLASH_ENGINE", "off"),
+                    registry_("QBK_REGISTRY_DIR", (dir_ / "registry").string()) {
+        root_ = FolderOf(dir_);
+        app_ = root_ + "app/";
+        QDir().mkpath(app_);
+        previousModal_ = maker::SetModalAnswer([this](QDialog& dialog) {
+            if (auto* box = qobject_cast<maker::TFrm_MessageBox*>(&dialog)) messages_ << box->Memo1->toPlainText();
+            return 1;
+        });
+        previousFolder_ = maker::SetFolderAnswer([this](const QString& title, QWidget* owner, const QString&) {
+            folderTitle_ = title;
+            folderOwner_ = owner;
+            return folderAnswer_;
+        });
+        previousFile_ = maker::SetFileAnswer([this](maker::FileDialogKind kind, const QString& filter, const QString&) {
+            fileFilter_ = filter;
+            ++fileDialogs_;
+            return kind == maker::FileDialogKind::Open ? openAnswer_ : saveAnswer_;
+        });
+    }
+    ~PictureBook() override {
+        main_.reset();
+        maker::SetModalAnswer(previousModal_);
+        maker::SetFolderAnswer(previousFolder_);
+        maker::SetFileAnswer(previousFile_);
+    }
+    // The window; withLibrary puts the container library into its program folder.
+    void Start(bool withLibrary = true) {
+        if (withLibrary) QFile::link(ProgramFolder() + "libOmbrevix.so", app_ + "libOmbrevix.so");
+        maker::TStartOptions options;
+        options.AppDir = app_;
+        options.AppDirWritable = true;
+        options.UserDataDir = root_ + "user/";
+        options.RegistryDir = root_ + "registry";
+        options.ModuleDir = ProgramFolder();
+        main_ = std::make_unique<maker::TFrmMain>(options);
+        page_ = main_->PageEditQBKFile->TxtPageFlash;
+        list_ = page_->List_eBOOKPicLib;
+    }
+    void StartPictureBook() {
+        Start();
+        main_->Workflow->Main_FlashFSCommand(QStringLiteral("qbk"), QStringLiteral("5"));
+    }
+    // Pictures of distinct colours in a folder of their own; names with a ".png" are real PNGs.
+    QString Folder(const QString& name, const QStringList& files) {
+        const QString folder = root_ + name + "/";
+        int hue = 0;
+        for (const QString& file : files) WritePicture(folder + file, 40, 30, QColor::fromHsv(hue += 50, 255, 255));
+        return folder;
+    }
+    void Import(const QString& folder) {
+        folderAnswer_ = folder;
+        page_->Btn_ImporteBOOKPic->click();
+    }
+    QStringList Names() const {
+        QStringList names;
+        for (int i = 0; i < list_->topLevelItemCount(); ++i) names << list_->topLevelItem(i)->text(0);
+        return names;
+    }
+    void Select(int index) { list_->setCurrentItem(list_->topLevelItem(index)); }
+    QString Label() const { return page_->Lab_eBOOKPageNOa->text(); }
+
+    testing_support::ScratchDir dir_;
+    testing_support::ScopedEnv lang_;
+    testing_support::ScopedEnv all_;
+    testing_support::ScopedEnv engine_;
+    testing_support::ScopedEnv registry_;
+    QString root_;
+    QString app_;
+    QStringList messages_;
+    QString folderAnswer_;
+    QString folderTitle_ = QStringLiteral("unasked");
+    QWidget* folderOwner_ = nullptr;
+    QString openAnswer_;
+    QString saveAnswer_;
+    QString fileFilter_;
+    int fileDialogs_ = 0;
+    maker::ModalAnswer previousModal_;
+    maker::FolderAnswer previousFolder_;
+    maker::FileAnswer previousFile_;
+    std::unique_ptr<maker::TFrmMain> main_;
+    TTxtPageFlash* page_ = nullptr;
+    QTreeWidget* list_ = nullptr;
+};
+
+TEST_F(PictureBook, ImportsTakeJpegAndBmpAndConcatenate) {
+    StartPictureBook();
+    EXPECT_TRUE(page_->Panel_ImporteBOOKPic->isVisibleTo(main_.get()));
+    EXPECT_EQ(Label(), "0/0");
+    Import(Folder("one", {"a.JPG", "b.jpeg", "c.png", "d.bmp"}));
+    EXPECT_TRUE(folderTitle_.isEmpty());
+    EXPECT_EQ(folderOwner_, page_->Panel_ImporteBOOKPic);
+    EXPECT_EQ(Names(), (QStringList{"a.JPG", "b.jpeg", "d.bmp"}));
+    EXPECT_EQ(list_->topLevelItem(2)->text(1), root_ + "one/");
+    EXPECT_EQ(page_->SelectedIndex(), 0);
+    EXPECT_EQ(Label(), "1/3");
+    EXPECT_FALSE(page_->Image_eBOOKPreview->Picture().isNull());
+    EXPECT_FALSE(main_->Building);
+
+    Select(1);
+    EXPECT_EQ(Label(), "2/3");
+    Import(Folder("two", {"y.bmp", "x.jpg"}));
+    EXPECT_EQ(Names(), (QStringList{"a.JPG", "b.jpeg", "d.bmp", "x.jpg", "y.bmp"}));
+    EXPECT_EQ(page_->SelectedIndex(), 1);
+    EXPECT_EQ(Label(), "2/5");
+    EXPECT_EQ(page_->PicturePaths().last(), root_ + "two/y.bmp");
+
+    // Nothing to take, a cancelled browser and a missing folder change nothing.
+    for (const QString& answer : {Folder("none", {"n.png"}), QString(), root_ + "missing/"}) {
+        Import(answer);
+        EXPECT_EQ(list_->topLevelItemCount(), 5) << answer.toStdString();
+        EXPECT_EQ(Label(), "2/5") << answer.toStdString();
+    }
+}
+
+TEST_F(PictureBook, MovesAndTheMenuFollowTheSelection) {
+    StartPictureBook();
+    Import(Folder("pics", {"p0.jpg", "p1.jpg", "p2.jpg"}));
+    struct Case {
+        int selected;
+        int tag;
+        bool byMenu;
+        QStringList order;
+        int nowSelected;
+        QString label;
+    };
+    const QStringList unchanged{"p0.jpg", "p1.jpg", "p2.jpg"};
+    const Case cases[] = {
+        {0, 0, false, unchanged, 0, "1/3"},  // the first item cannot go up
+        {2, 1, true, unchanged, 2, "3/3"},   // nor the last down
+        {1, 0, false, {"p1.jpg", "p0.jpg", "p2.jpg"}, 0, "1/3"},
+        {1, 1, true, {"p0.jpg", "p2.jpg", "p1.jpg"}, 2, "3/3"},
+    };
+    for (const Case& c : cases) {
+        list_->clear();
+        Import(root_ + "pics/");
+        Select(c.selected);
+        if (c.byMenu)
+            (c.tag == 0 ? page_->N1 : page_->N2)->trigger();
+        else
+            (c.tag == 0 ? page_->Btn_eBOOKMoveUp : page_->Btn_eBOOKMoveDown)->click();
+        SCOPED_TRACE(testing::Message() << "selected " << c.selected << " tag " << c.tag);
+        EXPECT_EQ(Names(), c.order);
+        EXPECT_EQ(page_->PicturePaths()[c.nowSelected], root_ + "pics/" + c.order[c.nowSelected]);
+        EXPECT_EQ(page_->SelectedIndex(), c.nowSelected);
+        EXPECT_EQ(list_->selectedItems().size(), 1);
+        EXPECT_EQ(Label(), c.label);
+    }
+
+    // The pop-up menu's items by the selection: none, first, middle, last.
+    struct Enabled {
+        int selected;
+        bool front, back, remove;
+    };
+    for (const Enabled& e : {Enabled{-1, false, false, false}, Enabled{0, false, true, true},
+                             Enabled{1, true, true, true}, Enabled{2, true, false, true}}) {
+        list_->clearSelection();
+        if (e.selected >= 0) Select(e.selected);
+        emit page_->PMenu_eBOOKLib->aboutToShow();
+        EXPECT_EQ(page_->N1->isEnabled(), e.front) << e.selected;
+        EXPECT_EQ(page_->N2->isEnabled(), e.back) << e.selected;
+        EXPECT_EQ(page_->N3->isEnabled(), e.remove) << e.selected;
+    }
+    EXPECT_EQ(page_->N3->text(), "移除");
+}
+
+TEST_F(PictureBook, RemoveTakesTheSelectedPicturesOut) {
+    StartPictureBook();
+    Import(Folder("pics", {"p0.jpg", "p1.jpg", "p2.jpg", "p3.jpg"}));
+    Select(1);
+    list_->topLevelItem(2)->setSelected(true);
+    QTest::keyClick(list_, Qt::Key_Delete);
+    EXPECT_EQ(Names(), (QStringList{"p0.jpg", "p3.jpg"}));
+    EXPECT_EQ(page_->SelectedIndex(), 1);
+    EXPECT_EQ(Label(), "2/2");
+
+    Select(1);
+    page_->N3->trigger();  // the last one: the one before it takes the selection
+    EXPECT_EQ(Names(), QStringList{"p0.jpg"});
+    EXPECT_EQ(Label(), "1/1");
+    page_->N3->trigger();
+    EXPECT_EQ(list_->topLevelItemCount(), 0);
+    EXPECT_EQ(Label(), "0/0");
+    EXPECT_TRUE(page_->Image_eBOOKPreview->Picture().isNull());
+    page_->N3->trigger();  // nothing selected: nothing happens
+    EXPECT_EQ(Label(), "0/0");
+}
+
+TEST(PreviewPlacement, EachAxisOnItsOwn) {
+    struct Case {
+        QSize picture;
+        QRect expected;
+    } cases[] = {
+        {{1200, 400}, {0, 115, 880, 400}},  // too wide only: squeezed across, centred down
+        {{400, 1000}, {240, 0, 400, 630}},
+        {{2000, 2000}, {0, 0, 880, 630}},
+        {{881, 630}, {0, 0, 880, 630}},
+        {{101, 31}, {389, 299, 101, 31}},   // odd remainders round down
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(maker::PreviewPlacement(c.picture, {880, 630}), c.expected) << c.picture.width();
+}
+
+TEST_F(PictureBook, PreviewCoversTheEditorAndSqueezesAWidePicture) {
+    StartPictureBook();
+    const QString folder = root_ + "wide/";
+    WritePicture(folder + "wide.bmp", 1200, 400, Qt::blue);
+    Import(folder);
+    maker::TPageEditQBKFile* edit = main_->PageEditQBKFile;
+    EXPECT_EQ(edit->Panel_eBOOKImage->geometry(), edit->Panel_Editor->geometry());
+    const QImage shown = page_->Image_eBOOKPreview->Picture().toImage();
+    ASSERT_EQ(shown.size(), QSize(880, 630));
+    for (const QPoint& inside : {QPoint(0, 115), QPoint(879, 514), QPoint(440, 300)})
+        EXPECT_EQ(shown.pixelColor(inside), QColor(Qt::blue)) << inside.x() << "," << inside.y();
+    for (const QPoint& outside : {QPoint(0, 114), QPoint(879, 515)})
+        EXPECT_EQ(shown.pixelColor(outside), QColor(Qt::white)) << outside.x() << "," << outside.y();
+
+    main_->suiImageButton67->click();  // back to the menu: the list and its preview are reset
+    EXPECT_EQ(list_->topLevelItemCount(), 0);
+    EXPECT_TRUE(page_->Image_eBOOKPreview->Picture().isNull());
+    EXPECT_EQ(Label(), "0/0");
+}
+
+TEST(BookLibrary, WithoutALibraryEveryCallAnswersZero) {
+    maker::LoadBookLibrary(QStringLiteral("/nonexistent/libOmbrevix.so"));
+    EXPECT_FALSE(maker::BookLibraryLoaded());
+    EXPECT_EQ(maker::StartTarJpg(), 0);
+    EXPECT_EQ(maker::AddJpgFile(QStringLiteral("/tmp/a.jpg")), 0);
+    EXPECT_EQ(maker::TarJpg("/tmp/x.qbk", "a", "b", {}, {}, 0, 1, 0, {}), 0);
+    maker::UnloadBookLibrary();
+    EXPECT_FALSE(maker::BookLibraryLoaded());
+}
+
+TEST_F(PictureBook, MakeWithoutTheLibraryFails) {
+    Start(false);
+    main_->Workflow->Main_FlashFSCommand(QStringLiteral("qbk"), QStringLiteral("5"));
+    Import(Folder("pics", {"p0.jpg"}));
+    main_->Btn_Next->click();
+    main_->PageBuildQBKFile->Edit_BookName->setText(QStringLiteral("Lost"));
+    main_->PageBuildQBKFile->Edit_AuthorName->setText(QStringLiteral("Lin"));
+    saveAnswer_ = root_ + "Lost.QBK";
+    main_->PageBuildQBKFile->suiImageButton16->click();
+    EXPECT_EQ(messages_, QStringList{"QBK文件制作失败[ErrorCode : 0]"});
+    EXPECT_FALSE(QFileInfo::exists(saveAnswer_));
+    EXPECT_NE(main_->CurrentProject, nullptr);
+    EXPECT_FALSE(main_->Building);
+    EXPECT_FALSE(maker::BookLibraryLoaded());
+}
+
+TEST_F(PictureBook, MadeFromTheMakePageAndReadBackPageByPage) {
+    StartPictureBook();
+    maker::TPageBuildQBKFile* build = main_->PageBuildQBKFile;
+    const auto make = [&] {
+        main_->Btn_Next->click();
+        build->Edit_BookName->setText(QStringLiteral("Album"));
+        build->Edit_AuthorName->setText(QStringLiteral("Lin"));
+        build->suiImageButton16->click();
+    };
+    make();  // an empty list is refused before any target is asked for
+    EXPECT_EQ(messages_, QStringList{"请导入文件"});
+    EXPECT_EQ(fileDialogs_, 0);
+    main_->Btn_Prior->click();
+
+    const QString readerDir = root_ + "reader/Reader/QBK/";
+    QDir().mkpath(readerDir);
+    main_->Registry().SetString(platform::RegistryRoot::CurrentUser, u"Software\\Ombrevix\\Tolvo\\Reader",
+                                u"Path", (root_ + "reader/QBKReader").toStdU16String());
+    Import(Folder("one", {"p0.jpg", "p1.bmp"}));
+    Import(Folder("two", {"q0.jpeg"}));
+    Select(2);
+    page_->Btn_eBOOKMoveUp->click();
+    const QStringList pages = page_->PicturePaths();
+    ASSERT_EQ(pages, (QStringList{root_ + "one/p0.jpg", root_ + "two/q0.jpeg", root_ + "one/p1.bmp"}));
+    messages_.clear();
+    make();
+    const QString book = readerDir + "Album.QBK";
+    ASSERT_TRUE(QFileInfo::exists(book)) << messages_.join('|').toStdString();
+    EXPECT_EQ(messages_, QStringList{"Album.qbk 制作成功,已经保存至Tolvo Reader->我的书柜->书籍管理!"});
+    EXPECT_EQ(main_->CurrentProject, nullptr);
+    EXPECT_EQ(list_->topLevelItemCount(), 0);
+    EXPECT_FALSE(main_->Building);
+    EXPECT_FALSE(maker::BookLibraryLoaded());
+
+    QLibrary library(ProgramFolder() + "libOmbrevix.so");
+    ASSERT_TRUE(library.load());
+    using GetData = int (*)(const char16_t*, const char16_t*, int, int);
+    using GetText = int (*)(const char16_t*, char16_t*);
+    using GetInt = int (*)(const char16_t*, int*);
+    const auto getData = reinterpret_cast<GetData>(library.resolve("GetData"));
+    const auto getName = reinterpret_cast<GetText>(library.resolve("GetBookName"));
+    const auto getType = reinterpret_cast<GetInt>(library.resolve("GetMatType"));
+    ASSERT_TRUE(getData && getName && getType);
+    int type = 0;
+    getType(Wide(book), &type);
+    EXPECT_EQ(type, 2);
+    char16_t name[64] = {};
+    ASSERT_EQ(getName(Wide(book), name), 1);
+    EXPECT_EQ(QString::fromUtf16(name), "Album");
+    const QString out = root_ + "out/";
+    QDir().mkpath(out);
+    for (int i = 0; i <= pages.size(); ++i) {
+        ASSERT_EQ(getData(Wide(book), Wide(out), i, 1), 1) << i;
+        const QString swap = out + QStringLiteral("~TolvoSwap%1.swp").arg(i);
+        if (i == pages.size()) {
+            EXPECT_FALSE(QFileInfo::exists(swap)) << "a page beyond the pictures";
+        } else {
+            EXPECT_EQ(maker_test::ReadFile(swap), maker_test::ReadFile(pages[i])) << i;
+        }
+    }
+}
+
+TEST_F(PictureBook, FlashImportSetsTheProjectsMovie) {
+    Start();
+    main_->Workflow->Main_FlashFSCommand(QStringLiteral("qbk"), QStringLiteral("3"));
+    ASSERT_NE(main_->Editor(), nullptr);
+    EXPECT_FALSE(page_->Panel_ImporteBOOKPic->isVisibleTo(main_.get()));
+    const QString movie = ProgramFolder() + "samples/sample.swf";
+    openAnswer_.clear();  // cancelled: nothing changes
+    page_->Btn_ImportSwf->click();
+    EXPECT_EQ(fileFilter_, "shockwave Swf|*.swf");
+    EXPECT_TRUE(main_->CurrentProject->FlashMovie().isEmpty());
+    openAnswer_ = movie;
+    page_->Btn_ImportSwf->click();
+    EXPECT_EQ(main_->CurrentProject->FlashMovie(), movie);
+    // The editor holds the movie: a Flash book can now be made.
+    main_->Btn_Next->click();
+    main_->PageBuildQBKFile->Edit_BookName->setText(QStringLiteral("Film"));
+    main_->PageBuildQBKFile->Edit_AuthorName->setText(QStringLiteral("Lin"));
+    saveAnswer_ = root_ + "Film.QBK";
+    main_->PageBuildQBKFile->suiImageButton16->click();
+    EXPECT_TRUE(QFileInfo::exists(saveAnswer_)) << messages_.join('|').toStdString();
+}
+
+}  // namespace
