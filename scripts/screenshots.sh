@@ -34,7 +34,7 @@ shoot() {  # name locale langid [picture page]
     printf '[Language]\r\nLangID=%s\r\n' "$langid" > "$language_sys"
   fi
   rm -f "$out/$name/$picture.png"
-  LANG="$locale" QBK_SCREENSHOT_STEP="${QBK_SCREENSHOT_STEP:-}" QBK_SCREENSHOT="$out/$name/$picture.png" QBK_SCREENSHOT_PAGE="$page" \
+  LANG="$locale" QBK_SCREENSHOT_STEP="${QBK_SCREENSHOT_STEP:-}" QBK_SCREENSHOT_IMPORT="${QBK_SCREENSHOT_IMPORT:-}" QBK_SCREENSHOT="$out/$name/$picture.png" QBK_SCREENSHOT_PAGE="$page" \
     timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" "$bin/QBKMaker" || true
   if [ -s "$out/$name/$picture.png" ]; then
     echo "screenshots: $out/$name/$picture.png"
@@ -63,5 +63,15 @@ for kind in 1 2; do
   for step in 1 2 3 4; do
     QBK_SCREENSHOT_STEP="$kind:$step" shoot zh_CN zh_CN.UTF-8 2052 "kind$kind-step$step" || status=1
   done
+done
+# The Flash book's editing step playing the sample movie, and the picture book's list with the
+# samples' pictures and the first one's preview over the editor, in the three languages.
+samples="$(cd "$bin" && pwd)/samples"
+for language in "zh_CN zh_CN.UTF-8 2052" "zh_TW zh_TW.UTF-8 1028" "en_US en_US.UTF-8 1033"; do
+  read -r name locale langid <<<"$language"
+  QBK_SCREENSHOT_STEP=3:1 QBK_SCREENSHOT_IMPORT="$samples/sample.swf" \
+    shoot "$name" "$locale" "$langid" flash-book || status=1
+  QBK_SCREENSHOT_STEP=5:1 QBK_SCREENSHOT_IMPORT="$samples" \
+    shoot "$name" "$locale" "$langid" picture-book || status=1
 done
 exit $status

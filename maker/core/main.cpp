@@ -4,6 +4,8 @@
 //   QBK_SCREENSHOT=FILE      save a picture of the main window to FILE once it is shown, then end
 //   QBK_SCREENSHOT_PAGE=P[:S] with QBK_SCREENSHOT: show page P of the notebook (and page S of the
 //                            editing page's side notebook) before the picture is taken
+//   QBK_SCREENSHOT_IMPORT=PATH with QBK_SCREENSHOT_STEP: the Flash book's movie or the picture
+//                            book's picture folder
 //   QBK_EXIT_WHEN_SHOWN=1    end as soon as the main window is shown
 #include <QApplication>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include "workflow.h"
 #include "pages/page_edit_qbk.h"
 #include "pages/page_picture_store.h"
+#include "pages/txt_page_flash.h"
 #include "media/qbk_image_list.h"
 #include "tqbk.h"
 #include "pages/page_select_type.h"
@@ -76,6 +79,12 @@ int main(int argc, char** argv) {
             main.Workflow->Main_FlashFSCommand(QStringLiteral("qbk"), step[0]);
             for (int i = 1; i < step[1].toInt(); ++i) main.Workflow->Btn_NextClick();
         }
+        // QBK_SCREENSHOT_IMPORT=PATH: the Flash book's movie, or the picture book's folder.
+        const QString import = qEnvironmentVariable("QBK_SCREENSHOT_IMPORT");
+        if (!import.isEmpty() && main.ProjectKind() == maker::TQBK::kFlashBook)
+            main.PageEditQBKFile->TxtPageFlash->ImportSwf(import);
+        else if (!import.isEmpty() && main.ProjectKind() == maker::TQBK::kPictureBook)
+            main.PageEditQBKFile->TxtPageFlash->ImportPictureFolder(import);
         const QStringList page = qEnvironmentVariable("QBK_SCREENSHOT_PAGE").split(u':');
         if (!page[0].isEmpty()) main.PageControl->setCurrentIndex(page[0].toInt());
         if (page.size() > 1)

@@ -149,10 +149,14 @@ bool TTxtPageFlash::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TTxtPageFlash::ImportSwfClick() {
+    if (Main().CurrentProject == nullptr) return;
+    const QString movie = OpenFileDialog(&Main(), QStringLiteral("shockwave Swf|*.swf"));
+    if (!movie.isEmpty()) ImportSwf(movie);
+}
+
+void TTxtPageFlash::ImportSwf(const QString& movie) {
     TQBK* project = Main().CurrentProject.get();
     if (project == nullptr) return;
-    const QString movie = OpenFileDialog(&Main(), QStringLiteral("shockwave Swf|*.swf"));
-    if (movie.isEmpty()) return;
     project->SetFlashMovie(movie);
     if (platform::TQBKMakerCtl* editor = Main().Editor()) editor->AddFlashQBK(movie);
 }
@@ -166,7 +170,7 @@ QStringList TTxtPageFlash::PicturePaths() const {
 
 int TTxtPageFlash::SelectedIndex() const {
     int first = -1;
-    for (const QTreeWidgetItem* item : List_eBOOKPicLib->selectedItems()) {
+    for (QTreeWidgetItem* item : List_eBOOKPicLib->selectedItems()) {
         const int index = List_eBOOKPicLib->indexOfTopLevelItem(item);
         if (first < 0 || index < first) first = index;
     }
@@ -188,8 +192,11 @@ void TTxtPageFlash::SelectOnly(int index) {
 }
 
 void TTxtPageFlash::ImporteBOOKPicClick() {
+    ImportPictureFolder(BrowseForFolder(QString(), Panel_ImporteBOOKPic));
+}
+
+void TTxtPageFlash::ImportPictureFolder(const QString& chosen) {
     const int selected = SelectedIndex();
-    const QString chosen = BrowseForFolder(QString(), Panel_ImporteBOOKPic);
     if (chosen.isEmpty() || !QFileInfo(chosen).isDir()) return;
     TFrmMain& main = Main();
     main.Building = true;

@@ -35,6 +35,11 @@ public:
     // The buttons, the list's selection, its pop-up menu and the Delete key call these.
     void ImportSwfClick();
     void ImporteBOOKPicClick();
+    // The project's movie, handed to the editor.
+    void ImportSwf(const QString& movie);
+    // Appends the JPEG and BMP files of the folder (by name) to the list; nothing for a folder
+    // that does not exist.
+    void ImportPictureFolder(const QString& folder);
     void List_eBOOKPicLibClick();
     void MoveClick(int tag);  // 0 up, 1 down
     void PMenu_eBOOKLibPopup();
