@@ -703,7 +703,8 @@ bool TWorkflow::NamesGiven(const QString& name, const QString& author) {
 void TWorkflow::MakeBook() {
     TQBK* project = main_.CurrentProject.get();
     platform::TQBKMakerCtl* editor = main_.Editor();
-    if (project == nullptr) return;
+    // The window takes input while a book is written; a second make waits for the first.
+    if (project == nullptr || main_.Building) return;
     TPageBuildQBKFile* build = main_.PageBuildQBKFile;
     const QString name = build->Edit_BookName->text().trimmed();
     const QString author = build->Edit_AuthorName->text().trimmed();

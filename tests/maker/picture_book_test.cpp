@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "book_library.h"
@@ -288,7 +289,7 @@ TEST_F(PictureBook, MakeWithoutTheLibraryFails) {
     main_->PageBuildQBKFile->Edit_AuthorName->setText(QStringLiteral("Lin"));
     saveAnswer_ = root_ + "Lost.QBK";
     main_->PageBuildQBKFile->suiImageButton16->click();
-    EXPECT_EQ(messages_, QStringList{"QBK文件制作失败[ErrorCode : 0]"});
+    EXPECT_EQ(messages_.join('|'), "QBK文件制作失败[ErrorCode : 0]");
     EXPECT_FALSE(QFileInfo::exists(saveAnswer_));
     EXPECT_NE(main_->CurrentProject, nullptr);
     EXPECT_FALSE(main_->Building);
@@ -305,7 +306,7 @@ TEST_F(PictureBook, MadeFromTheMakePageAndReadBackPageByPage) {
         build->suiImageButton16->click();
     };
     make();  // an empty list is refused before any target is asked for
-    EXPECT_EQ(messages_, QStringList{"请导入文件"});
+    EXPECT_EQ(messages_.join('|'), "请导入文件");
     EXPECT_EQ(fileDialogs_, 0);
     main_->Btn_Prior->click();
 
@@ -320,10 +321,12 @@ TEST_F(PictureBook, MadeFromTheMakePageAndReadBackPageByPage) {
     const QStringList pages = page_->PicturePaths();
     ASSERT_EQ(pages, (QStringList{root_ + "one/p0.jpg", root_ + "two/q0.jpeg", root_ + "one/p1.bmp"}));
     messages_.clear();
+    // A second click while the pictures are packed (the window takes input meanwhile) is ignored.
+    QTimer::singleShot(0, build->suiImageButton16, &QAbstractButton::click);
     make();
     const QString book = readerDir + "Album.QBK";
     ASSERT_TRUE(QFileInfo::exists(book)) << messages_.join('|').toStdString();
-    EXPECT_EQ(messages_, QStringList{"Album.qbk 制作成功,已经保存至Tolvo Reader->我的书柜->书籍管理!"});
+    EXPECT_EQ(messages_.join('|'), "Album.qbk 制作成功,已经保存至Tolvo Reader->我的书柜->书籍管理!");
     EXPECT_EQ(main_->CurrentProject, nullptr);
     EXPECT_EQ(list_->topLevelItemCount(), 0);
     EXPECT_FALSE(main_->Building);
