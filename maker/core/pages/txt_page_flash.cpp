@@ -73,9 +73,9 @@ TTxtPageFlash::TTxtPageFlash(TFrmMain& main, QWidget* parent)
     Panel_ImporteBOOKPic->hide();
     const auto button = [this](const char* name, const char* keyword, const QString& caption,
                                const QRect& geometry) {
-        auto* b = Named(new TsuiImageButton(Panel_ImporteBOOKPic), name, QLatin1String(keyword));
-        b->setText(caption);
-        b->setGeometry(geometry);
+        TsuiImageButton* b = AddButton(name, keyword, caption, geometry);
+        b->setParent(Panel_ImporteBOOKPic);
+        b->show();  // shown with the panel
         return b;
     };
     Btn_ImporteBOOKPic = button("Btn_ImporteBOOKPic", "ImporteBOOKPic", QStringLiteral("导入图片"), QRect(5, 10, 140, 30));
