@@ -88,7 +88,12 @@ TTxtPageFlash::TTxtPageFlash(TFrmMain& main, QWidget* parent)
     List_eBOOKPicLib->setRootIsDecorated(false);
     List_eBOOKPicLib->setItemsExpandable(false);
     List_eBOOKPicLib->setUniformRowHeights(true);
+    // The folder column takes what the name leaves; its text is cut short and the hint holds
+    // the full path.
+    List_eBOOKPicLib->header()->setMinimumSectionSize(0);
+    List_eBOOKPicLib->header()->setStretchLastSection(true);
     List_eBOOKPicLib->setColumnWidth(0, 100);
+    List_eBOOKPicLib->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     List_eBOOKPicLib->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List_eBOOKPicLib->setSelectionBehavior(QAbstractItemView::SelectRows);
     List_eBOOKPicLib->setSelectionMode(QAbstractItemView::ExtendedSelection);
