@@ -2,7 +2,10 @@
 # Installs the built programs (build/bin) for the current user: copies them into the program
 # folder PREFIX, records that folder in the registry store, registers the editor control
 # module, and adds the program group "QBK Maker6.0" to the applications menu and the shortcut
-# "QBK Maker6.0.desktop" to the desktop. It lists what it copied in PREFIX/install-manifest.txt;
+# "QBK Maker6.0.desktop" to the desktop. It gives the desktop the application icon and the book
+# icon (the user's hicolor icon theme) and the ".qbk" book type (a shared-mime-info package that
+# knows a book by its name and by its header), and refreshes the desktop's databases with
+# update-desktop-database, update-mime-database and gtk-update-icon-cache where present. It lists what it copied in PREFIX/install-manifest.txt;
 # build/bin/Uninstall removes exactly that again and keeps the author's drafts, books and
 # settings, which the programs write into the same folder.
 #
@@ -133,6 +136,7 @@ Comment=$4
 Exec=$(quote_exec "$prefix/$3")
 TryExec=$(value "$prefix/$3")
 Path=$(value "$prefix")
+Icon=ombrevix-qbkmaker
 Terminal=false
 Categories=Office;Publishing;
 ENTRY
@@ -164,19 +168,40 @@ Comment=Read QBK books
 Exec=$(quote_exec "$prefix/QBKReader") %f
 TryExec=$(value "$prefix/QBKReader")
 Path=$(value "$prefix")
+Icon=application-x-qbk
 Terminal=false
 Categories=Office;Viewer;
 MimeType=application/x-qbk;
 ENTRY
-  if [ -f "$prefix/ombrevix-qbk.xml" ]; then
-    mkdir -p "$data_home/mime/packages"
-    cp -f "$prefix/ombrevix-qbk.xml" "$data_home/mime/packages/ombrevix-qbk.xml"
-    if command -v update-mime-database >/dev/null; then
-      update-mime-database "$data_home/mime" >/dev/null 2>&1 || true
-    fi
+  # The reader's entry is the one that names a type: the menu entries' database learns it.
+  if command -v update-desktop-database >/dev/null; then
+    update-desktop-database "$(dirname "$group")" >/dev/null 2>&1 || true
   fi
   if command -v xdg-mime >/dev/null; then
     xdg-mime default "QBK Maker6.0-QBKReader.desktop" application/x-qbk >/dev/null 2>&1 || true
   fi
   echo "Reader: $prefix/QBKReader opens .qbk books; made books go to $prefix/Reader/QBK/"
+fi
+
+# The icons into the user's hicolor theme: the maker's under apps/, the book's under mimetypes/.
+icons="$data_home/icons/hicolor"
+if [ -d "$prefix/icons/hicolor" ]; then
+  while IFS= read -r -d '' file; do
+    relative="${file#"$prefix/icons/hicolor/"}"
+    mkdir -p "$icons/${relative%/*}"
+    cp -f "$file" "$icons/$relative"
+  done < <(find "$prefix/icons/hicolor" -type f -name '*.png' -print0)
+  if command -v gtk-update-icon-cache >/dev/null; then
+    gtk-update-icon-cache -f -t -q "$icons" >/dev/null 2>&1 || true
+  fi
+  echo "Icons: $icons"
+fi
+# The .qbk book type: known by its name and by the header every book starts with.
+if [ -f "$prefix/ombrevix-qbk.xml" ]; then
+  mkdir -p "$data_home/mime/packages"
+  cp -f "$prefix/ombrevix-qbk.xml" "$data_home/mime/packages/ombrevix-qbk.xml"
+  if command -v update-mime-database >/dev/null; then
+    update-mime-database "$data_home/mime" >/dev/null 2>&1 || true
+  fi
+  echo "Book type application/x-qbk: $data_home/mime/packages/ombrevix-qbk.xml"
 fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts the maker under Xvfb in each of its three languages and keeps a picture of its window
-# in build/screenshots/<language>/main.png. Later steps add their own pictures here.
+# Starts the maker under Xvfb in each of its three languages and keeps pictures of its window in
+# build/screenshots/<language>/: the menu (main.png), every step of the four book kinds
+# (<kind>-step<N>.png) and a few pages with their side panels.
 #
 # The maker takes its interface language from "Language.sys" beside the program when that file
 # names one, else from the system's language (LANG). When build/bin holds a Language.sys, each
@@ -34,7 +35,8 @@ shoot() {  # name locale langid [picture page]
     printf '[Language]\r\nLangID=%s\r\n' "$langid" > "$language_sys"
   fi
   rm -f "$out/$name/$picture.png"
-  LANG="$locale" QBK_SCREENSHOT_STEP="${QBK_SCREENSHOT_STEP:-}" QBK_SCREENSHOT_IMPORT="${QBK_SCREENSHOT_IMPORT:-}" QBK_SCREENSHOT="$out/$name/$picture.png" QBK_SCREENSHOT_PAGE="$page" \
+  LANG="$locale" QBK_SCREENSHOT_STEP="${QBK_SCREENSHOT_STEP:-}" QBK_SCREENSHOT_IMPORT="${QBK_SCREENSHOT_IMPORT:-}" \
+    QBK_SCREENSHOT_PICTURES="${QBK_SCREENSHOT_PICTURES:-}" QBK_SCREENSHOT="$out/$name/$picture.png" QBK_SCREENSHOT_PAGE="$page" \
     timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" "$bin/QBKMaker" || true
   if [ -s "$out/$name/$picture.png" ]; then
     echo "screenshots: $out/$name/$picture.png"
@@ -58,20 +60,22 @@ export QBK_SCREENSHOT_PICTURES="$(cd "$bin" && pwd)/QBKResource/background"
 shoot zh_CN zh_CN.UTF-8 2052 library 2 || status=1
 shoot en_US en_US.UTF-8 1033 edit-pictures 3:3 || status=1
 unset QBK_SCREENSHOT_PICTURES
-# Every step of the text book (menu entry 1) and of the magazine (entry 2).
-for kind in 1 2; do
-  for step in 1 2 3 4; do
-    QBK_SCREENSHOT_STEP="$kind:$step" shoot zh_CN zh_CN.UTF-8 2052 "kind$kind-step$step" || status=1
-  done
-done
-# The Flash book's editing step playing the sample movie, and the picture book's list with the
-# samples' pictures and the first one's preview over the editor, in the three languages.
+# Every step of the four book kinds in the three languages, each kind with its files imported:
+# the text book (menu entry 1) with the sample text, the magazine (2) with the shipped covers in
+# its picture library, the Flash book (3) with the sample movie and the picture book (5) with the
+# shipped covers. Pictures: <language>/<kind>-step<N>.png.
+resources="$(cd "$bin" && pwd)/QBKResource"
 samples="$(cd "$bin" && pwd)/samples"
 for language in "zh_CN zh_CN.UTF-8 2052" "zh_TW zh_TW.UTF-8 1028" "en_US en_US.UTF-8 1033"; do
   read -r name locale langid <<<"$language"
-  QBK_SCREENSHOT_STEP=3:1 QBK_SCREENSHOT_IMPORT="$samples/sample.swf" \
-    shoot "$name" "$locale" "$langid" flash-book || status=1
-  QBK_SCREENSHOT_STEP=5:1 QBK_SCREENSHOT_IMPORT="$samples" \
-    shoot "$name" "$locale" "$langid" picture-book || status=1
+  for kind in "1 text-book 4 $samples/sample.txt" "2 magazine 4" "3 flash-book 2 $samples/sample.swf" \
+              "5 picture-book 2 $resources/Cover"; do
+    read -r entry title steps import <<<"$kind"
+    for ((step = 1; step <= steps; step++)); do
+      QBK_SCREENSHOT_STEP="$entry:$step" QBK_SCREENSHOT_IMPORT="${import:-}" \
+        QBK_SCREENSHOT_PICTURES="$([ "$entry" = 2 ] && echo "$resources/Cover")" \
+        shoot "$name" "$locale" "$langid" "$title-step$step" || status=1
+    done
+  done
 done
 exit $status

@@ -5,7 +5,8 @@
 
 PART is one of: texts (language, category, configuration, help and sample files), skins (the
 button and background pictures of the three languages), pictures (backgrounds, covers, seals and
-text-box frames under QBKResource/), music (MP3 and MIDI pieces under QBKResource/Music/).
+text-box frames under QBKResource/), music (MP3 and MIDI pieces under QBKResource/Music/), icons
+(the application icon and the book file icon under icons/hicolor/, for scripts/install.sh).
 """
 import os
 import sys
@@ -19,6 +20,7 @@ PARTS = {
     'skins': 'make_skins',
     'pictures': 'make_pictures',
     'music': 'make_music',
+    'icons': 'make_icons',
 }
 
 

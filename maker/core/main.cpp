@@ -4,8 +4,11 @@
 //   QBK_SCREENSHOT=FILE      save a picture of the main window to FILE once it is shown, then end
 //   QBK_SCREENSHOT_PAGE=P[:S] with QBK_SCREENSHOT: show page P of the notebook (and page S of the
 //                            editing page's side notebook) before the picture is taken
-//   QBK_SCREENSHOT_IMPORT=PATH with QBK_SCREENSHOT_STEP: the Flash book's movie or the picture
-//                            book's picture folder
+//   QBK_SCREENSHOT_STEP=K:S with QBK_SCREENSHOT: the menu's entry K, then Next up to step S
+//   QBK_SCREENSHOT_IMPORT=PATH with QBK_SCREENSHOT_STEP: the text book's text, the Flash book's
+//                            movie or the picture book's picture folder
+//   QBK_SCREENSHOT_PICTURES=FOLDER with QBK_SCREENSHOT: a magazine's picture library holds the
+//                            pictures of FOLDER
 //   QBK_EXIT_WHEN_SHOWN=1    end as soon as the main window is shown
 #include <QApplication>
 #include <QDir>
@@ -17,6 +20,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include "dialogs.h"
 #include "frm_main.h"
 #include "workflow.h"
 #include "pages/page_edit_qbk.h"
@@ -73,31 +77,41 @@ int main(int argc, char** argv) {
     const QString screenshot = qEnvironmentVariable("QBK_SCREENSHOT");
     if (!screenshot.isEmpty()) {
         // Give the window a moment to paint its pictures and the menu movie, then keep a picture.
-        // QBK_SCREENSHOT_STEP=K:S: the menu's entry K, then Next up to step S.
+        // QBK_SCREENSHOT_STEP=K:S: the menu's entry K, its files imported, then Next up to
+        // step S.
         const QStringList step = qEnvironmentVariable("QBK_SCREENSHOT_STEP").split(u':');
-        if (step.size() == 2) {
-            main.Workflow->Main_FlashFSCommand(QStringLiteral("qbk"), step[0]);
-            for (int i = 1; i < step[1].toInt(); ++i) main.Workflow->Btn_NextClick();
-        }
-        // QBK_SCREENSHOT_IMPORT=PATH: the Flash book's movie, or the picture book's folder.
+        if (step.size() == 2) main.Workflow->Main_FlashFSCommand(QStringLiteral("qbk"), step[0]);
+        // QBK_SCREENSHOT_IMPORT=PATH: the text book's text, the Flash book's movie, or the
+        // picture book's folder.
         const QString import = qEnvironmentVariable("QBK_SCREENSHOT_IMPORT");
-        if (!import.isEmpty() && main.ProjectKind() == maker::TQBK::kFlashBook)
+        if (!import.isEmpty() && main.ProjectKind() == maker::TQBK::kTextBook) {
+            // The import button's file dialog answers with the text.
+            const maker::FileAnswer previous =
+                maker::SetFileAnswer([import](maker::FileDialogKind, const QString&, const QString&) { return import; });
+            main.Workflow->suiImageButton18Click();
+            maker::SetFileAnswer(previous);
+        } else if (!import.isEmpty() && main.ProjectKind() == maker::TQBK::kFlashBook) {
             main.PageEditQBKFile->TxtPageFlash->ImportSwf(import);
-        else if (!import.isEmpty() && main.ProjectKind() == maker::TQBK::kPictureBook)
+        } else if (!import.isEmpty() && main.ProjectKind() == maker::TQBK::kPictureBook) {
             main.PageEditQBKFile->TxtPageFlash->ImportPictureFolder(import);
-        const QStringList page = qEnvironmentVariable("QBK_SCREENSHOT_PAGE").split(u':');
-        if (!page[0].isEmpty()) main.PageControl->setCurrentIndex(page[0].toInt());
-        if (page.size() > 1)
-            main.PageEditQBKFile->Notebook_TxtPage->setCurrentIndex(page[1].toInt());
-        // A magazine project whose picture library holds the pictures of a folder.
+        }
+        // QBK_SCREENSHOT_PICTURES=FOLDER: a magazine project (the menu's, or one of its own)
+        // whose picture library holds the pictures of the folder.
         const QString pictures = qEnvironmentVariable("QBK_SCREENSHOT_PICTURES");
-        if (!pictures.isEmpty() && !main.CurrentProject) {
-            main.CurrentProject = std::make_unique<maker::TQBK>(0, main.Folders.Tmp1Dir);
+        if (!pictures.isEmpty() && (!main.CurrentProject || main.ProjectKind() == maker::TQBK::kMagazine)) {
+            if (!main.CurrentProject)
+                main.CurrentProject = std::make_unique<maker::TQBK>(0, main.Folders.Tmp1Dir);
             main.PagePictureStore->SetRootPath(pictures);
             main.PagePictureStore->SelectFile(pictures);
             main.PagePictureStore->Btn_AddPicToLibraryClick();
             main.PagePictureStore->QBKImageList_Tag->SelectImg(2);
         }
+        if (step.size() == 2)
+            for (int i = 1; i < step[1].toInt(); ++i) main.Workflow->Btn_NextClick();
+        const QStringList page = qEnvironmentVariable("QBK_SCREENSHOT_PAGE").split(u':');
+        if (!page[0].isEmpty()) main.PageControl->setCurrentIndex(page[0].toInt());
+        if (page.size() > 1)
+            main.PageEditQBKFile->Notebook_TxtPage->setCurrentIndex(page[1].toInt());
         // The picture waits for the menu movie's first frame (a bounded time) and its entrance
         // (about a second and a half), then is taken from the screen: the movie's web view
         // draws through a surface of its own that a widget grab leaves out.

@@ -34,3 +34,21 @@ if(TARGET qbk_maker_app)
     add_dependencies(maker_picture_book_test qbk_movies)  # the sample movie
   endif()
 endif()
+# Every book kind through the real window, from the menu to the book read back from the reader's
+# book folder, with the shipped data set of build/bin.
+if(TARGET qbk_maker_app)
+  qbk_add_test(maker_e2e_test
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../editor/qt_test_main.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/maker_app_fixtures.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/e2e_test.cpp
+    LIBS qbk_maker_app test_support Qt6::Test PkgConfig::LIBZIP ${CMAKE_DL_LIBS})
+  if(TARGET QBKMakerCtl AND TARGET Ombrevix)
+    add_dependencies(maker_e2e_test QBKMakerCtl Ombrevix)
+  endif()
+  if(TARGET qbk_movies)
+    add_dependencies(maker_e2e_test qbk_movies)  # the sample movie
+  endif()
+  if(TARGET qbk_generated_data)
+    add_dependencies(maker_e2e_test qbk_generated_data)  # backgrounds, music, covers, categories
+  endif()
+endif()

@@ -114,6 +114,59 @@ TEST_F(InstallScript, InstallUninstallAndInstallAgain) {
     ASSERT_EQ(Install(prefix), 0) << output_;
 }
 
+// The desktop learns the maker's icon, the book icon and the book type, with the reader's menu
+// entry; the uninstaller takes all of it back and leaves what others put beside it.
+TEST_F(InstallScript, IconsAndBookTypeComeAndGo) {
+    const fs::path prefix = Root() / "Program Files" / "QBK Maker6.0";
+    const fs::path bin = Root() / "build bin";
+    const fs::path data = Root() / "data";
+    Touch(bin / "QBKReader", "#!/bin/sh\n");
+    fs::permissions(bin / "QBKReader", fs::perms::owner_exec, fs::perm_options::add);
+    fs::copy_file(fs::path(QBK_INSTALL_SCRIPT).parent_path().parent_path() / "reader" / "data" /
+                      "ombrevix-qbk.xml",
+                  bin / "ombrevix-qbk.xml");
+    const std::vector<std::string> sizes{"16x16", "48x48", "256x256"};
+    for (const std::string& size : sizes) {
+        Touch(bin / "icons" / "hicolor" / size / "apps" / "ombrevix-qbkmaker.png", "icon " + size);
+        Touch(bin / "icons" / "hicolor" / size / "mimetypes" / "application-x-qbk.png", "book " + size);
+    }
+    const fs::path others = data / "icons" / "hicolor" / "48x48" / "apps" / "other.png";
+    Touch(others, "someone else's");
+    ASSERT_EQ(Install(prefix), 0) << output_;
+
+    for (const std::string& size : sizes) {
+        const fs::path theme = data / "icons" / "hicolor" / size;
+        const auto icon = testing_support::ReadBytes(theme / "apps" / "ombrevix-qbkmaker.png");
+        EXPECT_EQ(std::string(icon.begin(), icon.end()), "icon " + size);
+        EXPECT_TRUE(fs::is_regular_file(theme / "mimetypes" / "application-x-qbk.png")) << size;
+    }
+    EXPECT_TRUE(fs::is_regular_file(data / "mime" / "packages" / "ombrevix-qbk.xml"));
+    EXPECT_EQ(NonFolders(ProgramsFolder() / "QBK Maker6.0"),
+              (std::vector<std::string>{"QBK Maker6.0.desktop", "QBKReader.desktop",
+                                        "Uninstall QBK Maker6.0.desktop"}));
+    for (const fs::path& entry : {DesktopFolder() / "QBK Maker6.0.desktop",
+                                  ProgramsFolder() / "QBK Maker6.0" / "QBK Maker6.0.desktop"}) {
+        const auto text = testing_support::ReadBytes(entry);
+        EXPECT_NE(std::string(text.begin(), text.end()).find("\nIcon=ombrevix-qbkmaker\n"),
+                  std::string::npos)
+            << entry;
+    }
+
+    {
+        testing_support::MessageCapture capture;
+        auto dialog = MakeDialog();
+        Control<QPushButton>(*dialog, uninstall::kIdcYes)->click();
+    }
+    std::vector<std::string> left = NonFolders(data);
+    // What the desktop's own tools write (caches, the compiled MIME database) is theirs.
+    std::erase_if(left, [](const std::string& name) {
+        return name.ends_with("icon-theme.cache") || name == "applications/mimeinfo.cache" ||
+               (name.starts_with("mime/") && !name.starts_with("mime/packages/"));
+    });
+    EXPECT_EQ(left, std::vector<std::string>{"icons/hicolor/48x48/apps/other.png"});
+    EXPECT_FALSE(fs::exists(ProgramsFolder() / "QBK Maker6.0"));
+}
+
 struct RegistrationRow {
     const char* name;
     const char* module;          // copied in as libQBKMakerCtl.so

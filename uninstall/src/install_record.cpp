@@ -27,7 +27,7 @@ bool CurrentUserKeyOpens(const platform::RegistryStore& store) {
     return true;
 }
 
-std::u16string DefaultInstallDir() {
+std::string DataHome() {
     std::string dataHome;
     if (const char* value = std::getenv("XDG_DATA_HOME"); value != nullptr && value[0] == '/')
         dataHome = value;
@@ -36,8 +36,14 @@ std::u16string DefaultInstallDir() {
     else if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir)
         dataHome = std::string(entry->pw_dir) + "/.local/share";
     else
-        return {};  // no home folder: no program folder to guess
+        return {};  // no home folder
     while (dataHome.size() > 1 && dataHome.back() == '/') dataHome.pop_back();
+    return dataHome;
+}
+
+std::u16string DefaultInstallDir() {
+    const std::string dataHome = DataHome();
+    if (dataHome.empty()) return {};  // no home folder: no program folder to guess
     return platform::Utf8ToUtf16(dataHome + "/Ombrevix/QBK Maker6.0");
 }
 

@@ -18,6 +18,15 @@ inline constexpr std::u16string_view kInstallPathValue = u"QBK Maker Path";
 // holds no "QBK Maker Path": $XDG_DATA_HOME (when absolute, else ~/.local/share) +
 // "/Ombrevix/QBK Maker6.0".
 std::u16string DefaultInstallDir();
+// The user's data folder: $XDG_DATA_HOME when absolute, else ~/.local/share; empty without a
+// home folder. install.sh puts the icons and the book type's MIME entry under it.
+std::string DataHome();
+
+// What install.sh adds to the desktop under DataHome(): the icons of the hicolor theme (one file
+// name under apps/ and one under mimetypes/ of each size) and the book type's MIME package.
+inline constexpr std::string_view kAppIconName = "ombrevix-qbkmaker.png";
+inline constexpr std::string_view kBookIconName = "application-x-qbk.png";
+inline constexpr std::string_view kMimePackage = "mime/packages/ombrevix-qbk.xml";
 
 // The current user's start-up programs key; only its opening matters to the uninstaller.
 inline constexpr std::u16string_view kRunKey = u"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -25,8 +34,8 @@ inline constexpr std::u16string_view kRunKey = u"Software\\Microsoft\\Windows\\C
 // The program group under "Programs", the entries the installation puts into it, and the
 // shortcut file on the desktop.
 inline constexpr std::u16string_view kProgramGroup = u"QBK Maker6.0";
-inline constexpr std::u16string_view kProgramGroupEntries[] = {u"QBK Maker6.0.desktop",
-                                                               u"Uninstall QBK Maker6.0.desktop"};
+inline constexpr std::u16string_view kProgramGroupEntries[] = {
+    u"QBK Maker6.0.desktop", u"Uninstall QBK Maker6.0.desktop", u"QBKReader.desktop"};
 inline constexpr std::u16string_view kDesktopShortcut = u"QBK Maker6.0.desktop";
 
 // True when the store can be read, so its current-user keys can be opened: its folder is a

@@ -1,6 +1,11 @@
 #include "removals.h"
 
+#include "install_record.h"
+
+#include <fcntl.h>
 #include <fnmatch.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,7 +29,7 @@ constexpr std::string_view kProgramFilePatterns[] = {
     "Uninstall",       "qbkreg",    "qbk",       "qbkscript",  "QBKMaker",     "QBKReader",
     "lib*.so",         "lib*.so.*", "QBK_*.RES", "Img_Back_*", "Img_Button_*", "QBKResource",
     "BookSort_*.ini",  "*.swf",     "Reader",    "samples",    "scripts",      "help",
-    "TextDocTest.txt", "ombrevix-qbk.xml", "ruffle",
+    "TextDocTest.txt", "ombrevix-qbk.xml", "ruffle",    "icons",
 };
 
 // Paths the maker and the reader write the author's work into.
@@ -266,6 +271,52 @@ std::vector<fs::path> KeptEntries(const fs::path& installDir,
     CollectKept(installDir, fs::path(), true, folders, kept);
     std::sort(kept.begin(), kept.end());
     return kept;
+}
+
+namespace {
+
+// Runs a desktop tool by name from PATH with its arguments (never through a shell) and waits;
+// a missing tool is no error.
+void RunTool(const char* tool, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv{const_cast<char*>(tool)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    if (::posix_spawn_file_actions_init(&actions) != 0) return;
+    ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, tool, &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    ::posix_spawn_file_actions_destroy(&actions);
+}
+
+}  // namespace
+
+std::vector<fs::path> RemoveDesktopIntegration(const fs::path& dataHome) {
+    std::vector<fs::path> removed;
+    if (dataHome.empty()) return removed;
+    std::error_code error;
+    const auto remove = [&removed, &error](const fs::path& file) {
+        if (fs::symlink_status(file, error).type() == fs::file_type::directory) return;
+        if (fs::remove(file, error)) removed.push_back(file);
+    };
+    const fs::path theme = dataHome / "icons" / "hicolor";
+    for (const fs::path& size : SortedNames(theme)) {
+        remove(theme / size / "apps" / kAppIconName);
+        remove(theme / size / "mimetypes" / kBookIconName);
+    }
+    const bool hadPackage = fs::exists(fs::symlink_status(dataHome / kMimePackage, error));
+    remove(dataHome / kMimePackage);
+    if (fs::is_directory(theme, error)) RunTool("gtk-update-icon-cache", {"-f", "-t", "-q", theme.string()});
+    if (hadPackage) RunTool("update-mime-database", {(dataHome / "mime").string()});
+    // The menu entries' database, where the reader's entry made one.
+    if (fs::is_regular_file(dataHome / "applications" / "mimeinfo.cache", error))
+        RunTool("update-desktop-database", {(dataHome / "applications").string()});
+    return removed;
 }
 
 }  // namespace uninstall

@@ -67,4 +67,10 @@ bool DeleteInstalled(const std::filesystem::path& installDir, const InstalledEnt
 std::vector<std::filesystem::path> KeptEntries(const std::filesystem::path& installDir,
                                                const std::vector<InstalledEntry>& installed);
 
+// Removes what install.sh added to the desktop under dataHome (see install_record.h): the
+// application and book icons of every size of the hicolor theme and the book type's MIME
+// package, then refreshes the icon cache, the MIME database and the menu entries' database with their tools where present.
+// Icons and packages of other names stay. Returns the files removed.
+std::vector<std::filesystem::path> RemoveDesktopIntegration(const std::filesystem::path& dataHome);
+
 }  // namespace uninstall

@@ -184,6 +184,8 @@ void UninstallDialog::RemoveShellEntries() {
         if (fs::symlink_status(shortcut, ignored).type() != fs::file_type::directory)
             fs::remove(shortcut, ignored);
     }
+    // The icons and the book type install.sh gave the desktop.
+    RemoveDesktopIntegration(fs::path(DataHome()));
 
     // The start-up programs key only has to open; the removal does not hang on any value in it.
     if (!KeyOpensOrSays(kCaptionLaterFailed)) return;

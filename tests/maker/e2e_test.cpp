@@ -1,0 +1,512 @@
+// The whole road of each book kind through the real main window, as an author walks it: the
+// menu's script command, the steps with Next and Prior, the dialogs answered through their seams,
+// the make page; then every book is read back with the container library from the reader's book
+// folder, where the reader looks for it.
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+#include <iconv.h>
+#include <zip.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "dialogs.h"
+#include "frm_main.h"
+#include "frm_message_box.h"
+#include "maker_app_fixtures.h"
+#include "media/qbk_image_list.h"
+#include "pages/page_background_set.h"
+#include "pages/page_build_qbk.h"
+#include "pages/page_edit_qbk.h"
+#include "pages/page_picture_store.h"
+#include "pages/txt_page_flash.h"
+#include "pages/txt_page_import.h"
+#include "platform/qt/tqbk_maker_ctl.h"
+#include "platform/registry_store.h"
+#include "tbook_type.h"
+#include "tqbk.h"
+#include "widgets.h"
+#include "workflow.h"
+
+namespace {
+
+using maker::TQBK;
+using maker_test::FolderOf;
+using maker_test::ReadFile;
+using maker_test::WriteFile;
+using maker_test::WritePicture;
+
+QString ProgramFolder() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")) + u'/';
+}
+
+std::u16string Wide(const QString& text) { return text.toStdU16String(); }
+
+// Bytes of text in the given iconv encoding.
+std::string Encoded(const QString& text, const char* encoding) {
+    const QByteArray utf8 = text.toUtf8();
+    iconv_t cd = ::iconv_open(encoding, "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    std::string out(static_cast<std::size_t>(utf8.size()) * 4, '\0');
+    char* in = const_cast<char*>(utf8.constData());
+    std::size_t inLeft = static_cast<std::size_t>(utf8.size());
+    char* to = out.data();
+    std::size_t outLeft = out.size();
+    const std::size_t r = ::iconv(cd, &in, &inLeft, &to, &outLeft);
+    ::iconv_close(cd);
+    if (r == static_cast<std::size_t>(-1)) return {};
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// What a reader program sees of a book: the container library's queries, bound by name.
+class Book {
+public:
+    explicit Book(QString path)
+        : path_(std::move(path)),
+          module_(::dlopen((ProgramFolder() + "libOmbrevix.so").toUtf8().constData(), RTLD_NOW | RTLD_LOCAL)) {}
+    ~Book() {
+        if (module_ != nullptr) ::dlclose(module_);
+    }
+    Book(const Book&) = delete;
+    Book& operator=(const Book&) = delete;
+
+    template <typename Fn, typename... Args>
+    int Call(const char* name, Args... args) const {
+        void* entry = module_ != nullptr ? ::dlsym(module_, name) : nullptr;
+        if (entry == nullptr) return -100;
+        return reinterpret_cast<Fn>(entry)(Wide(path_).c_str(), args...);
+    }
+    int IntOut(const char* name) const {
+        int value = -1;
+        return Call<int (*)(const char16_t*, int*)>(name, &value) == 1 ? value : -1;
+    }
+    QString TextOut(const char* name) const {
+        char16_t buffer[128] = {};
+        if (Call<int (*)(const char16_t*, char16_t*)>(name, buffer) != 1) return QStringLiteral("<failed>");
+        return QString::fromUtf16(buffer);
+    }
+    int Kind() const { return IntOut("GetMatType"); }
+    QString Name() const { return TextOut("GetBookName"); }
+    QString Author() const { return TextOut("GetAutorName"); }
+    int Category() const { return IntOut("GetBookType"); }
+    int Content() const { return Call<int (*)(const char16_t*)>("GetFileStatic"); }
+    int MusicType() const { return Call<int (*)(const char16_t*)>("GetMusicType"); }
+    // Writes one output of the book (cover, music, embedded file) to out; the library's result.
+    int Extract(const char* name, const QString& out) const {
+        return Call<int (*)(const char16_t*, const char16_t*)>(name, Wide(out).c_str());
+    }
+    bool HasBackground(const QString& folder) const {
+        return Call<int (*)(const char16_t*, const char16_t*, const char16_t*)>(
+                   "GetBackgroundImage", Wide(folder + "left.jpg").c_str(), Wide(folder + "right.jpg").c_str()) == 1;
+    }
+    // The text of a text book as the reader gets it (UTF-16 after a byte-order mark).
+    QString Text(const QString& out) const {
+        if (Call<int (*)(const char16_t*, const char16_t*, int, int)>("NewGetData", Wide(out).c_str(), 0,
+                                                                        Content()) <= 0)
+            return {};
+        const std::string bytes = ReadFile(out);
+        if (bytes.size() < 2) return {};
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.data() + 2),
+                                  static_cast<qsizetype>((bytes.size() - 2) / 2));
+    }
+    // The pictures of a picture book, in page order, as the files the reader unpacks.
+    std::vector<std::string> Pictures(const QString& folder) const {
+        std::vector<std::string> pictures;
+        for (int i = 0; i < Content(); ++i) {
+            const QString swapFolder = folder + QString::number(i) + u'/';
+            QDir().mkpath(swapFolder);
+            if (Call<int (*)(const char16_t*, const char16_t*, int, int)>("GetData", Wide(swapFolder).c_str(), i,
+                                                                            1) != 1)
+                break;
+            const QStringList files = QDir(swapFolder).entryList(QDir::Files);
+            pictures.push_back(files.size() == 1 ? ReadFile(swapFolder + files[0]) : std::string());
+        }
+        return pictures;
+    }
+
+private:
+    QString path_;
+    void* module_;
+};
+
+// The header bytes by which the desktop's MIME database knows a book (the magic of the type's
+// shared-mime-info package beside the programs).
+std::string BookMagic() {
+    const std::string xml = ReadFile(ProgramFolder() + "ombrevix-qbk.xml");
+    const std::string key = "offset=\"0\" value=\"";
+    const std::size_t start = xml.find(key);
+    if (start == std::string::npos) return {};
+    std::string magic;
+    for (std::size_t i = start + key.size(); i + 3 < xml.size() && xml.compare(i, 2, "\\x") == 0; i += 4)
+        magic += static_cast<char>(std::stoi(xml.substr(i + 2, 2), nullptr, 16));
+    return magic;
+}
+
+void ExpectKnownByHeader(const QString& book) {
+    const std::string magic = BookMagic();
+    ASSERT_EQ(magic.size(), 16U);
+    EXPECT_EQ(ReadFile(book).substr(0, magic.size()), magic) << book.toStdString();
+}
+
+class EndToEnd : public testing::Test {
+protected:
+    EndToEnd() : lang_("LANG", "zh_CN.UTF-8"), all_("LC_ALL", std::nullopt), engine_("QBK_FLASH_ENGINE", "off"),
+                 registry_("QBK_REGISTRY_DIR", (dir_ / "registry").string()) {
+        root_ = FolderOf(dir_);
+        app_ = root_ + "app/";
+        QDir().mkpath(app_);
+        // The program folder: the container library and the shipped data set of the build.
+        for (const QString& name : QDir(ProgramFolder()).entryList({"libOmbrevix.so", "QBKResource", "BookSort_*.ini"}))
+            QFile::link(ProgramFolder() + name, app_ + name);
+        previousModal_ = maker::SetModalAnswer([this](QDialog& dialog) {
+            if (auto* box = qobject_cast<maker::TFrm_MessageBox*>(&dialog)) messages_ << box->Memo1->toPlainText();
+            return 1;
+        });
+        previousFile_ = maker::SetFileAnswer([this](maker::FileDialogKind kind, const QString&, const QString&) {
+            ++fileDialogs_;
+            return kind == maker::FileDialogKind::Open ? openAnswer_ : QString();
+        });
+        previousFolder_ = maker::SetFolderAnswer([this](const QString&, QWidget*, const QString&) { return folderAnswer_; });
+        maker::TStartOptions options;
+        options.AppDir = app_;
+        options.AppDirWritable = true;
+        options.UserDataDir = root_ + "user/";
+        options.RegistryDir = root_ + "registry";
+        options.ModuleDir = ProgramFolder();
+        main_ = std::make_unique<maker::TFrmMain>(options);
+        flow_ = main_->Workflow;
+        // The reader is installed: books go into its book folder, no save dialog is asked.
+        readerDir_ = root_ + "reader/Reader/QBK/";
+        QDir().mkpath(readerDir_);
+        main_->Registry().SetString(platform::RegistryRoot::CurrentUser, u"Software\\Ombrevix\\Tolvo\\Reader", u"Path",
+                                    Wide(root_ + "reader/QBKReader"));
+        main_->show();
+    }
+    ~EndToEnd() override {
+        main_.reset();
+        maker::SetModalAnswer(previousModal_);
+        maker::SetFileAnswer(previousFile_);
+        maker::SetFolderAnswer(previousFolder_);
+    }
+
+    platform::TQBKMakerCtl& Editor() { return *main_->Editor(); }
+    int Page() const { return main_->PageControl->currentIndex(); }
+    int Step() const { return main_->CurrentProject ? main_->CurrentProject->Step() : -1; }
+    // The menu movie's buttons raise this script command.
+    void Menu(const char* entry) { flow_->Main_FlashFSCommand(QStringLiteral("qbk"), QLatin1String(entry)); }
+    void Next() { main_->Btn_Next->click(); }
+    void Prior() { main_->Btn_Prior->click(); }
+    // The text import of the editing step: the file dialog answers with path.
+    void ImportText(const QString& path) {
+        openAnswer_ = path;
+        main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+        openAnswer_.clear();
+    }
+    // The make page: name, author and the category at the given positions of both boxes.
+    std::int32_t FillMakePage(const QString& name, int first, int second) {
+        maker::TPageBuildQBKFile* build = main_->PageBuildQBKFile;
+        build->Edit_BookName->setText(name);
+        build->Edit_AuthorName->setText(QStringLiteral("林晓"));
+        build->Cmb_Sortone->setCurrentIndex(first);
+        build->Cmb_SortTwo->setCurrentIndex(second);
+        return main_->BookCategories->SecondLevelId(first, second);
+    }
+    void Make() { flow_->suiImageButton16Click(main_->PageBuildQBKFile->suiImageButton16); }
+    // The book just made is announced and the window is back at the menu.
+    void ExpectMade(const QString& name) {
+        ASSERT_FALSE(messages_.isEmpty());
+        EXPECT_TRUE(messages_.last().startsWith(name + ".qbk ")) << messages_.last().toStdString();
+        EXPECT_EQ(main_->CurrentProject, nullptr);
+        EXPECT_EQ(Page(), 0);
+        EXPECT_FALSE(main_->Building);
+    }
+    QString Folder(const QString& name, const QStringList& files) {
+        const QString folder = root_ + name + u'/';
+        int hue = 0;
+        for (const QString& file : files) WritePicture(folder + file, 40, 30, QColor::fromHsv(hue += 40, 200, 220));
+        return folder;
+    }
+
+    testing_support::ScratchDir dir_;
+    testing_support::ScopedEnv lang_;
+    testing_support::ScopedEnv all_;
+    testing_support::ScopedEnv engine_;
+    testing_support::ScopedEnv registry_;
+    QString root_;
+    QString app_;
+    QString readerDir_;
+    QStringList messages_;
+    QString openAnswer_;
+    QString folderAnswer_;
+    int fileDialogs_ = 0;
+    maker::ModalAnswer previousModal_;
+    maker::FileAnswer previousFile_;
+    maker::FolderAnswer previousFolder_;
+    std::unique_ptr<maker::TFrmMain> main_;
+    maker::TWorkflow* flow_ = nullptr;
+};
+
+// The average difference per channel of two pictures inside rect (both scaled to size first).
+double Difference(const QImage& a, const QImage& b, QSize size, QRect rect) {
+    const QImage x = a.scaled(size).convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.scaled(size).convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = rect.top(); row <= rect.bottom(); ++row)
+        for (int col = rect.left(); col <= rect.right(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * rect.width() * rect.height());
+}
+
+TEST_F(EndToEnd, TextBooksFromGbkAndUtf8) {
+    ASSERT_NE(main_->Editor(), nullptr);
+    QString text;
+    for (int i = 0; i < 30; ++i)
+        text += QStringLiteral("第%1段：春眠不觉晓，处处闻啼鸟。夜来风雨声，花落知多少。\n").arg(i).repeated(3);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int musicRow;  // the background step's music list; 0 takes a file through the dialog
+    };
+    const Case cases[] = {
+        {"诗集GBK", Encoded(text, "GBK"), 1},
+        {"诗集UTF8", "\xEF\xBB\xBF" + text.toStdString(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        const QString textFile = root_ + name + ".txt";
+        WriteFile(textFile, c.bytes);
+        messages_.clear();
+
+        // Step 1: background and music.
+        Menu("1");
+        ASSERT_EQ(Step(), 1);
+        ASSERT_EQ(Page(), 1);
+        maker::TPageBackgroundSet* backgrounds = main_->PageBackgroundSet;
+        ASSERT_GE(backgrounds->QBKImageList_Background->Count(), 3);
+        QTest::mouseClick(backgrounds->QBKImageList_Background->Item(3), Qt::LeftButton);
+        EXPECT_EQ(main_->CurrentProject->Background(), main_->BackgroundFiles[2]);
+        QString music;
+        if (c.musicRow > 0) {
+            ASSERT_GT(backgrounds->Music_List->rowCount(), c.musicRow);
+            music = main_->Folders.MusicDir + backgrounds->Music_List->item(c.musicRow, 1)->text();
+            backgrounds->Music_ListClick(c.musicRow);
+            backgrounds->StopMusic();
+        } else {
+            music = main_->Folders.MusicDir + "Quiet_Garden.mp3";
+            openAnswer_ = music;
+            backgrounds->Btn_BrowseMusic->click();
+            openAnswer_.clear();
+        }
+        ASSERT_TRUE(music.endsWith(".mp3")) << music.toStdString();
+        EXPECT_EQ(main_->CurrentProject->GetMusic(), music);
+
+        // Step 2: the text attributes; step 3: the text and the cover text box.
+        Next();
+        EXPECT_EQ(main_->PageEditQBKFile->Notebook_TxtPage->currentIndex(), 0);
+        Next();
+        ASSERT_EQ(Step(), 3);
+        EXPECT_EQ(Editor().BackgroundImage(), main_->BackgroundFiles[2]);
+        ImportText(textFile);
+        const int pages = Editor().GetTotalPage();
+        ASSERT_GT(pages, 3);
+        // The cover text-box drop of the side panel places its text box through this member
+        // (template position and size, the cover font, the editor's own colours).
+        Editor().GotoPage(0);
+        const maker::TTextDocCoverFont& font = main_->CoverTextFont;
+        ASSERT_EQ(Editor().AddTextBox(main_->Folders.InputBoxDir + "box_note.gif", 560, 120, 100, 100, 20, 10, 40, 20,
+                                      -1, -1, font.FontName, static_cast<std::int32_t>(font.FontColor),
+                                      static_cast<std::int16_t>(font.FontSize), static_cast<std::int16_t>(font.FontStyle),
+                                      font.FontAlign),
+                  1);
+        // Prior and Next again keep the text.
+        Prior();
+        EXPECT_EQ(Step(), 2);
+        Next();
+        EXPECT_EQ(Editor().GetTotalPage(), pages);
+
+        // Step 4: a refused make first, then the book.
+        Next();
+        ASSERT_EQ(Page(), 4);
+        const std::int32_t category = FillMakePage(QString(), 1, 2);
+        Make();
+        EXPECT_EQ(messages_.last(), "请输入书籍名称");
+        main_->PageBuildQBKFile->Edit_BookName->setText(name);
+        Make();
+        ExpectMade(name);
+        EXPECT_EQ(fileDialogs_, c.musicRow > 0 ? 0 : 1);  // the make asked no save dialog
+        fileDialogs_ = 0;
+
+        const QString path = readerDir_ + name + ".QBK";
+        ASSERT_TRUE(QFileInfo::exists(path)) << messages_.join('|').toStdString();
+        ExpectKnownByHeader(path);
+        const Book book(path);
+        EXPECT_EQ(book.Kind(), 3);
+        EXPECT_EQ(book.Name(), name);
+        EXPECT_EQ(book.Author(), "林晓");
+        EXPECT_EQ(book.Category(), category);
+        EXPECT_GT(category, 100);
+        EXPECT_EQ(book.MusicType(), 1);
+        const QString out = root_ + "out-" + name + u'/';
+        QDir().mkpath(out);
+        EXPECT_EQ(book.Extract("GetMusic", out + "music.mp3"), 1);
+        EXPECT_EQ(ReadFile(out + "music.mp3"), ReadFile(music));
+        EXPECT_TRUE(book.HasBackground(out));
+        ASSERT_EQ(book.Extract("GetCoverImage", out + "cover.jpg"), 1);
+        // The cover is the default cover picture with the text box over it.
+        const QImage cover(out + "cover.jpg");
+        const QImage plain(main_->Folders.DefaultCoverDir + "cover.jpg");
+        ASSERT_FALSE(cover.isNull());
+        ASSERT_FALSE(plain.isNull());
+        const QSize half(440, 630);
+        EXPECT_GT(Difference(cover, plain, half, QRect(130, 130, 80, 80)),
+                  Difference(cover, plain, half, QRect(130, 400, 80, 80)) + 10);
+        QString stored = book.Text(out + "text.txt");
+        stored.remove(u'\r');
+        EXPECT_EQ(stored, text);
+
+        // The same name again is refused and writes nothing.
+        Menu("1");
+        main_->Btn_Text_Edit->click();
+        ImportText(textFile);
+        main_->Btn_Text_MakeQBK->click();
+        FillMakePage(name, 0, 0);
+        const qint64 size = QFileInfo(path).size();
+        Make();
+        EXPECT_EQ(messages_.last(), QStringLiteral("书名为<<%1>>的书籍文件已经存在，请重新设置书籍名称").arg(name));
+        EXPECT_EQ(QFileInfo(path).size(), size);
+        EXPECT_EQ(Step(), 4);
+        main_->suiImageButton67->click();
+    }
+}
+
+TEST_F(EndToEnd, FlashBookFromAGeneratedMovie) {
+    const QString movie = ProgramFolder() + "samples/sample.swf";
+    ASSERT_TRUE(QFileInfo::exists(movie));
+    Menu("3");
+    ASSERT_EQ(Step(), 1);
+    EXPECT_EQ(main_->PageEditQBKFile->Notebook_TxtPage->currentIndex(), 2);
+    openAnswer_ = movie;
+    main_->PageEditQBKFile->TxtPageFlash->Btn_ImportSwf->click();
+    EXPECT_EQ(main_->CurrentProject->FlashMovie(), movie);
+    Next();
+    Prior();
+    EXPECT_EQ(main_->CurrentProject->FlashMovie(), movie);
+    Next();
+    ASSERT_EQ(Page(), 4);
+    const std::int32_t category = FillMakePage(QStringLiteral("Sample movie"), 2, 1);
+    Make();
+    ExpectMade("Sample movie");
+
+    const QString path = readerDir_ + "Sample movie.QBK";
+    ExpectKnownByHeader(path);
+    const Book book(path);
+    EXPECT_EQ(book.Kind(), 4);
+    EXPECT_EQ(book.Name(), "Sample movie");
+    EXPECT_EQ(book.Author(), "林晓");
+    EXPECT_EQ(book.Category(), category);
+    EXPECT_EQ(book.MusicType(), 0);
+    EXPECT_EQ(book.Extract("UnTarSingleFile", root_ + "movie.swf"), 1);
+    EXPECT_EQ(ReadFile(root_ + "movie.swf"), ReadFile(movie));
+}
+
+TEST_F(EndToEnd, PictureBookFromTwoFoldersWithOneItemMoved) {
+    const QString first = Folder("spring", {"a.jpg", "b.bmp", "notes.txt"});
+    const QString second = Folder("autumn", {"c.BMP", "d.jpeg"});
+    Menu("5");
+    ASSERT_EQ(Step(), 1);
+    maker::TTxtPageFlash* page = main_->PageEditQBKFile->TxtPageFlash;
+    folderAnswer_ = first;
+    page->Btn_ImporteBOOKPic->click();
+    folderAnswer_ = second;
+    page->Btn_ImporteBOOKPic->click();
+    ASSERT_EQ(page->List_eBOOKPicLib->topLevelItemCount(), 4);
+    // The first picture goes one place down: b, a, c, d.
+    page->List_eBOOKPicLib->setCurrentItem(page->List_eBOOKPicLib->topLevelItem(0));
+    page->Btn_eBOOKMoveDown->click();
+    const QStringList order{first + "b.bmp", first + "a.jpg", second + "c.BMP", second + "d.jpeg"};
+    ASSERT_EQ(page->PicturePaths(), order);
+    Next();
+    Prior();
+    EXPECT_EQ(page->PicturePaths(), order);
+    Next();
+    const std::int32_t category = FillMakePage(QStringLiteral("四季"), 0, 3);
+    Make();
+    ExpectMade(QStringLiteral("四季"));
+
+    ExpectKnownByHeader(readerDir_ + "四季.QBK");
+    const Book book(readerDir_ + "四季.QBK");
+    EXPECT_EQ(book.Kind(), 2);
+    EXPECT_EQ(book.Name(), "四季");
+    EXPECT_EQ(book.Author(), "林晓");
+    EXPECT_EQ(book.Category(), category);
+    EXPECT_EQ(book.Content(), 4);
+    EXPECT_EQ(book.MusicType(), 0);
+    std::vector<std::string> expected;
+    for (const QString& picture : order) expected.push_back(ReadFile(picture));
+    EXPECT_EQ(book.Pictures(root_ + "pages/"), expected);
+}
+
+TEST_F(EndToEnd, MagazineDraftHoldsTheDocumentAndTheDescription) {
+    const QString pictures = Folder("library", {"p1.bmp", "p2.bmp"});
+    Menu("2");
+    Next();  // the picture library
+    ASSERT_EQ(Page(), 2);
+    maker::TPagePictureStoreHouse* store = main_->PagePictureStore;
+    store->SetRootPath(pictures);
+    store->SelectFile(pictures);
+    store->Btn_AddPicToLibraryClick();
+    ASSERT_EQ(main_->CurrentProject->Pictures().size(), 2U);
+    Next();
+    flow_->Btn_AddPage->click();
+    Editor().AddImage(pictures + "p1.bmp", 0, 0, 440, 630, 0);
+    Next();
+    FillMakePage(QStringLiteral("草稿"), 0, 0);
+    flow_->suiImageButton16Click(main_->PageBuildQBKFile->Btn_SaveDraft);
+    EXPECT_EQ(messages_.last(), "保存草稿文件成功");
+    EXPECT_NE(main_->CurrentProject, nullptr);  // a draft keeps the project
+
+    const QString draft = main_->Folders.DraftDir + "草稿.ebb";
+    int error = 0;
+    zip_t* archive = zip_open(draft.toUtf8().constData(), ZIP_RDONLY, &error);
+    ASSERT_NE(archive, nullptr);
+    QStringList names;
+    QByteArray description;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        const QString entry = QString::fromUtf8(zip_get_name(archive, static_cast<zip_uint64_t>(i), 0));
+        names << entry;
+        if (entry.endsWith(".XML")) {
+            zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+            ASSERT_NE(file, nullptr);
+            char buffer[4096];
+            for (zip_int64_t n; (n = zip_fread(file, buffer, sizeof buffer)) > 0;) description.append(buffer, n);
+            zip_fclose(file);
+        }
+    }
+    zip_close(archive);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"草稿.QBKx", "草稿.XML"}));
+    EXPECT_TRUE(description.contains("p1.bmp"));
+    EXPECT_TRUE(description.contains("p2.bmp"));
+    EXPECT_LT(description.indexOf("p1.bmp"), description.indexOf("p2.bmp"));
+
+    // The same draft name again is refused.
+    flow_->suiImageButton16Click(main_->PageBuildQBKFile->Btn_SaveDraft);
+    EXPECT_EQ(messages_.last(), "该草稿文件已经存在，请重新设置书籍名称");
+}
+
+}  // namespace
