@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <filesystem>
 
+#include "bench_photos.h"
 #include "control/qbk_maker_ctl_ctrl.h"
 #include "document/text_box_archive.h"
 
@@ -16,26 +16,10 @@ namespace {
 constexpr int kContentSpreads = 50;
 constexpr int kPhotos = 8;
 
-// A photo-like JPEG: a gradient with a few shapes, different for each number.
-QString WritePhoto(const QTemporaryDir& scratch, int number) {
-    QImage photo(640, 480, QImage::Format_RGB32);
-    for (int y = 0; y < photo.height(); ++y)
-        for (int x = 0; x < photo.width(); ++x)
-            photo.setPixel(
-                x, y, qRgb((x + number * 30) % 256, (y + number * 50) % 256, (x + y) / 5 % 256));
-    QPainter painter(&photo);
-    painter.setBrush(QColor::fromHsv(number * 40 % 360, 200, 220));
-    painter.drawEllipse(QRect(100 + number * 20, 80, 260, 200));
-    painter.end();
-    const QString path = scratch.filePath(QStringLiteral("photo%1.jpg").arg(number));
-    photo.save(path, "JPEG", 85);
-    return path;
-}
-
 void BM_SaveMagQBK50Spreads(benchmark::State& state) {
     QTemporaryDir scratch;
     std::vector<QString> photos;
-    for (int i = 0; i < kPhotos; ++i) photos.push_back(WritePhoto(scratch, i));
+    for (int i = 0; i < kPhotos; ++i) photos.push_back(bench_support::WritePhoto(scratch.path(), i));
     const QString frame = scratch.filePath(QStringLiteral("frame.png"));
     QImage box(300, 150, QImage::Format_RGB32);
     box.fill(QColor::fromRgb(0xFF24211D));

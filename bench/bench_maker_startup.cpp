@@ -1,51 +1,93 @@
-// Start of QBKMaker to its main window shown (the menu movie not counted: the window ends before
-// the movie plays), beside the minimal Qt widget program. Both run on the offscreen platform
-// with a private registry store, from build/bin (the maker reads the data set there), or the
-// program named by $QBK_MAKER.
+// Start of QBKMaker beside two yardsticks, each program started anew for every run:
+// - to its main window shown (the menu movie not counted: the window ends before the movie
+//   plays), beside the minimal Qt widget program and a minimal page holding the same Flash
+//   player with the same menu movie;
+// - to a clickable menu (the menu movie's first frame on screen), beside that minimal page.
+// They run on the platform QT_QPA_PLATFORM names (offscreen when unset) with a private registry
+// store, from build/bin (the maker reads the data set there), or the program named by $QBK_MAKER.
+// The menu movie plays in the web engine; under Xvfb:
 //
-//   cmake --build build --target bench_maker_startup && build/bench/bench_maker_startup
-// Last figures (2 shared cores, offscreen): minimal Qt window 189 ms; QBKMaker 306 ms without the
-// data set, 426 ms with the shipped data set (QBK_MAKER=<program folder with data>/QBKMaker),
-// that is 1.6 and 2.3 times the minimal program.
+//   cmake --build build --target bench_maker_startup
+//   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" build/bench/bench_maker_startup
+//
+// Last figures: see README.md (Benchmarks).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench_support.h"
 
 namespace {
 
-bool Run(const char* program) {
-    char* argv[] = {const_cast<char*>(program), nullptr};
+// Runs the program with its arguments, with name=value set for it alone; true when it ended
+// with 0.
+bool Run(std::vector<std::string> arguments, const char* only = nullptr) {
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string variable(*e);
+        if (variable.rfind("QBK_EXIT_WHEN_", 0) != 0) variables.push_back(variable);
+    }
+    if (only != nullptr) variables.emplace_back(only);
+    std::vector<char*> envp;
+    for (auto& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
     pid_t pid;
-    if (::posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
+    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return false;
     int status = 0;
     return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string Maker() {
+    const char* chosen = std::getenv("QBK_MAKER");
+    return chosen != nullptr ? chosen : QBK_BENCH_MAKER;
+}
+
+std::string MenuMovie() {
+    return (std::filesystem::path(Maker()).parent_path() / "main_r_GB.swf").string();
 }
 
 void Prepare() {
     static const std::filesystem::path registry = bench_support::MakeScratchFolder();
     ::setenv("QBK_REGISTRY_DIR", registry.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ::setenv("QBK_EXIT_WHEN_SHOWN", "1", 1);
+    ::setenv("LANG", "zh_CN.UTF-8", 1);  // the simplified-Chinese menu movie
+    ::unsetenv("LC_ALL");
+    // The minimal page plays through the maker's web-engine module (beside it: ruffle/).
+    const std::string engine = (std::filesystem::path(Maker()).parent_path() / "libQBKFlashEngine.so").string();
+    ::setenv("QBK_FLASH_ENGINE", engine.c_str(), 1);
+    if (::geteuid() == 0) ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 0);
 }
 
-void BM_MinimalQtWindow(benchmark::State& state) {
+void Measure(benchmark::State& state, const std::vector<std::string>& arguments, const char* until) {
     Prepare();
     for (auto _ : state)
-        if (!Run(QBK_BENCH_MINIMAL)) state.SkipWithError("the minimal program failed");
+        if (!Run(arguments, until)) state.SkipWithError("the program failed");
 }
+
+void BM_MinimalQtWindow(benchmark::State& state) { Measure(state, {QBK_BENCH_MINIMAL}, "QBK_EXIT_WHEN_SHOWN=1"); }
 BENCHMARK(BM_MinimalQtWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
-void BM_MakerToMainWindow(benchmark::State& state) {
-    Prepare();
-    const char* maker = std::getenv("QBK_MAKER") != nullptr ? std::getenv("QBK_MAKER") : QBK_BENCH_MAKER;
-    for (auto _ : state)
-        if (!Run(maker)) state.SkipWithError("QBKMaker failed");
+void BM_MinimalFlashPageToWindow(benchmark::State& state) {
+    Measure(state, {QBK_BENCH_FLASH_PAGE, MenuMovie()}, "QBK_EXIT_WHEN_SHOWN=1");
 }
+BENCHMARK(BM_MinimalFlashPageToWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_MakerToMainWindow(benchmark::State& state) { Measure(state, {Maker()}, "QBK_EXIT_WHEN_SHOWN=1"); }
 BENCHMARK(BM_MakerToMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_MinimalFlashPageToFirstFrame(benchmark::State& state) {
+    Measure(state, {QBK_BENCH_FLASH_PAGE, MenuMovie()}, nullptr);
+}
+BENCHMARK(BM_MinimalFlashPageToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_MakerToClickableMenu(benchmark::State& state) { Measure(state, {Maker()}, "QBK_EXIT_WHEN_MENU=1"); }
+BENCHMARK(BM_MakerToClickableMenu)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 }  // namespace
 

@@ -10,6 +10,8 @@
 //   QBK_SCREENSHOT_PICTURES=FOLDER with QBK_SCREENSHOT: a magazine's picture library holds the
 //                            pictures of FOLDER
 //   QBK_EXIT_WHEN_SHOWN=1    end as soon as the main window is shown
+//   QBK_EXIT_WHEN_MENU=1     end as soon as the menu can be clicked: the menu movie's first frame
+//                            is on screen (at once when the movie plays as its poster)
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -139,6 +141,12 @@ int main(int argc, char** argv) {
         }
     } else if (qEnvironmentVariableIsSet("QBK_EXIT_WHEN_SHOWN")) {
         QTimer::singleShot(0, &main, [] { QCoreApplication::exit(0); });
+    } else if (qEnvironmentVariableIsSet("QBK_EXIT_WHEN_MENU")) {
+        platform::FlashPlayer* menu = main.PageSelectType->Main_Flash;
+        if (menu->EngineActive() && !menu->Movie().isEmpty())
+            QObject::connect(menu, &platform::FlashPlayer::FrameShown, &main, [] { QCoreApplication::exit(0); });
+        else
+            QTimer::singleShot(0, &main, [] { QCoreApplication::exit(0); });
     }
     return app.exec();
 }
