@@ -174,8 +174,9 @@ protected:
             return 1;
         });
         previousFile_ = maker::SetFileAnswer([this](maker::FileDialogKind kind, const QString&, const QString&) {
-            ++fileDialogs_;
-            return kind == maker::FileDialogKind::Open ? openAnswer_ : QString();
+            if (kind == maker::FileDialogKind::Open) return openAnswer_;
+            ++saveDialogs_;
+            return QString();
         });
         previousFolder_ = maker::SetFolderAnswer([this](const QString&, QWidget*, const QString&) { return folderAnswer_; });
         maker::TStartOptions options;
@@ -230,6 +231,7 @@ protected:
         EXPECT_EQ(main_->CurrentProject, nullptr);
         EXPECT_EQ(Page(), 0);
         EXPECT_FALSE(main_->Building);
+        EXPECT_EQ(saveDialogs_, 0);  // the reader's book folder needs no save dialog
     }
     QString Folder(const QString& name, const QStringList& files) {
         const QString folder = root_ + name + u'/';
@@ -249,7 +251,7 @@ protected:
     QStringList messages_;
     QString openAnswer_;
     QString folderAnswer_;
-    int fileDialogs_ = 0;
+    int saveDialogs_ = 0;
     maker::ModalAnswer previousModal_;
     maker::FileAnswer previousFile_;
     maker::FolderAnswer previousFolder_;
@@ -342,14 +344,12 @@ TEST_F(EndToEnd, TextBooksFromGbkAndUtf8) {
         // Step 4: a refused make first, then the book.
         Next();
         ASSERT_EQ(Page(), 4);
-        const std::int32_t category = FillMakePage(QString(), 1, 2);
+        const std::int32_t category = FillMakePage(QString(), 2, 3);
         Make();
         EXPECT_EQ(messages_.last(), "请输入书籍名称");
         main_->PageBuildQBKFile->Edit_BookName->setText(name);
         Make();
         ExpectMade(name);
-        EXPECT_EQ(fileDialogs_, c.musicRow > 0 ? 0 : 1);  // the make asked no save dialog
-        fileDialogs_ = 0;
 
         const QString path = readerDir_ + name + ".QBK";
         ASSERT_TRUE(QFileInfo::exists(path)) << messages_.join('|').toStdString();
@@ -358,8 +358,9 @@ TEST_F(EndToEnd, TextBooksFromGbkAndUtf8) {
         EXPECT_EQ(book.Kind(), 3);
         EXPECT_EQ(book.Name(), name);
         EXPECT_EQ(book.Author(), "林晓");
-        EXPECT_EQ(book.Category(), category);
-        EXPECT_GT(category, 100);
+        // The header keeps the low byte of the second-level category id.
+        EXPECT_GT(category, 255);
+        EXPECT_EQ(book.Category(), category & 0xFF);
         EXPECT_EQ(book.MusicType(), 1);
         const QString out = root_ + "out-" + name + u'/';
         QDir().mkpath(out);
@@ -418,7 +419,7 @@ TEST_F(EndToEnd, FlashBookFromAGeneratedMovie) {
     EXPECT_EQ(book.Kind(), 4);
     EXPECT_EQ(book.Name(), "Sample movie");
     EXPECT_EQ(book.Author(), "林晓");
-    EXPECT_EQ(book.Category(), category);
+    EXPECT_EQ(book.Category(), category & 0xFF);
     EXPECT_EQ(book.MusicType(), 0);
     EXPECT_EQ(book.Extract("UnTarSingleFile", root_ + "movie.swf"), 1);
     EXPECT_EQ(ReadFile(root_ + "movie.swf"), ReadFile(movie));
@@ -453,7 +454,7 @@ TEST_F(EndToEnd, PictureBookFromTwoFoldersWithOneItemMoved) {
     EXPECT_EQ(book.Kind(), 2);
     EXPECT_EQ(book.Name(), "四季");
     EXPECT_EQ(book.Author(), "林晓");
-    EXPECT_EQ(book.Category(), category);
+    EXPECT_EQ(book.Category(), category & 0xFF);
     EXPECT_EQ(book.Content(), 4);
     EXPECT_EQ(book.MusicType(), 0);
     std::vector<std::string> expected;
