@@ -160,7 +160,7 @@ void TFrmMain::CreateComponents() {
     suiImageButton67 = button(this, "suiImageButton67", "Step_SetType", QStringLiteral("选择类型"), QRect(40, 26, 110, 32));
     // The bottom bar: the page strip on the left, Prior, Exit and Next on the right.
     Panel_PageControl = Named(new QWidget(this), "Panel_PageControl");
-    Panel_PageControl->setGeometry(160, kBottomBarTop + 4, 540, 32);
+    Panel_PageControl->setGeometry(100, kBottomBarTop + 4, 616, 32);
     Panel_PageControl->hide();
     Btn_Prior = button(this, "Btn_Prior", "PriorStep", QStringLiteral("上一步"), QRect(kWidth - 318, kBottomBarTop + 5, 96, 30));
     Btn_Cancel = button(this, "Btn_Cancel", "Exit", QStringLiteral("退出"), QRect(kWidth - 214, kBottomBarTop + 5, 96, 30));

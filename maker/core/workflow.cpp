@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -17,6 +18,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 
 #include "book_library.h"
 #include "color_box.h"
@@ -111,6 +113,7 @@ TWorkflow::~TWorkflow() = default;
 QString TWorkflow::ContainerLibraryName() { return QStringLiteral("libOmbrevix.so"); }
 
 void TWorkflow::CreateStripControls() {
+    // Each button as large as its skin picture, the strip's view 402 wide between the arrows.
     QWidget* bar = main_.Panel_PageControl;
     const auto button = [bar](const char* name, const char* keyword, const QString& caption,
                               const QRect& geometry) {
@@ -119,12 +122,12 @@ void TWorkflow::CreateStripControls() {
         b->setGeometry(geometry);
         return b;
     };
-    Btn_DeletePage = button("Btn_DeletePage", "DeletePage", QStringLiteral("删除"), QRect(0, 4, 40, 24));
-    Btn_AddPage = button("Btn_AddPage", "AppendPage", QStringLiteral("添加"), QRect(42, 4, 40, 24));
-    suiImageButton63 = button("suiImageButton63", "Cover", QStringLiteral("封面"), QRect(84, 4, 20, 24));
-    suiImageButton66 = button("suiImageButton66", "TurnPagePrior", QStringLiteral("<"), QRect(106, 4, 14, 24));
+    Btn_DeletePage = button("Btn_DeletePage", "DeletePage", QStringLiteral("删除"), QRect(0, 5, 26, 22));
+    Btn_AddPage = button("Btn_AddPage", "AppendPage", QStringLiteral("添加"), QRect(28, 5, 26, 22));
+    suiImageButton63 = button("suiImageButton63", "Cover", QStringLiteral("封面"), QRect(58, 5, 52, 22));
+    suiImageButton66 = button("suiImageButton66", "TurnPagePrior", QStringLiteral("<"), QRect(112, 5, 22, 22));
     Panel3 = Named(new QWidget(bar), "Panel3");
-    Panel3->setGeometry(122, 5, 402, 22);
+    Panel3->setGeometry(136, 5, 402, 22);
     PageScroll = Named(new QScrollArea(Panel3), "PageScroll");
     PageScroll->setGeometry(0, 0, 402, 22);
     PageScroll->setFrameShape(QFrame::NoFrame);
@@ -138,8 +141,8 @@ void TWorkflow::CreateStripControls() {
     Shape_PageButton->setFrameShape(QFrame::Box);
     Shape_PageButton->setStyleSheet(QStringLiteral("color: #1b679b;"));
     Shape_PageButton->hide();
-    suiImageButton65 = button("suiImageButton65", "TurnPageNext", QStringLiteral(">"), QRect(526, 4, 14, 24));
-    suiImageButton64 = button("suiImageButton64", "backCover", QStringLiteral("封底"), QRect(540, 4, 20, 24));
+    suiImageButton65 = button("suiImageButton65", "TurnPageNext", QStringLiteral(">"), QRect(540, 5, 22, 22));
+    suiImageButton64 = button("suiImageButton64", "backCover", QStringLiteral("封底"), QRect(564, 5, 52, 22));
     Btn_DeletePage->hide();
     Btn_AddPage->hide();
 }
@@ -303,7 +306,39 @@ void TWorkflow::ShowCoverSnapshot(bool flash) {
         if (platform::TQBKMakerCtl* editor = main_.Editor()) editor->GetTextCoverImage(cover);
         if (QFileInfo::exists(cover)) preview->LoadPicture(cover);
     }
+    ShowBookFacts();
     main_.PageControl->setCurrentIndex(4);
+}
+
+void TWorkflow::ShowBookFacts() {
+    TQBK* project = main_.CurrentProject.get();
+    platform::TQBKMakerCtl* editor = main_.Editor();
+    TPageBuildQBKFile* build = main_.PageBuildQBKFile;
+    // Pages of the book the make would write, and the size of the files that go into it where
+    // the maker knows them (a text book's or magazine's pages are drawn only by the make).
+    int pages = 0;
+    qint64 bytes = -1;
+    switch (project->Kind()) {
+    case TQBK::kTextBook:
+    case TQBK::kMagazine:
+        if (editor != nullptr) pages = 2 * std::max(0, editor->GetTotalPage() - 2);
+        break;
+    case TQBK::kFlashBook:
+        if (!project->FlashMovie().isEmpty()) {
+            pages = 1;
+            bytes = QFileInfo(project->FlashMovie()).size();
+        }
+        break;
+    default: {
+        const QStringList pictures = main_.PageEditQBKFile->TxtPageFlash->PicturePaths();
+        pages = static_cast<int>(pictures.size());
+        bytes = 0;
+        for (const QString& picture : pictures) bytes += QFileInfo(picture).size();
+        break;
+    }
+    }
+    build->Lab_BookPage->setText(QString::number(pages));
+    build->Lab_BookSize->setText(bytes >= 0 ? QLocale::system().formattedDataSize(bytes) : QStringLiteral("-"));
 }
 
 void TWorkflow::GoTextStep(int step) {

@@ -111,6 +111,8 @@ private:
     // The common rules of the step functions; false when step is the current one.
     bool EnterStep(int step, int lastStep, const std::vector<TsuiImageButton*>& buttons);
     void ShowCoverSnapshot(bool flash);
+    // The make page's page count and size of the book.
+    void ShowBookFacts();
     void RefreshStripMetrics();
     void ScrollStripTo(int position);
     // False (with the message and the focus on the field) when the name or the author is empty.

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
@@ -344,6 +345,7 @@ TEST_F(EndToEnd, TextBooksFromGbkAndUtf8) {
         // Step 4: a refused make first, then the book.
         Next();
         ASSERT_EQ(Page(), 4);
+        EXPECT_EQ(main_->PageBuildQBKFile->Lab_BookPage->text(), QString::number(2 * (pages - 2)));
         const std::int32_t category = FillMakePage(QString(), 2, 3);
         Make();
         EXPECT_EQ(messages_.last(), "请输入书籍名称");
@@ -445,6 +447,7 @@ TEST_F(EndToEnd, PictureBookFromTwoFoldersWithOneItemMoved) {
     Prior();
     EXPECT_EQ(page->PicturePaths(), order);
     Next();
+    EXPECT_EQ(main_->PageBuildQBKFile->Lab_BookPage->text(), "4");  // the make page counts the pictures
     const std::int32_t category = FillMakePage(QStringLiteral("四季"), 0, 3);
     Make();
     ExpectMade(QStringLiteral("四季"));
