@@ -10,7 +10,7 @@
 //   cmake --build build --target bench_maker_startup
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" build/bench/bench_maker_startup
 //
-// Last figures: see README.md (Benchmarks).
+// Last figures: README.md, "Benchmarks".
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

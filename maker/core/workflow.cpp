@@ -338,7 +338,7 @@ void TWorkflow::ShowBookFacts() {
     }
     }
     build->Lab_BookPage->setText(QString::number(pages));
-    build->Lab_BookSize->setText(bytes >= 0 ? QLocale::system().formattedDataSize(bytes) : QStringLiteral("-"));
+    build->Lab_BookSize->setText(bytes >= 0 ? QLocale::system().formattedDataSize(bytes, 2, QLocale::DataSizeTraditionalFormat) : QStringLiteral("-"));
 }
 
 void TWorkflow::GoTextStep(int step) {
