@@ -63,10 +63,10 @@ TPageBackgroundSet::TPageBackgroundSet(TFrmMain& main, QWidget* parent)
     QBKImageList_Background->SetShapeBorderColor(TQBKImageList::kHostFrameColor);
     Btn_ArrowLeft = AddButton("Btn_ArrowLeft", "Arrow_Left", QStringLiteral("<"), QRect(44, 260, 20, 60));
     Btn_ArrowRight = AddButton("Btn_ArrowRight", "Arrow_Right", QStringLiteral(">"), QRect(692, 260, 20, 60));
-    AddLabel("Main_Lab_DIYBackground", "Main_Lab_DIYBackground", QStringLiteral("自定义底纹"), 67, 540, 100);
+    AddLabel("Main_Lab_DIYBackground", "Main_Lab_DIYBackground", QStringLiteral("自定义底纹"), 67, 540, 150);
     edtimg = Named(new QLineEdit(this), "edtimg");
     edtimg->setReadOnly(true);
-    edtimg->setGeometry(170, 538, 400, 24);
+    edtimg->setGeometry(220, 538, 350, 24);
     Btn_BrowseBackground = AddButton("Btn_BrowseBackground", "SystemSet_Broswer", QStringLiteral("..."), QRect(580, 538, 64, 24));
 
     auto* preview = Named(new TImage(this), "Image_BackgroundPreview", QStringLiteral("BackgroundPreview.jpg"));
@@ -80,7 +80,7 @@ TPageBackgroundSet::TPageBackgroundSet(TFrmMain& main, QWidget* parent)
     auto* music = Named(new TImage(this), "Image_BackgroundMusic", QStringLiteral("BackgroundMusic.jpg"));
     music->setGeometry(740, 260, 240, 30);
     Music_List = Named(new QTableWidget(0, 2, this), "Music_List");
-    Music_List->setGeometry(740, 292, 240, 230);
+    Music_List->setGeometry(740, 292, 240, 206);
     Music_List->horizontalHeader()->hide();
     Music_List->verticalHeader()->hide();
     Music_List->setColumnWidth(0, 27);
@@ -91,7 +91,9 @@ TPageBackgroundSet::TPageBackgroundSet(TFrmMain& main, QWidget* parent)
     Music_List->setShowGrid(true);
     Music_List->setItemDelegateForColumn(0, new TMusicMarkDelegate(Music_List));
     auto* diy = Named(new TImage(this), "Image_BackgroundMusic_Diy", QStringLiteral("BackgroundMusic_Diy.bmp"));
-    diy->setGeometry(740, 530, 240, 6);
+    // The custom music's caption is in the picture, above its edit box.
+    diy->SetAutoSize(false);
+    diy->setGeometry(740, 504, 240, 30);
     edtmusic = Named(new QLineEdit(this), "edtmusic");
     edtmusic->setReadOnly(true);
     edtmusic->setGeometry(740, 538, 168, 24);
