@@ -75,4 +75,7 @@ def make(out_dir):
         for name, image in icons.items():
             path = os.path.join(folder, name)
             draw.ensure_dir(os.path.dirname(path))
-            image.resize((size, size), Image.LANCZOS).save(path)
+            small = image.resize((size, size), Image.LANCZOS)
+            # The filter's ringing leaves a faint haze around the shape: clear it.
+            small.putalpha(small.getchannel('A').point(lambda a: 0 if a < 8 else a))
+            small.save(path)

@@ -324,6 +324,21 @@ TEST(PictureFolderTest, BackgroundsAndCoversDecodeAtTheirSizes) {
         EXPECT_TRUE(QFileInfo::exists(BinPath(QStringLiteral("QBKResource/DefualtCover/") + QLatin1String(name))));
 }
 
+// The icons install.sh gives the desktop: both at every size of the hicolor theme, square PNGs
+// with a transparent corner (the theme draws them on any background).
+TEST(IconTest, BothIconsAtEveryThemeSize) {
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        for (const char* icon : {"apps/ombrevix-qbkmaker.png", "mimetypes/application-x-qbk.png"}) {
+            const QString file = BinPath(QStringLiteral("icons/hicolor/%1x%1/").arg(size) + QLatin1String(icon));
+            QImageReader reader(file);
+            EXPECT_EQ(reader.format(), QByteArray("png")) << file.toStdString();
+            const QImage image = reader.read();
+            ASSERT_FALSE(image.isNull()) << file.toStdString();
+            EXPECT_EQ(image.size(), QSize(size, size)) << file.toStdString();
+            EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << file.toStdString();
+        }
+}
+
 TEST(SealTest, EveryCategoryHoldsTransparentGifsSomeAnimated) {
     int animated = 0;
     for (int category = 1; category <= 5; ++category) {
