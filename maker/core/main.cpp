@@ -4,10 +4,13 @@
 //   QBK_SCREENSHOT=FILE      save a picture of the main window to FILE once it is shown, then end
 //   QBK_SCREENSHOT_PAGE=P[:S] with QBK_SCREENSHOT: show page P of the notebook (and page S of the
 //                            editing page's side notebook) before the picture is taken
-//   QBK_SCREENSHOT_IMPORT=PATH with QBK_SCREENSHOT_STEP: the Flash book's movie or the picture
-//                            book's picture folder
+//   QBK_SCREENSHOT_IMPORT=PATH with QBK_SCREENSHOT_STEP: the Flash book's movie, the picture
+//                            book's picture folder, or the text book's text (its import
+//                            preview kept beside the picture as NAME-dialog.png, then accepted)
+//   QBK_SCREENSHOT_PROGRESS=D/T with QBK_SCREENSHOT: the make page's progress panel at D of T
 //   QBK_EXIT_WHEN_SHOWN=1    end as soon as the main window is shown
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -19,7 +22,10 @@
 
 #include "frm_main.h"
 #include "workflow.h"
+#include "dialogs.h"
+#include "pages/page_build_qbk.h"
 #include "pages/page_edit_qbk.h"
+#include "pages/txt_page_import.h"
 #include "pages/page_picture_store.h"
 #include "pages/txt_page_flash.h"
 #include "media/qbk_image_list.h"
@@ -46,6 +52,20 @@ void LoadQtTranslations(std::int32_t languageId) {
         break;
     case maker::UiLanguage::English: break;
     }
+}
+
+// Imports a text through the file dialog and the preview as an author does; the preview's
+// picture goes to dialogPicture.
+void ImportTextShowingThePreview(maker::TFrmMain& main, const QString& text, const QString& dialogPicture) {
+    const maker::FileAnswer file = maker::SetFileAnswer(
+        [text](maker::FileDialogKind, const QString&, const QString&) { return text; });
+    const maker::ModalAnswer modal = maker::SetModalAnswer([dialogPicture](QDialog& dialog) {
+        dialog.grab().save(dialogPicture);
+        return static_cast<int>(QDialog::Accepted);
+    });
+    main.PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    maker::SetModalAnswer(modal);
+    maker::SetFileAnswer(file);
 }
 
 }  // namespace
@@ -85,6 +105,13 @@ int main(int argc, char** argv) {
             main.PageEditQBKFile->TxtPageFlash->ImportSwf(import);
         else if (!import.isEmpty() && main.ProjectKind() == maker::TQBK::kPictureBook)
             main.PageEditQBKFile->TxtPageFlash->ImportPictureFolder(import);
+        else if (!import.isEmpty() && main.ProjectKind() == maker::TQBK::kTextBook)
+            ImportTextShowingThePreview(main, import, QString(screenshot).replace(QStringLiteral(".png"), QStringLiteral("-dialog.png")));
+        const QStringList progress = qEnvironmentVariable("QBK_SCREENSHOT_PROGRESS").split(u'/');
+        if (progress.size() == 2) {
+            main.PageBuildQBKFile->Panel_DoQBKProgress->show();
+            main.PageBuildQBKFile->ShowMakeProgress(progress[0].toInt(), progress[1].toInt());
+        }
         const QStringList page = qEnvironmentVariable("QBK_SCREENSHOT_PAGE").split(u':');
         if (!page[0].isEmpty()) main.PageControl->setCurrentIndex(page[0].toInt());
         if (page.size() > 1)
