@@ -40,6 +40,7 @@ TPageBuildQBKFile::TPageBuildQBKFile(TFrmMain& main, QWidget* parent)
     Cmb_SortTwo->setGeometry(160, 266, 320, 26);
     Memo1 = Named(new QPlainTextEdit(this), "Memo1");
     Memo1->setGeometry(40, 330, 460, 140);
+    Memo1->hide();  // the memo is kept with the project but not offered
 
     Image_CoverPreview = Named(new TImage(this), "Image_CoverPreview");
     Image_CoverPreview->SetAutoSize(false);
