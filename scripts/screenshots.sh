@@ -36,7 +36,8 @@ shoot() {  # name locale langid [picture page]
   fi
   rm -f "$out/$name/$picture.png"
   LANG="$locale" QBK_SCREENSHOT_STEP="${QBK_SCREENSHOT_STEP:-}" QBK_SCREENSHOT_IMPORT="${QBK_SCREENSHOT_IMPORT:-}" \
-    QBK_SCREENSHOT_PICTURES="${QBK_SCREENSHOT_PICTURES:-}" QBK_SCREENSHOT="$out/$name/$picture.png" QBK_SCREENSHOT_PAGE="$page" \
+    QBK_SCREENSHOT_PICTURES="${QBK_SCREENSHOT_PICTURES:-}" QBK_SCREENSHOT_PROGRESS="${QBK_SCREENSHOT_PROGRESS:-}" \
+    QBK_SCREENSHOT="$out/$name/$picture.png" QBK_SCREENSHOT_PAGE="$page" \
     timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" "$bin/QBKMaker" || true
   if [ -s "$out/$name/$picture.png" ]; then
     echo "screenshots: $out/$name/$picture.png"
@@ -77,5 +78,11 @@ for language in "zh_CN zh_CN.UTF-8 2052" "zh_TW zh_TW.UTF-8 1028" "en_US en_US.U
         shoot "$name" "$locale" "$langid" "$title-step$step" || status=1
     done
   done
+done
+# The make page while a book is written (the text book's steps keep the import preview beside
+# their pictures as *-dialog.png).
+for language in "zh_CN zh_CN.UTF-8 2052" "zh_TW zh_TW.UTF-8 1028" "en_US en_US.UTF-8 1033"; do
+  read -r name locale langid <<<"$language"
+  QBK_SCREENSHOT_STEP=2:4 QBK_SCREENSHOT_PROGRESS=3/8 shoot "$name" "$locale" "$langid" make-progress || status=1
 done
 exit $status

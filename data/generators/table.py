@@ -55,6 +55,16 @@ CODE_KEYS = [
     ('Main_Btn_Undo', '撤销', '復原', 'Undo'),
     ('Main_Btn_Redo', '重做', '重做', 'Redo'),
     ('Main_Menu_Remove', '移除', '移除', 'Remove'),
+    # The look at a text file before it is laid out.
+    ('TextImport_Caption', '导入文本', '匯入文字', 'Import text'),
+    ('TextImport_Lab_Detected', '检测到的编码: %S', '偵測到的編碼: %S', 'Detected encoding: %S'),
+    ('TextImport_Lab_Encoding', '按此编码读取:', '依此編碼讀取:', 'Read the file as:'),
+    ('TextImport_Lab_Preview', '开头几行:', '開頭幾行:', 'The first lines:'),
+    ('TextImport_Lab_Bad', '有 %D 处字节无法按此编码读取', '有 %D 處位元組無法依此編碼讀取',
+     '%D byte sequences cannot be read in this encoding'),
+    ('TextImport_ReadFail', '无法读取文件 %S', '無法讀取檔案 %S', 'The file %S cannot be read.'),
+    ('TextImport_WriteFail', '无法写入临时文件夹 %S', '無法寫入暫存資料夾 %S',
+     'The scratch folder %S cannot be written to.'),
 ]
 
 # Keys taken from the forms: labels, check box, radio group and picture-button hints.

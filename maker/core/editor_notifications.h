@@ -1,4 +1,4 @@
-// The two notifications the page editor posts to the main window, and their blocks. The editor
+// The notifications the page editor posts to the main window, and their blocks. The editor
 // allocates each block with malloc; the receiver owns it once posted and frees it.
 #pragma once
 
@@ -11,6 +11,10 @@ namespace maker {
 
 constexpr std::uint32_t WM_TEXTBOX_FONT = platform::kWmUser + 30;  // 1054
 constexpr std::uint32_t WM_TAG_LINK = platform::kWmUser + 31;      // 1055
+// A book being written advanced: the first parameter is the pages done, the second the total
+// (the last message carries the total in both). No block. The editor is inside its output call
+// while this is handled and must not be called.
+constexpr std::uint32_t WM_OUTPUT_PROGRESS = platform::kWmUser + 32;  // 1056
 
 constexpr std::size_t kTextBoxFontBlockSize = 52;
 constexpr std::size_t kTagLinkBlockSize = 404;

@@ -160,7 +160,7 @@ void TFrmMain::CreateComponents() {
     suiImageButton67 = button(this, "suiImageButton67", "Step_SetType", QStringLiteral("选择类型"), QRect(40, 26, 110, 32));
     // The bottom bar: the page strip on the left, Prior, Exit and Next on the right.
     Panel_PageControl = Named(new QWidget(this), "Panel_PageControl");
-    Panel_PageControl->setGeometry(100, kBottomBarTop + 4, 616, 32);
+    Panel_PageControl->setGeometry(8, kBottomBarTop + 4, 706, 32);
     Panel_PageControl->hide();
     Btn_Prior = button(this, "Btn_Prior", "PriorStep", QStringLiteral("上一步"), QRect(kWidth - 318, kBottomBarTop + 5, 96, 30));
     Btn_Cancel = button(this, "Btn_Cancel", "Exit", QStringLiteral("退出"), QRect(kWidth - 214, kBottomBarTop + 5, 96, 30));
@@ -318,9 +318,25 @@ bool TFrmMain::ApplicationEvents1Message(QObject* target, QEvent* event) {
             if (o == PageSelectType->Main_Flash) return true;
         return false;
     }
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+    case QEvent::Drop:
+        // The end of any input may have changed the book (a drag in the editor, a drop, a
+        // button that calls the editor, a key the editor took).
+        if (Workflow != nullptr) Workflow->EditorMayHaveChanged();
+        return false;
+    default: break;
+    }
     if (event->type() != platform::WindowMessageEvent::EventType()) return false;
     const auto* message = static_cast<platform::WindowMessageEvent*>(event);
+    if (message->Message() == WM_OUTPUT_PROGRESS) {
+        PageBuildQBKFile->ShowMakeProgress(static_cast<int>(message->WParam()),
+                                           static_cast<int>(message->LParam()));
+        return true;
+    }
     if (message->Message() != WM_TEXTBOX_FONT && message->Message() != WM_TAG_LINK) return false;
+    if (Workflow != nullptr) Workflow->EditorMayHaveChanged();
     void* block = reinterpret_cast<void*>(message->WParam());
     if (message->Message() == WM_TEXTBOX_FONT) {
         if (block != nullptr) TextBoxFontMessage(block);

@@ -5,14 +5,17 @@
 //   QBK_SCREENSHOT_PAGE=P[:S] with QBK_SCREENSHOT: show page P of the notebook (and page S of the
 //                            editing page's side notebook) before the picture is taken
 //   QBK_SCREENSHOT_STEP=K:S with QBK_SCREENSHOT: the menu's entry K, then Next up to step S
-//   QBK_SCREENSHOT_IMPORT=PATH with QBK_SCREENSHOT_STEP: the text book's text, the Flash book's
-//                            movie or the picture book's picture folder
+//   QBK_SCREENSHOT_IMPORT=PATH with QBK_SCREENSHOT_STEP: the Flash book's movie, the picture
+//                            book's picture folder, or the text book's text (its import
+//                            preview kept beside the picture as NAME-dialog.png, then accepted)
 //   QBK_SCREENSHOT_PICTURES=FOLDER with QBK_SCREENSHOT: a magazine's picture library holds the
 //                            pictures of FOLDER
+//   QBK_SCREENSHOT_PROGRESS=D/T with QBK_SCREENSHOT: the make page's progress panel at D of T
 //   QBK_EXIT_WHEN_SHOWN=1    end as soon as the main window is shown
 //   QBK_EXIT_WHEN_MENU=1     end as soon as the menu can be clicked: the menu movie's first frame
 //                            is on screen (at once when the movie plays as its poster)
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -25,7 +28,9 @@
 #include "dialogs.h"
 #include "frm_main.h"
 #include "workflow.h"
+#include "pages/page_build_qbk.h"
 #include "pages/page_edit_qbk.h"
+#include "pages/txt_page_import.h"
 #include "pages/page_picture_store.h"
 #include "pages/txt_page_flash.h"
 #include "media/qbk_image_list.h"
@@ -52,6 +57,20 @@ void LoadQtTranslations(std::int32_t languageId) {
         break;
     case maker::UiLanguage::English: break;
     }
+}
+
+// Imports a text through the file dialog and the preview as an author does; the preview's
+// picture goes to dialogPicture.
+void ImportTextShowingThePreview(maker::TFrmMain& main, const QString& text, const QString& dialogPicture) {
+    const maker::FileAnswer file = maker::SetFileAnswer(
+        [text](maker::FileDialogKind, const QString&, const QString&) { return text; });
+    const maker::ModalAnswer modal = maker::SetModalAnswer([dialogPicture](QDialog& dialog) {
+        dialog.grab().save(dialogPicture);
+        return static_cast<int>(QDialog::Accepted);
+    });
+    main.PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    maker::SetModalAnswer(modal);
+    maker::SetFileAnswer(file);
 }
 
 }  // namespace
@@ -87,11 +106,8 @@ int main(int argc, char** argv) {
         // picture book's folder.
         const QString import = qEnvironmentVariable("QBK_SCREENSHOT_IMPORT");
         if (!import.isEmpty() && main.ProjectKind() == maker::TQBK::kTextBook) {
-            // The import button's file dialog answers with the text.
-            const maker::FileAnswer previous =
-                maker::SetFileAnswer([import](maker::FileDialogKind, const QString&, const QString&) { return import; });
-            main.Workflow->suiImageButton18Click();
-            maker::SetFileAnswer(previous);
+            // The import button's file dialog answers with the text; the preview is accepted.
+            ImportTextShowingThePreview(main, import, QString(screenshot).replace(QStringLiteral(".png"), QStringLiteral("-dialog.png")));
         } else if (!import.isEmpty() && main.ProjectKind() == maker::TQBK::kFlashBook) {
             main.PageEditQBKFile->TxtPageFlash->ImportSwf(import);
         } else if (!import.isEmpty() && main.ProjectKind() == maker::TQBK::kPictureBook) {
@@ -110,6 +126,11 @@ int main(int argc, char** argv) {
         }
         if (step.size() == 2)
             for (int i = 1; i < step[1].toInt(); ++i) main.Workflow->Btn_NextClick();
+        const QStringList progress = qEnvironmentVariable("QBK_SCREENSHOT_PROGRESS").split(u'/');
+        if (progress.size() == 2) {
+            main.PageBuildQBKFile->Panel_DoQBKProgress->show();
+            main.PageBuildQBKFile->ShowMakeProgress(progress[0].toInt(), progress[1].toInt());
+        }
         const QStringList page = qEnvironmentVariable("QBK_SCREENSHOT_PAGE").split(u':');
         if (!page[0].isEmpty()) main.PageControl->setCurrentIndex(page[0].toInt());
         if (page.size() > 1)

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
 
 namespace maker {
 
@@ -20,6 +21,15 @@ void SetTag(QObject* component, int tag) { component->setProperty("Tag", tag); }
 QColor ColorOfRef(std::uint32_t colorRef) {
     return QColor(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF);
 }
+QProgressBar* NewGauge(QWidget* parent, const char* name, const QRect& geometry) {
+    auto* gauge = Named(new QProgressBar(parent), name);
+    gauge->setTextVisible(false);
+    gauge->setGeometry(geometry);
+    gauge->setStyleSheet(QStringLiteral("QProgressBar { background: #b8b8b8; border: none; }"
+                                        "QProgressBar::chunk { background: #63a1dc; }"));
+    return gauge;
+}
+
 std::uint32_t ColorRefOf(const QColor& color) {
     return static_cast<std::uint32_t>(color.red()) |
            (static_cast<std::uint32_t>(color.green()) << 8) |
@@ -68,6 +78,7 @@ void TsuiImageButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QPixmap picture = PictureOf(Showing());
     if (!picture.isNull()) {
+        if (!isEnabled()) painter.setOpacity(0.35);  // a button that cannot act now looks faded
         painter.drawPixmap(rect(), picture);
         return;
     }

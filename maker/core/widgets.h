@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QProgressBar;
+
 namespace maker {
 
 // The key of a component's text and skin pictures (its "HelpKeyword"), and its integer "Tag".
@@ -102,6 +104,10 @@ protected:
 private:
     std::uint32_t color_ = 0;
 };
+
+// The maker's gauge: a plain bar without text, blue (14459235) on grey (12105912), named as the
+// component is called.
+QProgressBar* NewGauge(QWidget* parent, const char* name, const QRect& geometry);
 
 // Windows colour value (0x00BBGGRR) to and from QColor.
 QColor ColorOfRef(std::uint32_t colorRef);

@@ -1,9 +1,11 @@
 #include "workflow.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -13,9 +15,15 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStackedWidget>
+#include <QStringEncoder>
+#include <QTemporaryFile>
+#include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <algorithm>
@@ -27,14 +35,17 @@
 #include "frm_base.h"
 #include "frm_main.h"
 #include "frm_message_box.h"
+#include "frm_text_import.h"
 #include "lang_text.h"
 #include "pages/page_background_set.h"
 #include "pages/page_build_qbk.h"
 #include "pages/page_edit_qbk.h"
+#include "pages/page_picture_store.h"
 #include "pages/page_select_type.h"
 #include "pages/txt_page_flash.h"
 #include "pages/txt_page_font.h"
 #include "pages/txt_page_import.h"
+#include "platform/language.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "platform/registry_store.h"
 #include "snapshot_flash.h"
@@ -105,6 +116,10 @@ int MusicTypeOf(const QString& path) {
 
 TWorkflow::TWorkflow(TFrmMain& main) : QObject(&main), main_(main) {
     CreateStripControls();
+    // The strip's buttons are made after the window took its language and skin.
+    ApplyFormSkin(main_.Panel_PageControl);
+    Btn_Undo->SetHint(LangText(QStringLiteral("Main_Btn_Undo"), QStringLiteral("撤销")));
+    Btn_Redo->SetHint(LangText(QStringLiteral("Main_Btn_Redo"), QStringLiteral("重做")));
     Connect();
 }
 
@@ -122,12 +137,16 @@ void TWorkflow::CreateStripControls() {
         b->setGeometry(geometry);
         return b;
     };
-    Btn_DeletePage = button("Btn_DeletePage", "DeletePage", QStringLiteral("删除"), QRect(0, 5, 26, 22));
-    Btn_AddPage = button("Btn_AddPage", "AppendPage", QStringLiteral("添加"), QRect(28, 5, 26, 22));
-    suiImageButton63 = button("suiImageButton63", "Cover", QStringLiteral("封面"), QRect(58, 5, 52, 22));
-    suiImageButton66 = button("suiImageButton66", "TurnPagePrior", QStringLiteral("<"), QRect(112, 5, 22, 22));
+    // Left to right: undo and redo, delete and append, the cover, the strip between its two
+    // scroll buttons, the back cover (sizes of the skin pictures).
+    Btn_Undo = button("Btn_Undo", "Undo", QStringLiteral("撤销"), QRect(0, 5, 26, 22));
+    Btn_Redo = button("Btn_Redo", "Redo", QStringLiteral("重做"), QRect(28, 5, 26, 22));
+    Btn_DeletePage = button("Btn_DeletePage", "DeletePage", QStringLiteral("删除"), QRect(64, 5, 26, 22));
+    Btn_AddPage = button("Btn_AddPage", "AppendPage", QStringLiteral("添加"), QRect(92, 5, 26, 22));
+    suiImageButton63 = button("suiImageButton63", "Cover", QStringLiteral("封面"), QRect(122, 5, 52, 22));
+    suiImageButton66 = button("suiImageButton66", "TurnPagePrior", QStringLiteral("<"), QRect(178, 5, 22, 22));
     Panel3 = Named(new QWidget(bar), "Panel3");
-    Panel3->setGeometry(136, 5, 402, 22);
+    Panel3->setGeometry(204, 5, 402, 22);
     PageScroll = Named(new QScrollArea(Panel3), "PageScroll");
     PageScroll->setGeometry(0, 0, 402, 22);
     PageScroll->setFrameShape(QFrame::NoFrame);
@@ -141,8 +160,12 @@ void TWorkflow::CreateStripControls() {
     Shape_PageButton->setFrameShape(QFrame::Box);
     Shape_PageButton->setStyleSheet(QStringLiteral("color: #1b679b;"));
     Shape_PageButton->hide();
-    suiImageButton65 = button("suiImageButton65", "TurnPageNext", QStringLiteral(">"), QRect(540, 5, 22, 22));
-    suiImageButton64 = button("suiImageButton64", "backCover", QStringLiteral("封底"), QRect(564, 5, 52, 22));
+    suiImageButton65 = button("suiImageButton65", "TurnPageNext", QStringLiteral(">"), QRect(610, 5, 22, 22));
+    suiImageButton64 = button("suiImageButton64", "backCover", QStringLiteral("封底"), QRect(636, 5, 52, 22));
+    for (TsuiImageButton* b : {Btn_Undo, Btn_Redo}) {
+        b->SetHint(b->text());
+        b->setEnabled(false);
+    }
     Btn_DeletePage->hide();
     Btn_AddPage->hide();
 }
@@ -178,6 +201,15 @@ void TWorkflow::Connect() {
     connect(suiImageButton64, &QAbstractButton::clicked, this, &TWorkflow::suiImageButton64Click);
     connect(suiImageButton65, &QAbstractButton::clicked, this, &TWorkflow::suiImageButton65Click);
     connect(suiImageButton66, &QAbstractButton::clicked, this, &TWorkflow::suiImageButton66Click);
+    connect(Btn_Undo, &QAbstractButton::clicked, this, &TWorkflow::Btn_UndoClick);
+    connect(Btn_Redo, &QAbstractButton::clicked, this, &TWorkflow::Btn_RedoClick);
+    const auto key = [this](QKeyCombination combination, bool undo) {
+        auto* shortcut = new QShortcut(QKeySequence(combination), &main_);
+        connect(shortcut, &QShortcut::activated, this, [this, undo] { HistoryKey(undo); });
+    };
+    key(Qt::ControlModifier | Qt::Key_Z, true);
+    key(Qt::ControlModifier | Qt::Key_Y, false);
+    key(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z, false);
 
     TPageBuildQBKFile* build = main_.PageBuildQBKFile;
     connect(build->Edit_BookName, &QLineEdit::textChanged, this, &TWorkflow::Edit_BookNameChange);
@@ -202,6 +234,9 @@ void TWorkflow::Main_FlashFSCommand(const QString& command, const QString& argum
                                      QStringLiteral("4"), QStringLiteral("5")};
     if (!handled.contains(arguments)) return;
     main_.CurrentProject.reset();
+    // A new book in the editor holds no text file yet.
+    bookText_.clear();
+    emptyText_.clear();
     const bool pages = arguments == QLatin1String("2") || arguments == QLatin1String("4");
     Btn_DeletePage->setVisible(pages);
     Btn_AddPage->setVisible(pages);
@@ -277,6 +312,9 @@ bool TWorkflow::EnterStep(int step, int lastStep, const std::vector<TsuiImageBut
     const int kind = project->Kind();
     main_.Btn_Next->setVisible(step != lastStep);
     main_.Panel_PageControl->setVisible(step == 3 && (kind == TQBK::kTextBook || kind == TQBK::kMagazine));
+    // Leaving for any step but the first stops the music preview.
+    if (step != 1 && (kind == TQBK::kTextBook || kind == TQBK::kMagazine))
+        main_.PageBackgroundSet->StopMusic();
     if (kind != TQBK::kPictureBook) {
         main_.PageEditQBKFile->Panel_ImporteBOOKPic->hide();
         main_.PageEditQBKFile->Panel_eBOOKImage->hide();
@@ -290,6 +328,7 @@ bool TWorkflow::EnterStep(int step, int lastStep, const std::vector<TsuiImageBut
     picture(step, QStringLiteral("_on.bmp"));
     picture(project->Step(), QStringLiteral("_off.bmp"));
     if (step != 0) project->SetStep(static_cast<std::uint8_t>(step));
+    UpdateUndoButtons();
     return true;
 }
 
@@ -487,6 +526,8 @@ void TWorkflow::PageControlPageChanged(int index) {
 
 void TWorkflow::ReturnToTypeMenu() {
     main_.CurrentProject.reset();
+    bookText_.clear();
+    emptyText_.clear();
     main_.PageControl->setCurrentIndex(0);
     TPageEditQBKFile* edit = main_.PageEditQBKFile;
     edit->Panel_ImporteBOOKPic->hide();
@@ -497,6 +538,7 @@ void TWorkflow::ReturnToTypeMenu() {
                             static_cast<QWidget*>(edit->TxtPageFlash->Lab_eBOOKPageNOa)})
         hidden->hide();
     TPageBackgroundSet* background = main_.PageBackgroundSet;
+    background->StopMusic();
     background->PrivewWindow->Clear();
     background->edtimg->clear();
     background->edtmusic->clear();
@@ -504,7 +546,7 @@ void TWorkflow::ReturnToTypeMenu() {
     for (const char* name : {"Edit_Localseal", "Edit_RecordAudio_Time", "Edit_ImportAudioFile",
                              "Edit_RecordVideo_Time", "Edit_ImportVideoFile"})
         if (auto* field = main_.findChild<QLineEdit*>(QLatin1String(name))) field->clear();
-    if (auto* preview = main_.findChild<TImage*>(QStringLiteral("Image_PictureLibPreview"))) preview->Clear();
+    main_.PagePictureStore->ClearLibrary();  // both thumbnail lists and the preview
     edit->TxtPageFlash->ResetPictureBook();  // the list, its preview and "0/0"
     TPageBuildQBKFile* build = main_.PageBuildQBKFile;
     if (build->Cmb_Sortone->count() > 0) build->Cmb_Sortone->setCurrentIndex(0);
@@ -513,9 +555,11 @@ void TWorkflow::ReturnToTypeMenu() {
     build->Edit_AuthorName->clear();
     build->Memo1->clear();
     main_.BookBuilt = false;
+    build->Panel_DoQBKProgress->hide();
     main_.Panel_PageControl->hide();
     RebuildPageStrip(0);
     Shape_PageButton->hide();
+    UpdateUndoButtons();
     DeleteFolderOf(main_.Folders.Tmp1Dir);
     DeleteFolderOf(main_.Folders.Tmp2Dir);
     QDir().mkpath(main_.Folders.Tmp1Dir);
@@ -569,7 +613,20 @@ void TWorkflow::suiImageButton18Click() {
     if (editor == nullptr) return;
     const QString file = OpenFileDialog(&main_, QStringLiteral("Text Documents|*.txt"));
     if (file.isEmpty()) return;
-    const int n = editor->AddText(file);
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        Message(QStringLiteral("TextImport_ReadFail"), QStringLiteral("无法读取文件 %S"), file);
+        return;
+    }
+    const QByteArray bytes = in.readAll();
+    in.close();
+    // Nothing is laid out before the author has seen the text read in the chosen encoding.
+    TFrm_TextImport preview(file, bytes, DetectTextEncoding(bytes, platform::SystemDefaultLanguageId()),
+                            &main_);
+    if (RunModal(preview) != QDialog::Accepted) return;
+    const QString laidOut = BookTextFile(preview.Decoded().Text);
+    if (laidOut.isEmpty()) return;
+    const int n = editor->AddText(laidOut);
     if (n > 2) {
         editor->GotoPage(2);
         RebuildPageStrip(n - 2);
@@ -577,6 +634,95 @@ void TWorkflow::suiImageButton18Click() {
         editor->GotoPage(0);
         RebuildPageStrip(0);
     }
+    UpdateUndoButtons();
+}
+
+QString TWorkflow::BookTextFile(const QString& text) {
+    const QString folder = main_.Folders.Tmp2Dir;
+    QDir().mkpath(folder);
+    const auto scratch = [&folder](const char* stem) {
+        QTemporaryFile file(folder + QLatin1String(stem) + QStringLiteral("-XXXXXX.txt"));
+        file.setAutoRemove(false);
+        return file.open() ? file.fileName() : QString();
+    };
+    const bool first = bookText_.isEmpty() || !QFileInfo::exists(bookText_);
+    QString target = first ? scratch("BookText") : bookText_;
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray bytes = encoder.encode(text);
+    QSaveFile out(target);
+    bool written = !target.isEmpty() && out.open(QIODevice::WriteOnly) &&
+                   out.write(bytes) == bytes.size() && out.commit();
+    QString handOver = target;
+    if (written && !first) {
+        // The editor already holds the book's file, now rewritten; it takes an empty one.
+        if (emptyText_.isEmpty() || !QFileInfo::exists(emptyText_)) emptyText_ = scratch("NoText");
+        handOver = emptyText_;
+        written = !handOver.isEmpty();
+    }
+    if (!written) {
+        if (first && !target.isEmpty()) QFile::remove(target);
+        Message(QStringLiteral("TextImport_WriteFail"), QStringLiteral("无法写入临时文件夹 %S"), folder);
+        return {};
+    }
+    if (first) bookText_ = target;
+    return handOver;
+}
+
+// --- Undo and redo
+
+void TWorkflow::UpdateUndoButtons() {
+    platform::TQBKMakerCtl* editor = main_.Editor();
+    // The editor is not asked while it writes a book (it lets events through meanwhile).
+    const bool editing = editor != nullptr && main_.CurrentProject != nullptr && !main_.Building &&
+                         !main_.Panel_PageControl->isHidden();
+    Btn_Undo->setEnabled(editing && editor->CanUndo() == 1);
+    Btn_Redo->setEnabled(editing && editor->CanRedo() == 1);
+    if (editing) FollowEditorPages();
+}
+
+void TWorkflow::EditorMayHaveChanged() {
+    if (refreshPending_) return;
+    refreshPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refreshPending_ = false;
+        UpdateUndoButtons();
+    });
+}
+
+void TWorkflow::Btn_UndoClick() {
+    platform::TQBKMakerCtl* editor = main_.Editor();
+    if (editor == nullptr || main_.CurrentProject == nullptr || main_.Building) return;
+    editor->Undo();
+    UpdateUndoButtons();
+}
+
+void TWorkflow::Btn_RedoClick() {
+    platform::TQBKMakerCtl* editor = main_.Editor();
+    if (editor == nullptr || main_.CurrentProject == nullptr || main_.Building) return;
+    editor->Redo();
+    UpdateUndoButtons();
+}
+
+void TWorkflow::HistoryKey(bool undo) {
+    if (main_.PageControl->currentIndex() != 3 || main_.Panel_PageControl->isHidden()) return;
+    const QWidget* focus = QApplication::focusWidget();
+    if (qobject_cast<const QLineEdit*>(focus) != nullptr || qobject_cast<const QTextEdit*>(focus) != nullptr ||
+        qobject_cast<const QPlainTextEdit*>(focus) != nullptr ||
+        qobject_cast<const QAbstractSpinBox*>(focus) != nullptr)
+        return;
+    undo ? Btn_UndoClick() : Btn_RedoClick();
+}
+
+void TWorkflow::FollowEditorPages() {
+    platform::TQBKMakerCtl* editor = main_.Editor();
+    const int kind = main_.ProjectKind();
+    if (editor == nullptr || (kind != TQBK::kTextBook && kind != TQBK::kMagazine)) return;
+    // An undone or redone page insertion or removal changes the count behind the strip's back.
+    const int pages = std::max(0, editor->GetTotalPage() - 2);
+    if (static_cast<int>(strip_.size()) == pages) return;
+    RebuildPageStrip(pages);
+    const int current = editor->GetCurPage() - 2;
+    if (current >= 0 && current < pages) FrameStripButton(strip_[static_cast<std::size_t>(current)]);
 }
 
 // --- Page strip
@@ -611,8 +757,7 @@ void TWorkflow::AddStripButton() {
     connect(b, &QToolButton::clicked, this, [this, b] { StripButtonClick(b); });
     strip_.push_back(b);
     RefreshStripMetrics();
-    Shape_PageButton->setGeometry(b->geometry().adjusted(-1, -1, 1, 1));
-    Shape_PageButton->show();
+    FrameStripButton(b);
     Shape_PageButton->raise();
     ScrollStripTo(main_.StripPos);
     RefreshStripMetrics();
@@ -632,9 +777,13 @@ void TWorkflow::RebuildPageStrip(int count) {
     for (int i = 0; i < count; ++i) AddStripButton();
 }
 
-void TWorkflow::StripButtonClick(QToolButton* button) {
+void TWorkflow::FrameStripButton(QToolButton* button) {
     Shape_PageButton->setGeometry(button->geometry().adjusted(-1, -1, 1, 1));
     Shape_PageButton->show();
+}
+
+void TWorkflow::StripButtonClick(QToolButton* button) {
+    FrameStripButton(button);
     if (platform::TQBKMakerCtl* editor = main_.Editor()) editor->GotoPage(TagOf(button) + 1);
 }
 
@@ -712,6 +861,7 @@ void TWorkflow::Edit_BookNameChange() {
 }
 
 void TWorkflow::suiImageButton16Click(TsuiImageButton* button) {
+    main_.PageBackgroundSet->StopMusic();
     switch (TagOf(button)) {
     case 0: MakeBook(); break;
     case 1: SaveDraft(); break;
@@ -790,14 +940,19 @@ void TWorkflow::MakeBook() {
     }
     main_.BookBuilt = false;
 
+    build->ShowMakeProgress(0, 0);
     build->Panel_DoQBKProgress->show();
     build->Panel_DoQBKProgress->repaint();
     QApplication::processEvents();
     if (kind == TQBK::kPictureBook) {
         // The container library packs the pictures itself; the window takes input after each.
+        int packed = 0;
         const int r = PackPictureBook(main_.Folders.AppDir + ContainerLibraryName(), pictures,
                                       main_.BuiltBookPath, author, name, id2,
-                                      [] { QApplication::processEvents(); });
+                                      [build, &packed, count = static_cast<int>(pictures.size())] {
+                                          build->ShowMakeProgress(++packed, count);
+                                          QApplication::processEvents();
+                                      });
         build->Panel_DoQBKProgress->hide();
         if (r != 0)
             BookMade(name);

@@ -87,6 +87,18 @@ public:
     void suiImageButton66Click();  // "TurnPagePrior"
     const std::vector<QToolButton*>& StripButtons() const { return strip_; }
 
+    // --- Undo and redo of the editor's changes
+    void Btn_UndoClick();
+    void Btn_RedoClick();
+    // Ctrl+Z (undo) and Ctrl+Y or Ctrl+Shift+Z (redo) on the editing page; a focused text field
+    // keeps its own undo.
+    void HistoryKey(bool undo);
+    // The buttons follow what the editor can undo and redo; the strip follows its pages.
+    void UpdateUndoButtons();
+    // Something may have changed the book (input ended, the editor posted a notification):
+    // the buttons are brought up to date once the event at hand is handled.
+    void EditorMayHaveChanged();
+
     // --- Make page
     void Edit_BookNameChange();
     void suiImageButton16Click(TsuiImageButton* button);
@@ -101,6 +113,8 @@ public:
     TsuiImageButton* suiImageButton64;
     TsuiImageButton* suiImageButton65;
     TsuiImageButton* suiImageButton66;
+    TsuiImageButton* Btn_Undo;
+    TsuiImageButton* Btn_Redo;
     QWidget* Panel3;
     QScrollArea* PageScroll;
     QFrame* Shape_PageButton;
@@ -114,6 +128,14 @@ private:
     // The make page's page count and size of the book.
     void ShowBookFacts();
     void RefreshStripMetrics();
+    // The strip holds one button per content page of the editor, the current one framed.
+    void FollowEditorPages();
+    // Moves Shape_PageButton around button and shows it.
+    void FrameStripButton(QToolButton* button);
+    // The file handed to AddText for text: the editor lays out every file it was given, so the
+    // book's text lives in one file each import rewrites, and later imports hand over an empty
+    // file. Empty (after a message) when the text cannot be written.
+    QString BookTextFile(const QString& text);
     void ScrollStripTo(int position);
     // False (with the message and the focus on the field) when the name or the author is empty.
     bool NamesGiven(const QString& name, const QString& author);
@@ -127,6 +149,9 @@ private:
     TFrmMain& main_;
     std::vector<QToolButton*> strip_;
     bool filtering_ = false;
+    bool refreshPending_ = false;
+    QString bookText_;   // the text file the editor holds, empty before the first import
+    QString emptyText_;  // the empty file later imports hand over
 };
 
 }  // namespace maker

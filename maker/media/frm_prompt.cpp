@@ -18,12 +18,7 @@ TFrm_Prompt::TFrm_Prompt(QWidget* parent)
     Lab_ImportPicHint = Named(new QLabel(QStringLiteral("正在导入文件 . . ."), this),
                               "Lab_ImportPicHint", QStringLiteral("UntPrompt_Lab_ImportPicHint"));
     Lab_ImportPicHint->setGeometry(6, 10, 268, 20);
-    // Gauge colours: back 12105912 (grey #b8b8b8), bar 14459235 (blue #63a1dc).
-    Gauge1 = Named(new QProgressBar(this), "Gauge1");
-    Gauge1->setTextVisible(false);
-    Gauge1->setGeometry(5, 38, 268, 17);
-    Gauge1->setStyleSheet(QStringLiteral("QProgressBar { background: #b8b8b8; border: none; }"
-                                         "QProgressBar::chunk { background: #63a1dc; }"));
+    Gauge1 = NewGauge(this, "Gauge1", QRect(5, 38, 268, 17));
     Lab_FileName = Named(new QLabel(QStringLiteral("文件名:"), this), "Lab_FileName",
                          QStringLiteral("UntPrompt_Lab_FileName"));
     Lab_FileName->setGeometry(6, 66, 60, 20);

@@ -98,6 +98,8 @@ const char* const kLanguageKeys[] = {
     "UntPrompt_Lab_FileName", "SystemSet_CKAUTOSTART", "Lab_SystemSet_QBKDefualtPath",
     "Lab_SystemSet_DraftDefualtPath",
     "Main_Btn_Undo", "Main_Btn_Redo", "Main_Menu_Remove",
+    "TextImport_Caption", "TextImport_Lab_Detected", "TextImport_Lab_Encoding", "TextImport_Lab_Preview",
+    "TextImport_Lab_Bad", "TextImport_ReadFail", "TextImport_WriteFail",
 };
 
 // The placeholders a text is formatted with; every other text must hold no "%".
@@ -105,6 +107,10 @@ const std::map<std::string, QStringList> kPlaceholders = {
     {"MSG_EXISTSSAMEQBKFILE", {QStringLiteral("%S")}},
     {"MSG_MAKEQBKFAIL", {QStringLiteral("%D")}},
     {"MSG_VIDEOFILESIZELIMITED", {QStringLiteral("%D")}},
+    {"TextImport_Lab_Detected", {QStringLiteral("%S")}},
+    {"TextImport_Lab_Bad", {QStringLiteral("%D")}},
+    {"TextImport_ReadFail", {QStringLiteral("%S")}},
+    {"TextImport_WriteFail", {QStringLiteral("%S")}},
 };
 
 class LanguageFileTest : public testing::TestWithParam<Language> {};

@@ -15,7 +15,7 @@ if(TARGET qbk_maker_app)
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../editor/qt_test_main.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/maker_app_fixtures.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/workflow_test.cpp
-    LIBS qbk_maker_app test_support ${CMAKE_DL_LIBS})
+    LIBS qbk_maker_app test_support Qt6::Test ${CMAKE_DL_LIBS})
   if(TARGET QBKMakerCtl AND TARGET Ombrevix)
     add_dependencies(maker_workflow_test QBKMakerCtl Ombrevix)
   endif()

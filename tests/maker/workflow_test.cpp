@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -11,22 +12,33 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMediaPlayer>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTest>
 #include <QToolButton>
 
 #include "dialogs.h"
+#include "frm_text_import.h"
 #include "frm_main.h"
 #include "frm_message_box.h"
 #include "maker_app_fixtures.h"
+#include "pages/page_background_set.h"
 #include "pages/page_build_qbk.h"
 #include "pages/page_edit_qbk.h"
+#include "pages/page_picture_store.h"
 #include "pages/txt_page_font.h"
 #include "pages/txt_page_import.h"
+#include "pages/txt_page_mag_picture.h"
+#include "platform/codepage.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "platform/registry_store.h"
+#include "media/qbk_image_list.h"
 #include "tqbk.h"
 #include "widgets.h"
 #include "workflow.h"
@@ -499,6 +511,290 @@ TEST_F(Workflow, UploadStartsTheDownloadCentreEightTimes) {
         {exe, "-BOOKAUTHOR Ann"},       {exe, "-BOOKSORT 3"},      {exe, "-BOOKMEMO m"},
         {exe, "-MAKE"},                 {exe, "-CLEAR"}};
     EXPECT_EQ(starts, expected);
+}
+
+// --- The look at a text before it is laid out
+
+QByteArray Utf16(const QString& text, QStringConverter::Encoding order) {
+    return QStringEncoder(order).encode(text);
+}
+
+QByteArray InCodePage(const QString& text, int codePage) {
+    const std::string bytes = platform::EncodeCodePage(text.toStdU16String(), codePage).value_or(std::string());
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+TEST(TextEncoding, DetectedFromTheMarkTheZeroBytesOrTheText) {
+    using maker::TTextEncoding;
+    const QString simplified = QStringLiteral("第一章 春天来了。我们在河边读书，风很轻，水很清。\n").repeated(3);
+    const QString traditional = QStringLiteral("第一章 春天來了。我們在河邊讀書，風很輕，水很清。\n").repeated(3);
+    const QString latin = QStringLiteral("Chapter one\r\nThe river was quiet.\r\n");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        TTextEncoding expected;
+    } cases[] = {
+        {"UTF-8 mark", QByteArray("\xEF\xBB\xBF") + simplified.toUtf8(), TTextEncoding::Utf8},
+        {"UTF-16LE mark", QByteArray("\xFF\xFE", 2) + Utf16(simplified, QStringConverter::Utf16LE), TTextEncoding::Utf16LE},
+        {"UTF-16BE mark", QByteArray("\xFE\xFF", 2) + Utf16(simplified, QStringConverter::Utf16BE), TTextEncoding::Utf16BE},
+        {"unmarked UTF-16LE", Utf16(latin, QStringConverter::Utf16LE), TTextEncoding::Utf16LE},
+        {"unmarked UTF-16BE", Utf16(latin, QStringConverter::Utf16BE), TTextEncoding::Utf16BE},
+        {"UTF-8", simplified.toUtf8(), TTextEncoding::Utf8},
+        {"GBK", InCodePage(simplified, 936), TTextEncoding::Gb18030},
+        {"Big5", InCodePage(traditional, 950), TTextEncoding::Big5},
+        {"windows-1252", QByteArray("Caf\xE9 cr\xE8me br\xFBl\xE9" "e\n"), TTextEncoding::Western},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(maker::DetectTextEncoding(c.bytes, 2052), c.expected) << c.what;
+        // Read in the encoding found, every text comes back whole and without its mark.
+        const maker::TDecodedText decoded = maker::DecodeTextAs(c.bytes, c.expected);
+        EXPECT_EQ(decoded.BadSequences, 0U) << c.what;
+        EXPECT_FALSE(decoded.Text.startsWith(QChar(0xFEFF))) << c.what;
+    }
+}
+
+// The text the editor was given: the one book text file in the scratch folder, UTF-16 with a mark.
+QString BookTextIn(const QString& folder) {
+    const QStringList files = QDir(folder).entryList({QStringLiteral("BookText-*.txt")}, QDir::Files);
+    if (files.size() != 1) return QStringLiteral("<%1 files>").arg(files.size());
+    QFile file(folder + files.first());
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("<unreadable>");
+    const QByteArray bytes = file.readAll();
+    if (!bytes.startsWith("\xFF\xFE")) return QStringLiteral("<no mark>");
+    return QStringDecoder(QStringConverter::Utf16LE).decode(bytes.mid(2));
+}
+
+TEST_F(Workflow, ImportShowsTheTextReadInTheDetectedEncodingBeforeLayingItOut) {
+    Menu("1");
+    main_->Btn_Text_Edit->click();
+    QString text;
+    for (int i = 0; i < 40; ++i)
+        text += QStringLiteral("第%1段。春天来了，我们在河边读书，风很轻，水很清。\n").arg(i).repeated(3);
+    const QByteArray gbk = InCodePage(text, 936);
+    openAnswer_ = FolderOf(dir_) + "spring.txt";
+    WriteFile(openAnswer_, gbk.toStdString());
+
+    struct Answer {
+        int choose;  // an encoding to choose, or -1
+        bool ok;
+    } answer{-1, true};
+    QStringList detected, previews;
+    maker::SetModalAnswer([&](QDialog& dialog) {
+        auto* preview = qobject_cast<maker::TFrm_TextImport*>(&dialog);
+        if (preview == nullptr) return 1;
+        detected << preview->Lab_TextImportDetected->text();
+        previews << preview->Memo_TextImportPreview->toPlainText();
+        if (answer.choose >= 0) {
+            preview->Cmb_TextImportEncoding->setCurrentIndex(answer.choose);
+            previews << preview->Memo_TextImportPreview->toPlainText();
+        }
+        (answer.ok ? preview->Btn_OK : preview->BTN_Cancel)->click();
+        return preview->result();
+    });
+    const auto import = [this] { main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click(); };
+    const QString scratch = main_->Folders.Tmp2Dir;
+    const int big5 = static_cast<int>(maker::TTextEncoding::Big5);
+
+    // Cancel after a look at another reading lays out nothing.
+    answer = {big5, false};
+    import();
+    ASSERT_EQ(previews.size(), 2);
+    EXPECT_EQ(detected.last(), "检测到的编码: GB18030");
+    EXPECT_EQ(previews[0], maker::FirstLines(text, maker::TFrm_TextImport::kPreviewLines,
+                                             maker::TFrm_TextImport::kPreviewChars));
+    EXPECT_TRUE(previews[0].startsWith(QStringLiteral("第0段。春天来了")));
+    EXPECT_NE(previews[1], previews[0]) << "Big5 reads the bytes otherwise";
+    EXPECT_EQ(Editor().GetTotalPage(), 2);
+    EXPECT_TRUE(flow_->StripButtons().empty());
+    EXPECT_EQ(BookTextIn(scratch), "<0 files>");
+
+    // OK lays out the reading chosen, then the reading found.
+    answer = {big5, true};
+    import();
+    EXPECT_EQ(BookTextIn(scratch), maker::DecodeTextAs(gbk, maker::TTextEncoding::Big5).Text);
+    answer = {-1, true};
+    import();
+    EXPECT_EQ(BookTextIn(scratch), text);
+    const int gbkPages = Editor().GetTotalPage();
+    ASSERT_GT(gbkPages, 3);
+    EXPECT_EQ(static_cast<int>(flow_->StripButtons().size()), gbkPages - 2);
+
+    // A second text replaces the first: as many pages as the short text alone in a new book.
+    openAnswer_ = Text(8);
+    import();
+    EXPECT_EQ(BookTextIn(scratch), QString::fromUtf8(maker_test::ReadFile(openAnswer_)));
+    const int replaced = Editor().GetTotalPage();
+    EXPECT_LT(replaced, gbkPages);
+    main_->suiImageButton67->click();
+    Menu("1");
+    main_->Btn_Text_Edit->click();
+    import();
+    EXPECT_EQ(Editor().GetTotalPage(), replaced);
+    EXPECT_EQ(static_cast<int>(flow_->StripButtons().size()), replaced - 2);
+}
+
+// --- Undo and redo, the make's progress, the resets of the menu
+
+class ShownWindow : public Workflow {
+protected:
+    void SetUp() override {
+        main_->show();
+        QApplication::setActiveWindow(main_.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    }
+    // The buttons once the events at hand are handled: (undo enabled, redo enabled).
+    std::pair<bool, bool> Buttons() {
+        QCoreApplication::processEvents();
+        return {flow_->Btn_Undo->isEnabled(), flow_->Btn_Redo->isEnabled()};
+    }
+    int StripSize() const { return static_cast<int>(flow_->StripButtons().size()); }
+};
+
+using Able = std::pair<bool, bool>;
+
+TEST_F(ShownWindow, UndoAndRedoFollowTheEditorThroughButtonsKeysAndDrags) {
+    Menu("2");
+    main_->Btn_Mag_Edit->click();
+    EXPECT_EQ(Buttons(), Able(false, false));
+    QTest::mouseClick(flow_->Btn_AddPage, Qt::LeftButton);
+    EXPECT_EQ(Buttons(), Able(true, false));
+    EXPECT_EQ(StripSize(), 1);
+    QTest::mouseClick(flow_->Btn_Undo, Qt::LeftButton);
+    EXPECT_EQ(Buttons(), Able(false, true));
+    EXPECT_EQ(Editor().GetTotalPage(), 2);
+    EXPECT_EQ(StripSize(), 0) << "the strip follows the pages the undo took away";
+    QTest::mouseClick(flow_->Btn_Redo, Qt::LeftButton);
+    EXPECT_EQ(Buttons(), Able(true, false));
+    EXPECT_EQ(StripSize(), 1);
+
+    // The keys of the editing page.
+    flow_->Btn_AddPage->setFocus();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int pages;
+        Able able;
+    } keys[] = {
+        {Qt::Key_Z, Qt::ControlModifier, 2, {false, true}},
+        {Qt::Key_Y, Qt::ControlModifier, 3, {true, false}},
+        {Qt::Key_Z, Qt::ControlModifier, 2, {false, true}},
+        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, 3, {true, false}},
+    };
+    for (const auto& k : keys) {
+        QTest::keyClick(flow_->Btn_AddPage, k.key, k.modifiers);
+        EXPECT_EQ(Editor().GetTotalPage(), k.pages) << k.key << " " << k.modifiers;
+        EXPECT_EQ(Buttons(), k.able) << k.key << " " << k.modifiers;
+        EXPECT_EQ(StripSize(), k.pages - 2);
+    }
+    // A text field keeps Ctrl+Z for itself.
+    auto* field = new QLineEdit(main_->PageEditQBKFile->Notebook_TxtPage->currentWidget());
+    field->show();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("ab"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Editor().GetTotalPage(), 3);
+    delete field;
+
+    // A picture dragged across the page is one step; the editor's own Ctrl+Z takes it back.
+    maker_test::WritePicture(app_ + "p.bmp", 40, 30);
+    ASSERT_EQ(Editor().AddImage(app_ + "p.bmp", 100, 100, 40, 30, 0), 1);
+    QWidget* canvas = Editor().Widget();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(120, 115));
+    for (int step = 1; step <= 10; ++step) QTest::mouseMove(canvas, QPoint(120 + 10 * step, 115 + 5 * step));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(220, 165));
+    EXPECT_EQ(Buttons(), Able(true, false));
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Buttons(), Able(true, true));
+    EXPECT_EQ(Editor().GetTotalPage(), 3) << "only the drag was undone";
+
+    // Back at the menu there is nothing to undo.
+    main_->suiImageButton67->click();
+    EXPECT_EQ(Buttons(), Able(false, false));
+}
+
+// Records the count on the "please wait..." panel each time it is painted during a make.
+class PaintedCounts : public QObject {
+public:
+    PaintedCounts(TFrmMain& main) : main_(main) { qApp->installEventFilter(this); }
+    ~PaintedCounts() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched == main_.PageBuildQBKFile->Lab_DoQBKCount &&
+            main_.Building)
+            counts << main_.PageBuildQBKFile->Lab_DoQBKCount->text();
+        return false;
+    }
+    QStringList counts;
+
+private:
+    TFrmMain& main_;
+};
+
+TEST_F(ShownWindow, MagazineMakeShowsItsProgressUpToTheLastPage) {
+    Menu("2");
+    main_->Btn_Mag_Edit->click();
+    for (int i = 0; i < 3; ++i) flow_->Btn_AddPage->click();
+    main_->Btn_Next->click();
+    FillMakePage(QStringLiteral("Steps"));
+    saveAnswer_ = FolderOf(dir_) + "Steps.QBK";
+    PaintedCounts painted(*main_);
+    Make();
+    ASSERT_TRUE(QFileInfo::exists(saveAnswer_)) << messages_.join('|').toStdString();
+    // Three content spreads and the two covers, each painted as it comes.
+    painted.counts.removeDuplicates();
+    EXPECT_EQ(painted.counts, (QStringList{"1 / 5", "2 / 5", "3 / 5", "4 / 5", "5 / 5"}));
+    EXPECT_TRUE(main_->PageBuildQBKFile->Panel_DoQBKProgress->isHidden());
+}
+
+TEST_F(ShownWindow, ReturnToTheMenuResetsEveryPage) {
+    Menu("2");
+    // The music preview plays a chosen row.
+    main_->Folders.MusicDir = app_ + "music/";
+    WriteFile(main_->Folders.MusicDir + "song.mp3", "placeholder");
+    maker::TPageBackgroundSet* background = main_->PageBackgroundSet;
+    background->FillMusicList(main_->Folders.MusicDir, 1);
+    background->Music_ListClick(1);
+    const bool played = background->MediaPlayer1->playbackState() == QMediaPlayer::PlayingState;
+    // A picture in the library and its mirror beside the editor.
+    maker_test::WritePicture(app_ + "lib.bmp", 60, 40);
+    maker::TPagePictureStoreHouse* store = main_->PagePictureStore;
+    store->SelectFile(app_ + "lib.bmp");
+    store->Btn_AddPicToLibraryClick();
+    maker::TQBKImageList* magLib = main_->PageEditQBKFile->TxtPageMagPicture->QBKImageList_MagLib;
+    ASSERT_EQ(store->QBKImageList_Tag->Count(), 1);
+    ASSERT_EQ(magLib->Count(), 1);
+    main_->Btn_Mag_Edit->click();
+    QTest::mouseClick(flow_->Btn_AddPage, Qt::LeftButton);
+    ASSERT_EQ(Buttons(), Able(true, false));
+    maker::TPageBuildQBKFile* build = main_->PageBuildQBKFile;
+    build->Edit_BookName->setText(QStringLiteral("Book"));
+    build->Memo1->setPlainText(QStringLiteral("memo"));
+    build->Panel_DoQBKProgress->show();
+    main_->MagTextBoxFont.FontStyle = 3;
+    main_->CoverTextFont.FontAlign = 2;
+    WriteFile(main_->Folders.Tmp1Dir + "left.jpg", "x");
+    WriteFile(main_->Folders.Tmp2Dir + "left.txt", "x");
+
+    main_->suiImageButton67->click();
+    EXPECT_EQ(main_->CurrentProject, nullptr);
+    EXPECT_EQ(Page(), 0);
+    if (played) {
+        EXPECT_EQ(background->MediaPlayer1->playbackState(), QMediaPlayer::StoppedState);
+    }
+    EXPECT_EQ(store->QBKImageList_Tag->Count(), 0);
+    EXPECT_EQ(magLib->Count(), 0);
+    EXPECT_TRUE(build->Edit_BookName->text().isEmpty());
+    EXPECT_TRUE(build->Memo1->toPlainText().isEmpty());
+    EXPECT_TRUE(build->Panel_DoQBKProgress->isHidden());
+    EXPECT_TRUE(main_->Panel_PageControl->isHidden());
+    EXPECT_TRUE(flow_->StripButtons().empty());
+    EXPECT_FALSE(flow_->Btn_Undo->isEnabled());
+    EXPECT_EQ(main_->MagTextBoxFont.FontStyle, 0);
+    EXPECT_EQ(main_->CoverTextFont.FontAlign, 0);
+    for (const QString& folder : {main_->Folders.Tmp1Dir, main_->Folders.Tmp2Dir}) {
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+        EXPECT_TRUE(QDir(folder).isEmpty()) << folder.toStdString();
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <algorithm>
 
 #include "tbook_type.h"
 #include "widgets.h"
@@ -38,7 +40,7 @@ TPageBuildQBKFile::TPageBuildQBKFile(TFrmMain& main, QWidget* parent)
     Cmb_SortTwo->setGeometry(160, 266, 320, 26);
     Memo1 = Named(new QPlainTextEdit(this), "Memo1");
     Memo1->setGeometry(40, 330, 460, 140);
-    Memo1->hide();  // the memo is kept for the book's upload, which is not offered
+    Memo1->hide();  // the memo is kept with the project but not offered
 
     Image_CoverPreview = Named(new TImage(this), "Image_CoverPreview");
     Image_CoverPreview->SetAutoSize(false);
@@ -50,11 +52,27 @@ TPageBuildQBKFile::TPageBuildQBKFile(TFrmMain& main, QWidget* parent)
     suiImageButton14->hide();
 
     Panel_DoQBKProgress = Named(new QWidget(this), "Panel_DoQBKProgress");
-    Panel_DoQBKProgress->setGeometry(560, 520, 300, 30);
+    Panel_DoQBKProgress->setGeometry(560, 520, 300, 50);
     Lab_DoQBKProgress = Named(new QLabel(QStringLiteral("please wait..."), Panel_DoQBKProgress),
                               "Lab_DoQBKProgress", QStringLiteral("Main_MakeQBK_Progress"));
-    Lab_DoQBKProgress->setGeometry(0, 4, 300, 22);
+    Lab_DoQBKProgress->setGeometry(0, 2, 300, 22);
+    Gauge_DoQBKProgress = NewGauge(Panel_DoQBKProgress, "Gauge_DoQBKProgress", QRect(0, 28, 220, 14));
+    Lab_DoQBKCount = Named(new QLabel(Panel_DoQBKProgress), "Lab_DoQBKCount");
+    Lab_DoQBKCount->setGeometry(228, 24, 72, 22);
     Panel_DoQBKProgress->hide();
+    ShowMakeProgress(0, 0);
+}
+
+void TPageBuildQBKFile::ShowMakeProgress(int done, int total) {
+    const bool counted = total > 0;
+    Gauge_DoQBKProgress->setVisible(counted);
+    Lab_DoQBKCount->setVisible(counted);
+    if (counted) {
+        Gauge_DoQBKProgress->setRange(0, total);
+        Gauge_DoQBKProgress->setValue(std::clamp(done, 0, total));
+        Lab_DoQBKCount->setText(QStringLiteral("%1 / %2").arg(done).arg(total));
+    }
+    if (Panel_DoQBKProgress->isVisible()) Panel_DoQBKProgress->repaint();
 }
 
 void TPageBuildQBKFile::FillCategoryLists(const TBookType& categories) {

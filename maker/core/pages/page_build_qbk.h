@@ -7,6 +7,7 @@
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 
 namespace maker {
 
@@ -22,6 +23,9 @@ public:
     // First level from the table; with entries, the first is selected and the second level
     // holds its entries, the first of them selected.
     void FillCategoryLists(const TBookType& categories);
+    // The progress of a make on the "please wait..." panel: "done / total" and the bar, painted
+    // at once. A total of 0 shows the panel's text alone (nothing counted yet).
+    void ShowMakeProgress(int done, int total);
 
     QLineEdit* Edit_BookName;
     QLineEdit* Edit_AuthorName;
@@ -36,6 +40,8 @@ public:
     TsuiImageButton* suiImageButton14;  // "UploadBook", hidden, never shown
     QWidget* Panel_DoQBKProgress;
     QLabel* Lab_DoQBKProgress;
+    QProgressBar* Gauge_DoQBKProgress;
+    QLabel* Lab_DoQBKCount;
 };
 
 }  // namespace maker
