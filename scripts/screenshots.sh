@@ -34,7 +34,7 @@ shoot() {  # name locale langid [picture page]
     printf '[Language]\r\nLangID=%s\r\n' "$langid" > "$language_sys"
   fi
   rm -f "$out/$name/$picture.png"
-  LANG="$locale" QBK_SCREENSHOT_STEP="${QBK_SCREENSHOT_STEP:-}" QBK_SCREENSHOT_IMPORT="${QBK_SCREENSHOT_IMPORT:-}" QBK_SCREENSHOT="$out/$name/$picture.png" QBK_SCREENSHOT_PAGE="$page" \
+  LANG="$locale" QBK_SCREENSHOT_STEP="${QBK_SCREENSHOT_STEP:-}" QBK_SCREENSHOT_IMPORT="${QBK_SCREENSHOT_IMPORT:-}" QBK_SCREENSHOT_MAGAZINE="${QBK_SCREENSHOT_MAGAZINE:-}" QBK_SCREENSHOT="$out/$name/$picture.png" QBK_SCREENSHOT_PAGE="$page" \
     timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" "$bin/QBKMaker" || true
   if [ -s "$out/$name/$picture.png" ]; then
     echo "screenshots: $out/$name/$picture.png"
@@ -73,5 +73,14 @@ for language in "zh_CN zh_CN.UTF-8 2052" "zh_TW zh_TW.UTF-8 1028" "en_US en_US.U
     shoot "$name" "$locale" "$langid" flash-book || status=1
   QBK_SCREENSHOT_STEP=5:1 QBK_SCREENSHOT_IMPORT="$samples" \
     shoot "$name" "$locale" "$langid" picture-book || status=1
+done
+# A magazine page: the samples' pictures by the one-click magazine, a seal and a text box with
+# typed text, with the seal panel beside the editor, in the three languages.
+for language in "zh_CN zh_CN.UTF-8 2052" "zh_TW zh_TW.UTF-8 1028" "en_US en_US.UTF-8 1033"; do
+  read -r name locale langid <<<"$language"
+  QBK_SCREENSHOT_STEP=2:3 QBK_SCREENSHOT_MAGAZINE="$samples" \
+    shoot "$name" "$locale" "$langid" magazine-page 3:5 || status=1
+  QBK_SCREENSHOT_STEP=2:3 QBK_SCREENSHOT_MAGAZINE="$samples" \
+    shoot "$name" "$locale" "$langid" magazine-textbox 3:8 || status=1
 done
 exit $status

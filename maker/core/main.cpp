@@ -15,6 +15,8 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QMouseEvent>
+#include <QTextEdit>
 #include <QTimer>
 
 #include "frm_main.h"
@@ -22,6 +24,9 @@
 #include "pages/page_edit_qbk.h"
 #include "pages/page_picture_store.h"
 #include "pages/txt_page_flash.h"
+#include "pages/txt_page_mag_picture.h"
+#include "pages/txt_page_seal.h"
+#include "platform/qt/tqbk_maker_ctl.h"
 #include "media/qbk_image_list.h"
 #include "tqbk.h"
 #include "pages/page_select_type.h"
@@ -46,6 +51,45 @@ void LoadQtTranslations(std::int32_t languageId) {
         break;
     case maker::UiLanguage::English: break;
     }
+}
+
+// A magazine page for the screenshots: the folder's pictures through the library and the
+// one-click magazine, then a seal and a text box with a line of text on the first spread.
+void ComposeMagazineSample(maker::TFrmMain& main, const QString& folder) {
+    main.PagePictureStore->SetRootPath(folder);
+    main.PagePictureStore->SelectFile(folder);
+    main.PagePictureStore->Btn_AddPicToLibraryClick();
+    maker::TPageEditQBKFile* edit = main.PageEditQBKFile;
+    edit->TxtPageMagPicture->SoonDoMagazineClick();
+    platform::TQBKMakerCtl* editor = main.Editor();
+    if (editor == nullptr) return;
+    editor->GotoPage(2);
+    if (maker::TQBKImageItem* seal = edit->TxtPageSeal->QBKImageList_Seal->Item(1))
+        editor->AddImage(seal->SourcePath(), 330, 40, 100, 100, 0);
+    if (main.InputBoxTemplates.empty()) return;
+    const maker::TInputBox& box = main.InputBoxTemplates.front();
+    const maker::TMagDocFont& font = main.MagTextBoxFont;
+    editor->AddTextBox(box.file, 480, 380, 300, 160, static_cast<std::int16_t>(box.Left),
+                       static_cast<std::int16_t>(box.Top), static_cast<std::int16_t>(box.Width),
+                       static_cast<std::int16_t>(box.Height), static_cast<std::int32_t>(font.FrmColor),
+                       static_cast<std::int32_t>(font.BkColor), font.FontName, 0x00403020, 20, 1, 1);
+    // The author's typing: the text box opens under a press in typing mode.
+    editor->SetMakeMode(3);
+    QWidget* control = editor->Widget();
+    const QPoint inside(480 + 150, 380 + 80);
+    QMouseEvent press(QEvent::MouseButtonPress, inside, control->mapToGlobal(inside), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, control->mapToGlobal(inside), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &press);
+    QApplication::sendEvent(control, &release);
+    if (auto* typing = control->findChild<QTextEdit*>()) {
+        const QString text = main.LanguageId == 2052   ? QStringLiteral("春天的花园")
+                             : main.LanguageId == 1028 ? QStringLiteral("春天的花園")
+                                                       : QStringLiteral("Spring garden");
+        typing->insertPlainText(text);
+    }
+    editor->SetMakeMode(1);
 }
 
 }  // namespace
@@ -89,6 +133,10 @@ int main(int argc, char** argv) {
         if (!page[0].isEmpty()) main.PageControl->setCurrentIndex(page[0].toInt());
         if (page.size() > 1)
             main.PageEditQBKFile->Notebook_TxtPage->setCurrentIndex(page[1].toInt());
+        // QBK_SCREENSHOT_MAGAZINE=FOLDER: a magazine page made of the folder's pictures.
+        const QString magazine = qEnvironmentVariable("QBK_SCREENSHOT_MAGAZINE");
+        if (!magazine.isEmpty() && main.ProjectKind() == maker::TQBK::kMagazine)
+            ComposeMagazineSample(main, magazine);
         // A magazine project whose picture library holds the pictures of a folder.
         const QString pictures = qEnvironmentVariable("QBK_SCREENSHOT_PICTURES");
         if (!pictures.isEmpty() && !main.CurrentProject) {

@@ -29,9 +29,11 @@
 #include "pages/page_background_set.h"
 #include "pages/page_build_qbk.h"
 #include "pages/page_edit_qbk.h"
+#include "pages/page_picture_store.h"
 #include "pages/page_select_type.h"
 #include "pages/txt_page_flash.h"
 #include "pages/txt_page_font.h"
+#include "pages/txt_page_seal.h"
 #include "pages/txt_page_import.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "platform/registry_store.h"
@@ -226,6 +228,9 @@ void TWorkflow::Main_FlashFSCommand(const QString& command, const QString& argum
         PlaceDefaultCovers();
         main_.Panel_Magazine->show();
         main_.CurrentProject = std::make_unique<TQBK>(TQBK::kMagazine, workDir);
+        TTxtPageSeal* seals = main_.PageEditQBKFile->TxtPageSeal;
+        if (seals->Cmb_SealSort->count() > 0) seals->Cmb_SealSort->setCurrentIndex(0);
+        seals->LoadSealSort(1);
         GoMagazineStep(1);
         main_.CurrentProject->SetBackground(firstBackground);
     } else if (arguments == QLatin1String("3")) {
@@ -469,7 +474,7 @@ void TWorkflow::ReturnToTypeMenu() {
     for (const char* name : {"Edit_Localseal", "Edit_RecordAudio_Time", "Edit_ImportAudioFile",
                              "Edit_RecordVideo_Time", "Edit_ImportVideoFile"})
         if (auto* field = main_.findChild<QLineEdit*>(QLatin1String(name))) field->clear();
-    if (auto* preview = main_.findChild<TImage*>(QStringLiteral("Image_PictureLibPreview"))) preview->Clear();
+    main_.PagePictureStore->ClearLibrary();  // both thumbnail lists and the preview
     edit->TxtPageFlash->ResetPictureBook();  // the list, its preview and "0/0"
     TPageBuildQBKFile* build = main_.PageBuildQBKFile;
     if (build->Cmb_Sortone->count() > 0) build->Cmb_Sortone->setCurrentIndex(0);
