@@ -282,6 +282,10 @@ void TFrmMain::PrepareEditingLists() {
     for (TQBKImageList* list : {covers, boxes, coverBoxes, edit->TxtPageSeal->QBKImageList_Seal})
         list->SetDragImage(true);
     edit->ConnectDrops();
+    // The font colour swatches stand without a label of their own.
+    const QString fontColor = LangText(QStringLiteral("Main_Lab_FontColor"), QStringLiteral("字体颜色"));
+    edit->TxtPageTextBox->Panel_Color1->setToolTip(fontColor);
+    edit->TxtPageImport->Panel_SetColor->setToolTip(fontColor);
 }
 
 void TFrmMain::InitialiseAttributeRecords() {

@@ -63,7 +63,8 @@ void ComposeMagazineSample(maker::TFrmMain& main, const QString& folder) {
     edit->TxtPageMagPicture->SoonDoMagazineClick();
     platform::TQBKMakerCtl* editor = main.Editor();
     if (editor == nullptr) return;
-    editor->GotoPage(2);
+    if (!main.Workflow->StripButtons().empty())
+        main.Workflow->StripButtonClick(main.Workflow->StripButtons().front());  // editor page 2
     if (maker::TQBKImageItem* seal = edit->TxtPageSeal->QBKImageList_Seal->Item(1))
         editor->AddImage(seal->SourcePath(), 330, 40, 100, 100, 0);
     if (main.InputBoxTemplates.empty()) return;

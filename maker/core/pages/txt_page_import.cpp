@@ -59,7 +59,6 @@ TTxtPageImport::TTxtPageImport(TFrmMain& main, QWidget* parent)
     SetTag(Cmb_FontSizeX, 1);
     Panel_SetColor = Named(new TColorPanel(texts), "Panel_SetColor");
     Panel_SetColor->setGeometry(106, 29, 40, 20);
-    Panel_SetColor->setToolTip(QStringLiteral("颜色"));
     StyleButtons = CreateStyleButtons(texts, QStringLiteral("Btn_Cover_"), 6, 54);
     QBKImageList_CoverInputBox = Named(new TQBKImageList(texts), "QBKImageList_CoverInputBox");
     QBKImageList_CoverInputBox->Configure(1, 6, 75, 60, 5, 5);

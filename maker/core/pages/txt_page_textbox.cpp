@@ -12,26 +12,26 @@ namespace maker {
 
 TTxtPageTextBox::TTxtPageTextBox(TFrmMain& main, QWidget* parent)
     : TMakerPage(main, "TxtPage_TextBox", parent) {
-    AddLabel("Main_Lab_Font", "Main_Lab_Font", QStringLiteral("字体"), 6, 2);
+    // The rows leave 112 to 144 free: the floating tool bar first stands there.
+    AddLabel("Main_Lab_Font", "Main_Lab_Font", QStringLiteral("字体"), 6, 4, 40);
     Cmb_FontName = Named(new QComboBox(this), "Cmb_FontName");
-    Cmb_FontName->setGeometry(6, 22, 138, 24);
+    Cmb_FontName->setGeometry(46, 3, 100, 24);
     SetTag(Cmb_FontName, 0);
-    AddLabel("Main_Lab_Size", "Main_Lab_Size", QStringLiteral("大小"), 6, 48, 66);
+    AddLabel("Main_Lab_Size", "Main_Lab_Size", QStringLiteral("大小"), 6, 32, 40);
     Cmb_SetFontSize = Named(new QComboBox(this), "Cmb_SetFontSize");
-    Cmb_SetFontSize->setGeometry(6, 68, 60, 24);
+    Cmb_SetFontSize->setGeometry(46, 31, 54, 24);
     SetTag(Cmb_SetFontSize, 1);
-    AddLabel("Main_Lab_Color", "Main_Lab_Color", QStringLiteral("颜色"), 78, 48, 66);
     Panel_Color1 = Named(new TColorPanel(this), "Panel_Color1");
-    Panel_Color1->setGeometry(78, 70, 40, 20);
-    StyleButtons = CreateStyleButtons(this, QStringLiteral("Btn_TextBox_"), 6, 98);
-    AddLabel("Main_Lab_BackColor", "Main_Lab_BackColor", QStringLiteral("背景"), 6, 126, 66);
+    Panel_Color1->setGeometry(106, 33, 38, 20);
+    StyleButtons = CreateStyleButtons(this, QStringLiteral("Btn_TextBox_"), 6, 60);
+    AddLabel("Main_Lab_BackColor", "Main_Lab_BackColor", QStringLiteral("背景"), 6, 88, 40);
     Panel_Color2 = Named(new TColorPanel(this), "Panel_Color2");
-    Panel_Color2->setGeometry(6, 148, 40, 20);
+    Panel_Color2->setGeometry(46, 88, 26, 20);
     Panel_Color2->SetColor(0x00FFFFFF);
     SetTag(Panel_Color2, 0);
-    AddLabel("Main_Lab_BorderColor", "Main_Lab_BorderColor", QStringLiteral("边框"), 78, 126, 66);
+    AddLabel("Main_Lab_BorderColor", "Main_Lab_BorderColor", QStringLiteral("边框"), 76, 88, 44);
     Panel_Color3 = Named(new TColorPanel(this), "Panel_Color3");
-    Panel_Color3->setGeometry(78, 148, 40, 20);
+    Panel_Color3->setGeometry(120, 88, 26, 20);
     SetTag(Panel_Color3, 1);
     auto* heading = Named(new TImage(this), "Image_TxtSelectInput2", QStringLiteral("TxtSelectInput-2.jpg"));
     heading->setGeometry(0, 174, 150, 28);
