@@ -45,7 +45,9 @@ using maker_test::WritePicture;
 constexpr QRgb kSeal = qRgb(255, 0, 0);
 constexpr QRgb kSealTwo = qRgb(0, 0, 255);
 constexpr QRgb kCover = qRgb(0, 200, 0);
-constexpr QRgb kFrame = qRgb(255, 255, 190);  // a text-box frame picture
+constexpr QRgb kFrame = qRgb(0xDD, 0xDD, 0xDC);  // a text-box frame picture in the background key colour
+constexpr std::uint32_t kBoxBack = 0x00C0FFFF;     // a text-box background (Windows colour value)
+constexpr QRgb kBoxBackRgb = qRgb(0xFF, 0xFF, 0xC0);
 
 TEST(InputBoxTemplates, SectionOrderMissingPicturesAndFallBack) {
     testing_support::ScratchDir dir;
@@ -184,6 +186,7 @@ TEST_F(SidePanels, TextBoxDropsTakeTheirTemplateOrTheFallBack) {
     ASSERT_EQ(boxes->AddImg(Resources() + "InputBox/white.bmp", false), 1);
     main_->MagTextBoxFont.FontColor = 0;
     main_->MagTextBoxFont.FontSize = 12;
+    main_->MagTextBoxFont.BkColor = kBoxBack;
     struct Case {
         int index;
         QPoint corner;
@@ -192,7 +195,8 @@ TEST_F(SidePanels, TextBoxDropsTakeTheirTemplateOrTheFallBack) {
     for (const Case& c : {Case{1, QPoint(100, 100), QRect(150, 150, 44, 44)},
                           Case{2, QPoint(500, 300), QRect(520, 310, 40, 20)}}) {
         DropAt(boxes, c.index, c.corner + QPoint(7, 9), QPoint(7, 9));
-        ASSERT_TRUE(Near(Spread().pixelColor(c.corner + QPoint(50, 50)), QColor(kFrame), 8)) << c.index;
+        // The frame's background key colour took the panel's background colour.
+        ASSERT_TRUE(Near(Spread().pixelColor(c.corner + QPoint(50, 50)), QColor(kBoxBackRgb), 8)) << c.index;
         TypeInto(c.area.center(), QStringLiteral("Wi"));
         const QImage spread = Spread();
         QRect ink;
@@ -222,20 +226,45 @@ TEST_F(SidePanels, StyleButtonsAndColoursOfBothTextBoxPages) {
         c.buttons[1]->click();
         EXPECT_EQ(*c.style, 4);
     }
-    // The font colour panel: a cancelled dialog changes nothing.
+    // A text box with typed text, selected again after typing.
+    main_->MagTextBoxFont.FontColor = 0;
+    main_->MagTextBoxFont.FontSize = 16;
+    main_->MagTextBoxFont.FontStyle = 0;
+    main_->MagTextBoxFont.BkColor = kBoxBack;
     DropAt(page->QBKImageList_SelectInput, 1, QPoint(100, 100), QPoint(0, 0));
+    TypeInto(QPoint(170, 170), QStringLiteral("HH"));
+    QTest::mouseClick(Control(), Qt::LeftButton, {}, QPoint(110, 110));
+    const auto ink = [this](auto&& is) {
+        const QImage spread = Spread();
+        int count = 0;
+        for (int y = 150; y < 194; ++y)
+            for (int x = 150; x < 194; ++x) count += is(spread.pixelColor(x, y)) ? 1 : 0;
+        return count;
+    };
+    const auto dark = [](QColor c) { return qGray(c.rgb()) < 100; };
+    const auto red = [](QColor c) { return c.red() > 160 && c.green() < 90 && c.blue() < 90; };
+    const int thin = ink(dark);
+    ASSERT_GT(thin, 0);
+    page->StyleButtons[2]->click();  // bold: the selected text box follows
+    EXPECT_EQ(main_->MagTextBoxFont.FontStyle, 1);
+    EXPECT_GT(ink(dark), thin);
+    // The font colour panel: a cancelled dialog changes nothing.
     const std::uint32_t font = main_->MagTextBoxFont.FontColor;
     colorAnswer_.reset();
     emit page->Panel_Color1->Clicked();
     EXPECT_EQ(main_->MagTextBoxFont.FontColor, font);
+    EXPECT_EQ(ink(red), 0);
     colorAnswer_ = 0x000000FF;
     emit page->Panel_Color1->Clicked();
     EXPECT_EQ(main_->MagTextBoxFont.FontColor, 0x000000FFU);
     EXPECT_EQ(page->Panel_Color1->Color(), 0x000000FFU);
+    EXPECT_GT(ink(red), 0);
     // Background and frame colours recolour the selected text box.
+    EXPECT_TRUE(Near(At(Spread(), 110, 110), QColor(kBoxBackRgb), 8));
     colorAnswer_ = 0x00FF0000;  // blue
     emit page->Panel_Color2->Clicked();
     EXPECT_EQ(main_->MagTextBoxFont.BkColor, 0x00FF0000U);
+    EXPECT_TRUE(Near(At(Spread(), 110, 110), QColor(Qt::blue), 8));
     colorAnswer_ = 0x0000FF00;
     emit page->Panel_Color3->Clicked();
     EXPECT_EQ(main_->MagTextBoxFont.FrmColor, 0x0000FF00U);
