@@ -37,6 +37,7 @@ shoot() {  # name locale langid [picture page]
   rm -f "$out/$name/$picture.png"
   LANG="$locale" QBK_SCREENSHOT_STEP="${QBK_SCREENSHOT_STEP:-}" QBK_SCREENSHOT_IMPORT="${QBK_SCREENSHOT_IMPORT:-}" \
     QBK_SCREENSHOT_PICTURES="${QBK_SCREENSHOT_PICTURES:-}" QBK_SCREENSHOT_PROGRESS="${QBK_SCREENSHOT_PROGRESS:-}" \
+    QBK_SCREENSHOT_MAGAZINE="${QBK_SCREENSHOT_MAGAZINE:-}" \
     QBK_SCREENSHOT="$out/$name/$picture.png" QBK_SCREENSHOT_PAGE="$page" \
     timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" "$bin/QBKMaker" || true
   if [ -s "$out/$name/$picture.png" ]; then
@@ -84,5 +85,14 @@ done
 for language in "zh_CN zh_CN.UTF-8 2052" "zh_TW zh_TW.UTF-8 1028" "en_US en_US.UTF-8 1033"; do
   read -r name locale langid <<<"$language"
   QBK_SCREENSHOT_STEP=2:4 QBK_SCREENSHOT_PROGRESS=3/8 shoot "$name" "$locale" "$langid" make-progress || status=1
+done
+# A magazine page: the samples' pictures by the one-click magazine, a seal and a text box with
+# typed text, with the seal panel beside the editor, in the three languages.
+for language in "zh_CN zh_CN.UTF-8 2052" "zh_TW zh_TW.UTF-8 1028" "en_US en_US.UTF-8 1033"; do
+  read -r name locale langid <<<"$language"
+  QBK_SCREENSHOT_STEP=2:3 QBK_SCREENSHOT_MAGAZINE="$samples" \
+    shoot "$name" "$locale" "$langid" magazine-page 3:5 || status=1
+  QBK_SCREENSHOT_STEP=2:3 QBK_SCREENSHOT_MAGAZINE="$samples" \
+    shoot "$name" "$locale" "$langid" magazine-textbox 3:8 || status=1
 done
 exit $status

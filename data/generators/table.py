@@ -93,6 +93,7 @@ FORM_KEYS = [
     ('recoding', '录音', '錄音', 'Record'),
     ('x', '删除', '刪除', 'Delete'),
     ('Main_Lab_BorderColor', '边框', '邊框', 'Border'),
+    ('Main_Lab_BackColor', '背景', '背景', 'Fill'),
     ('Main_Lab_BookName', '书名:', '書名:', 'Title:'),
     ('Main_Lab_Author', '作者:', '作者:', 'Author:'),
     ('Main_Lab_BookSize', '书籍大小:', '書籍大小:', 'File size:'),

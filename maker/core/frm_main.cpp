@@ -23,6 +23,8 @@
 #include "frm_message_box.h"
 #include "frm_system_set.h"
 #include "lang_text.h"
+#include "media/qbk_image_list.h"
+#include "pages/txt_page_mag_picture.h"
 #include "pages/page_background_set.h"
 #include "pages/page_build_qbk.h"
 #include "pages/page_edit_qbk.h"
@@ -37,6 +39,7 @@
 #include "pages/txt_page_video.h"
 #include "platform/language.h"
 #include "platform/qt/flash_player.h"
+#include "platform/qt/tqbk_maker_ctl.h"
 #include "platform/registry_store.h"
 #include "tqbk.h"
 #include "widgets.h"
@@ -203,6 +206,7 @@ void TFrmMain::FormCreate() {
 
     PlaceRunTimeControls();
     if (!options_.ModuleDir.isEmpty()) PageEditQBKFile->HostEditor(*registry_, WithSlash(options_.ModuleDir));
+    PrepareEditingLists();
     QLineEdit* link = PageEditQBKFile->TxtPageTools->Edit_HttpLnk;
     link->setToolTip(link->text());
     InitialiseAttributeRecords();
@@ -256,6 +260,32 @@ void TFrmMain::PlaceRunTimeControls() {
     for (QWidget* hidden : {video->PRecord, video->PScreen, video->PImport, Panel_Text,
                             Panel_Magazine, Panel_flash})
         hidden->hide();
+}
+
+void TFrmMain::PrepareEditingLists() {
+    TPageEditQBKFile* edit = PageEditQBKFile;
+    TQBKImageList* covers = edit->TxtPageImport->QBKImageList_Edit;
+    TQBKImageList* boxes = edit->TxtPageTextBox->QBKImageList_SelectInput;
+    TQBKImageList* coverBoxes = edit->TxtPageImport->QBKImageList_CoverInputBox;
+    // Templates in section order; the n-th thumbnail of either list is the n-th template.
+    InputBoxTemplates = ReadInputBoxTemplates(Folders.InputBoxDir);
+    for (const TInputBox& box : InputBoxTemplates) {
+        boxes->AddImg(box.file, false);
+        coverBoxes->AddImg(box.file, false);
+    }
+    QStringList coverPictures;
+    if (ListFiles(coverPictures, Folders.CoverDir, QStringLiteral("*.*")) > 0)
+        for (const QString& picture : coverPictures)
+            if (IsPictureFile(picture)) covers->AddImg(picture, false);
+    if (QWidget* control = Editor() != nullptr ? Editor()->Widget() : nullptr)
+        covers->SetDropRect(QRect(control->mapTo(this, QPoint(0, 0)), control->size()));
+    for (TQBKImageList* list : {covers, boxes, coverBoxes, edit->TxtPageSeal->QBKImageList_Seal})
+        list->SetDragImage(true);
+    edit->ConnectDrops();
+    // The font colour swatches stand without a label of their own.
+    const QString fontColor = LangText(QStringLiteral("Main_Lab_FontColor"), QStringLiteral("字体颜色"));
+    edit->TxtPageTextBox->Panel_Color1->setToolTip(fontColor);
+    edit->TxtPageImport->Panel_SetColor->setToolTip(fontColor);
 }
 
 void TFrmMain::InitialiseAttributeRecords() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frm_base.h"
+#include "input_box.h"
 #include "program_values.h"
 #include "text_attributes.h"
 
@@ -72,6 +73,8 @@ public:
     TTextDocFont TextDocFont;
     TTextDocCoverFont CoverTextFont;
     TMagDocFont MagTextBoxFont;
+    // The text-box templates: the n-th belongs to the n-th thumbnail of both template lists.
+    std::vector<TInputBox> InputBoxTemplates;
 
     platform::RegistryStore& Registry() const { return *registry_; }
     // The hosted page editor control; null when it could not be created.
@@ -139,6 +142,8 @@ private:
     void FillAttributeLists();
     void PlaceRunTimeControls();
     void InitialiseAttributeRecords();
+    // The thumbnail lists of the editing page: cover pictures, text-box templates, drops.
+    void PrepareEditingLists();
     void TextBoxFontMessage(const void* block);
     void TagLinkMessage(const void* block);
 

@@ -11,6 +11,8 @@
 //   QBK_SCREENSHOT_PICTURES=FOLDER with QBK_SCREENSHOT: a magazine's picture library holds the
 //                            pictures of FOLDER
 //   QBK_SCREENSHOT_PROGRESS=D/T with QBK_SCREENSHOT: the make page's progress panel at D of T
+//   QBK_SCREENSHOT_MAGAZINE=FOLDER with QBK_SCREENSHOT_STEP=2:3: a magazine page of the folder's
+//                            pictures with a seal and a typed text box
 //   QBK_EXIT_WHEN_SHOWN=1    end as soon as the main window is shown
 //   QBK_EXIT_WHEN_MENU=1     end as soon as the menu can be clicked: the menu movie's first frame
 //                            is on screen (at once when the movie plays as its poster)
@@ -23,6 +25,8 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QMouseEvent>
+#include <QTextEdit>
 #include <QTimer>
 
 #include "dialogs.h"
@@ -33,6 +37,9 @@
 #include "pages/txt_page_import.h"
 #include "pages/page_picture_store.h"
 #include "pages/txt_page_flash.h"
+#include "pages/txt_page_mag_picture.h"
+#include "pages/txt_page_seal.h"
+#include "platform/qt/tqbk_maker_ctl.h"
 #include "media/qbk_image_list.h"
 #include "tqbk.h"
 #include "pages/page_select_type.h"
@@ -71,6 +78,46 @@ void ImportTextShowingThePreview(maker::TFrmMain& main, const QString& text, con
     main.PageEditQBKFile->TxtPageImport->suiImageButton18->click();
     maker::SetModalAnswer(modal);
     maker::SetFileAnswer(file);
+}
+
+// A magazine page for the screenshots: the folder's pictures through the library and the
+// one-click magazine, then a seal and a text box with a line of text on the first spread.
+void ComposeMagazineSample(maker::TFrmMain& main, const QString& folder) {
+    main.PagePictureStore->SetRootPath(folder);
+    main.PagePictureStore->SelectFile(folder);
+    main.PagePictureStore->Btn_AddPicToLibraryClick();
+    maker::TPageEditQBKFile* edit = main.PageEditQBKFile;
+    edit->TxtPageMagPicture->SoonDoMagazineClick();
+    platform::TQBKMakerCtl* editor = main.Editor();
+    if (editor == nullptr) return;
+    if (!main.Workflow->StripButtons().empty())
+        main.Workflow->StripButtonClick(main.Workflow->StripButtons().front());  // editor page 2
+    if (maker::TQBKImageItem* seal = edit->TxtPageSeal->QBKImageList_Seal->Item(1))
+        editor->AddImage(seal->SourcePath(), 330, 40, 100, 100, 0);
+    if (main.InputBoxTemplates.empty()) return;
+    const maker::TInputBox& box = main.InputBoxTemplates.front();
+    const maker::TMagDocFont& font = main.MagTextBoxFont;
+    editor->AddTextBox(box.file, 480, 380, 300, 160, static_cast<std::int16_t>(box.Left),
+                       static_cast<std::int16_t>(box.Top), static_cast<std::int16_t>(box.Width),
+                       static_cast<std::int16_t>(box.Height), static_cast<std::int32_t>(font.FrmColor),
+                       static_cast<std::int32_t>(font.BkColor), font.FontName, 0x00403020, 20, 1, 1);
+    // The author's typing: the text box opens under a press in typing mode.
+    editor->SetMakeMode(3);
+    QWidget* control = editor->Widget();
+    const QPoint inside(480 + 150, 380 + 80);
+    QMouseEvent press(QEvent::MouseButtonPress, inside, control->mapToGlobal(inside), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, control->mapToGlobal(inside), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &press);
+    QApplication::sendEvent(control, &release);
+    if (auto* typing = control->findChild<QTextEdit*>()) {
+        const QString text = main.LanguageId == 2052   ? QStringLiteral("春天的花园")
+                             : main.LanguageId == 1028 ? QStringLiteral("春天的花園")
+                                                       : QStringLiteral("Spring garden");
+        typing->insertPlainText(text);
+    }
+    editor->SetMakeMode(1);
 }
 
 }  // namespace
@@ -126,6 +173,10 @@ int main(int argc, char** argv) {
         }
         if (step.size() == 2)
             for (int i = 1; i < step[1].toInt(); ++i) main.Workflow->Btn_NextClick();
+        // QBK_SCREENSHOT_MAGAZINE=FOLDER: a magazine page made of the folder's pictures.
+        const QString magazine = qEnvironmentVariable("QBK_SCREENSHOT_MAGAZINE");
+        if (!magazine.isEmpty() && main.ProjectKind() == maker::TQBK::kMagazine)
+            ComposeMagazineSample(main, magazine);
         const QStringList progress = qEnvironmentVariable("QBK_SCREENSHOT_PROGRESS").split(u'/');
         if (progress.size() == 2) {
             main.PageBuildQBKFile->Panel_DoQBKProgress->show();

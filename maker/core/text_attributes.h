@@ -21,7 +21,7 @@ struct TTextDocCoverFont {
     std::int32_t FontSize = 16;
     std::uint32_t FontColor = 0;
     std::int32_t FontStyle = 0;
-    std::uint8_t FontAlign = 0;
+    std::int32_t FontAlign = 0;
 };
 
 struct TMagDocFont {

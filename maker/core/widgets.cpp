@@ -146,6 +146,11 @@ void TColorPanel::SetColor(std::uint32_t color) {
     update();
 }
 
+void TColorPanel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit Clicked();
+    QWidget::mouseReleaseEvent(event);
+}
+
 void TColorPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), ColorOfRef(color_));

@@ -98,8 +98,13 @@ public:
     std::uint32_t Color() const { return color_; }
     void SetColor(std::uint32_t color);
 
+signals:
+    // A left click on the panel (the host opens its colour dialog).
+    void Clicked();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     std::uint32_t color_ = 0;

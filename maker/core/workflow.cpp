@@ -44,6 +44,7 @@
 #include "pages/page_select_type.h"
 #include "pages/txt_page_flash.h"
 #include "pages/txt_page_font.h"
+#include "pages/txt_page_seal.h"
 #include "pages/txt_page_import.h"
 #include "platform/language.h"
 #include "platform/qt/tqbk_maker_ctl.h"
@@ -264,6 +265,9 @@ void TWorkflow::Main_FlashFSCommand(const QString& command, const QString& argum
         PlaceDefaultCovers();
         main_.Panel_Magazine->show();
         main_.CurrentProject = std::make_unique<TQBK>(TQBK::kMagazine, workDir);
+        TTxtPageSeal* seals = main_.PageEditQBKFile->TxtPageSeal;
+        if (seals->Cmb_SealSort->count() > 0) seals->Cmb_SealSort->setCurrentIndex(0);
+        seals->LoadSealSort(1);
         GoMagazineStep(1);
         main_.CurrentProject->SetBackground(firstBackground);
     } else if (arguments == QLatin1String("3")) {

@@ -1,5 +1,6 @@
 #include "dialogs.h"
 
+#include <QColorDialog>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -21,6 +22,10 @@ FileAnswer& FileHook() {
     static FileAnswer hook;
     return hook;
 }
+ColorAnswer& ColorHook() {
+    static ColorAnswer hook;
+    return hook;
+}
 
 }  // namespace
 
@@ -29,6 +34,7 @@ FolderAnswer SetFolderAnswer(FolderAnswer answer) {
     return std::exchange(FolderHook(), std::move(answer));
 }
 FileAnswer SetFileAnswer(FileAnswer answer) { return std::exchange(FileHook(), std::move(answer)); }
+ColorAnswer SetColorAnswer(ColorAnswer answer) { return std::exchange(ColorHook(), std::move(answer)); }
 
 int RunModal(QDialog& dialog) {
     if (!ModalHook()) return dialog.exec();
@@ -61,6 +67,15 @@ QString OpenFileDialog(QWidget* owner, const QString& filter) {
 QString SaveFileDialog(QWidget* owner, const QString& filter, const QString& suggestedName) {
     if (FileHook()) return FileHook()(FileDialogKind::Save, filter, suggestedName);
     return QFileDialog::getSaveFileName(owner, {}, suggestedName, QtFilterOf(filter));
+}
+
+std::optional<std::uint32_t> ChooseColorDialog(QWidget* owner, std::uint32_t initial) {
+    if (ColorHook()) return ColorHook()(initial & 0x00FFFFFF);
+    const QColor start(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF);
+    const QColor chosen = QColorDialog::getColor(start, owner);
+    if (!chosen.isValid()) return std::nullopt;
+    return static_cast<std::uint32_t>(chosen.red()) | (static_cast<std::uint32_t>(chosen.green()) << 8) |
+           (static_cast<std::uint32_t>(chosen.blue()) << 16);
 }
 
 }  // namespace maker

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class QDialog;
 class QWidget;
@@ -32,6 +34,12 @@ using FileAnswer = std::function<QString(FileDialogKind kind, const QString& fil
 FileAnswer SetFileAnswer(FileAnswer answer);
 QString OpenFileDialog(QWidget* owner, const QString& filter);
 QString SaveFileDialog(QWidget* owner, const QString& filter, const QString& suggestedName);
+
+// The colour dialog, starting at a Windows colour value (red in the low byte); the chosen colour,
+// or nothing when cancelled.
+using ColorAnswer = std::function<std::optional<std::uint32_t>(std::uint32_t initial)>;
+ColorAnswer SetColorAnswer(ColorAnswer answer);
+std::optional<std::uint32_t> ChooseColorDialog(QWidget* owner, std::uint32_t initial);
 
 // "Text Documents|*.txt" to Qt's "Text Documents (*.txt)" notation.
 QString QtFilterOf(const QString& filter);

@@ -52,3 +52,17 @@ if(TARGET qbk_maker_app)
     add_dependencies(maker_e2e_test qbk_generated_data)  # backgrounds, music, covers, categories
   endif()
 endif()
+# The side panels of the editing page, and a magazine made through the window end to end.
+if(TARGET qbk_maker_app)
+  foreach(suite side_panels magazine_e2e)
+    qbk_add_test(maker_${suite}_test
+      SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../editor/qt_test_main.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/maker_app_fixtures.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/editing_window.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/${suite}_test.cpp
+      LIBS qbk_maker_app test_support Qt6::Test ${CMAKE_DL_LIBS})
+    if(TARGET QBKMakerCtl AND TARGET Ombrevix)
+      add_dependencies(maker_${suite}_test QBKMakerCtl Ombrevix)
+    endif()
+  endforeach()
+endif()

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "media/qbk_image_list.h"
 #include "widgets.h"
 
 namespace maker {
@@ -26,6 +27,24 @@ TsuiImageButton* TMakerPage::AddButton(const char* name, const char* keyword,
     button->SetHint(hint);
     button->setGeometry(geometry);
     return button;
+}
+
+void TMakerPage::AddListArrows(TQBKImageList* list, const char* leftName, const char* rightName,
+                               int left, int top, QWidget* parent) {
+    if (parent == nullptr) parent = this;
+    const char* names[] = {leftName, rightName};
+    const char* keywords[] = {"Arrow_Left", "Arrow_Right"};
+    const char* captions[] = {"<", ">"};
+    const char* hints[] = {"上一行", "下一行"};
+    for (int tag = 0; tag < 2; ++tag) {
+        auto* arrow = Named(new TsuiImageButton(parent), names[tag], QLatin1String(keywords[tag]));
+        arrow->setText(QLatin1String(captions[tag]));
+        arrow->SetHint(QString::fromUtf8(hints[tag]));
+        arrow->setGeometry(left + 26 * tag, top, 24, 24);
+        SetTag(arrow, tag);
+        connect(arrow, &QAbstractButton::clicked, list,
+                tag == 0 ? &TQBKImageList::ScrollPrior : &TQBKImageList::ScrollNext);
+    }
 }
 
 }  // namespace maker

@@ -10,6 +10,7 @@ namespace maker {
 
 class TFrmMain;
 class TsuiImageButton;
+class TQBKImageList;
 
 class TMakerPage : public QWidget {
     Q_OBJECT
@@ -25,6 +26,11 @@ protected:
     // A skinned picture button: keyword names its pictures, hint (may be empty) its hint.
     TsuiImageButton* AddButton(const char* name, const char* keyword, const QString& caption,
                                const QRect& geometry, const QString& hint = {});
+    // The arrow pair under a thumbnail list, 24 × 24 each at (left, top) and 26 pixels further
+    // right, on parent (this page when null): the left one (tag 0) scrolls the list back, the
+    // right one (tag 1) on.
+    void AddListArrows(TQBKImageList* list, const char* leftName, const char* rightName, int left,
+                       int top, QWidget* parent = nullptr);
 
 private:
     TFrmMain& main_;

@@ -1,7 +1,11 @@
 #include "page_edit_qbk.h"
 
+#include <QCursor>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QStackedWidget>
+#include <algorithm>
 
 #include "platform/qt/control_host.h"
 #include "platform/qt/qbk_maker_ctl_lib.h"
@@ -15,6 +19,10 @@
 #include "txt_page_textbox.h"
 #include "txt_page_tools.h"
 #include "txt_page_video.h"
+#include "frm_main.h"
+#include "input_box.h"
+#include "media/qbk_image_list.h"
+#include "tqbk.h"
 #include "widgets.h"
 
 namespace maker {
@@ -45,12 +53,186 @@ TPageEditQBKFile::TPageEditQBKFile(TFrmMain& main, QWidget* parent)
     // The picture-book list lives on the Flash page; its preview covers the editor.
     TxtPageFlash->AttachPreview(Panel_eBOOKImage);
     Panel_ImporteBOOKPic = TxtPageFlash->Panel_ImporteBOOKPic;
-    // The floating tool bar: its picture has a grip of 20 pixels on the left.
+    CreateSelectTools();
+}
+
+// The floating tool bar: its picture has a grip of 20 pixels on the left, then six buttons.
+void TPageEditQBKFile::CreateSelectTools() {
     Panel_SelectTools = Named(new QWidget(this), "Panel_SelectTools");
     Panel_SelectTools->setGeometry(13, 112, 176, 32);
-    Named(new TImage(Panel_SelectTools), "Image_ToolsBar", QStringLiteral("ToolsBar.jpg"))
-        ->setGeometry(0, 0, 176, 32);
+    Image_ToolsBar = Named(new TImage(Panel_SelectTools), "Image_ToolsBar", QStringLiteral("ToolsBar.jpg"));
+    Image_ToolsBar->setGeometry(0, 0, 176, 32);
+    Image_ToolsBar->installEventFilter(this);
+    struct Tool {
+        const char* name;
+        const char* keyword;
+        const char* hint;
+    };
+    static constexpr Tool kTools[] = {
+        {"Btn_FloatBar_Picture", "FloatBar_Picture", "添加图片"},
+        {"Btn_FloatBar_Text", "FloatBar_Text", "添加文本"},
+        {"Btn_FloatBar_Tools", "FloatBar_Tools", "调节工具"},
+        {"Btn_FloatBar_Seal", "FloatBar_Flash", "添加印章"},
+        {"Btn_FloatBar_Audio", "FloatBar_Audio", "添加音频"},
+        {"Btn_FloatBar_Video", "FloatBar_Video", "添加视频"},
+    };
+    for (int tag = 0; tag < 6; ++tag) {
+        auto* button = Named(new TsuiImageButton(Panel_SelectTools), kTools[tag].name,
+                             QLatin1String(kTools[tag].keyword));
+        button->SetHint(QString::fromUtf8(kTools[tag].hint));
+        button->setGeometry(22 + 25 * tag, 4, 24, 24);
+        SetTag(button, tag);
+        connect(button, &QAbstractButton::clicked, this, [this, tag] { SelectToolsClick(tag); });
+        Btn_SelectTools[tag] = button;
+    }
     Panel_SelectTools->hide();
+}
+
+void TPageEditQBKFile::HideDragImages() {
+    for (TQBKImageList* list : Main().findChildren<TQBKImageList*>()) list->ShowDragImg(false);
+}
+
+void TPageEditQBKFile::SelectToolsClick(int tag) {
+    HideDragImages();
+    if (tag != 4 && StopAudioRecording) StopAudioRecording();
+    // Side page and editing mode of each button: pictures, text boxes, tools, seals, audio, video.
+    static constexpr int kPage[] = {3, 8, 4, 5, 6, 7};
+    static constexpr std::int16_t kMode[] = {1, 3, 2, 1, 1, 1};
+    if (tag < 0 || tag > 5) return;
+    if (tag == 3) TxtPageSeal->LoadFirstSort();
+    Notebook_TxtPage->setCurrentIndex(kPage[tag]);
+    if (platform::TQBKMakerCtl* editor = Editor()) editor->SetMakeMode(kMode[tag]);
+}
+
+// The tool bar moves with the pointer while its background is held.
+bool TPageEditQBKFile::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != Image_ToolsBar) return TMakerPage::eventFilter(watched, event);
+    auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (mouse == nullptr) return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() != Qt::LeftButton) return false;
+        toolsGrab_ = mouse->position().toPoint();
+        toolsMoving_ = true;
+        return true;
+    case QEvent::MouseMove: {
+        if (!toolsMoving_ || !(mouse->buttons() & Qt::LeftButton)) return false;
+        QPoint at = mapFromGlobal(mouse->globalPosition().toPoint()) - toolsGrab_;
+        at.setX(std::clamp(at.x(), 0, width() - Panel_SelectTools->width()));
+        at.setY(std::clamp(at.y(), 0, height() - Panel_SelectTools->height()));
+        Panel_SelectTools->move(at);
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        toolsMoving_ = false;
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TPageEditQBKFile::ConnectDrops() {
+    using Drop = void (TPageEditQBKFile::*)(TQBKImageItem*, int, int);
+    const auto connectDrop = [this](TQBKImageList* list, Drop drop) {
+        if (list == nullptr) return;
+        connect(list, &TQBKImageList::OnImgDropEnd, this,
+                [this, drop](bool, TQBKImageItem* item, int posTop, int posLeft) {
+                    (this->*drop)(item, posTop, posLeft);
+                });
+    };
+    connectDrop(TxtPageMagPicture->QBKImageList_MagLib, &TPageEditQBKFile::MagLibDropEnd);
+    connectDrop(TxtPageSeal->QBKImageList_Seal, &TPageEditQBKFile::PictureDropEnd);
+    // The capture list belongs to the video page; it joins when it is a thumbnail list.
+    connectDrop(Main().findChild<TQBKImageList*>(QStringLiteral("QBKImageList_Capture")),
+                &TPageEditQBKFile::PictureDropEnd);
+    connectDrop(TxtPageImport->QBKImageList_Edit, &TPageEditQBKFile::EditDropEnd);
+    connectDrop(TxtPageTextBox->QBKImageList_SelectInput, &TPageEditQBKFile::SelectInputDropEnd);
+    connectDrop(TxtPageImport->QBKImageList_CoverInputBox, &TPageEditQBKFile::CoverInputBoxDropEnd);
+}
+
+std::optional<QPoint> TPageEditQBKFile::DropCorner(int posTop, int posLeft) const {
+    platform::TQBKMakerCtl* editor = Editor();
+    QWidget* control = editor != nullptr ? editor->Widget() : nullptr;
+    if (control == nullptr) return std::nullopt;
+    const QPoint p = control->mapFromGlobal(QCursor::pos());
+    if (!control->rect().contains(p)) return std::nullopt;
+    return QPoint(static_cast<std::int16_t>(p.x() - posLeft), static_cast<std::int16_t>(p.y() - posTop));
+}
+
+int TPageEditQBKFile::CoverLeft() const {
+    const int page = Editor() != nullptr ? Editor()->GetCurPage() : -1;
+    if (page == 0) return kEditorWidth / 2;
+    if (page == 1) return 0;
+    // Without a page the reading direction decides: a vertical book's cover is on the right.
+    return Main().TextDocFont.Horizontal == 1 ? 0 : kEditorWidth / 2;
+}
+
+namespace {
+
+QString ExistingSource(const TQBKImageItem* item) {
+    return item != nullptr && QFileInfo::exists(item->SourcePath()) ? item->SourcePath() : QString();
+}
+
+}  // namespace
+
+void TPageEditQBKFile::AddCoverPicture(const QString& path) {
+    platform::TQBKMakerCtl* editor = Editor();
+    if (editor == nullptr || editor->GetCurPage() > 1 || !QFileInfo::exists(path)) return;
+    editor->AddImage(path, static_cast<std::int16_t>(CoverLeft()), 0, kEditorWidth / 2, kEditorHeight, 0);
+}
+
+void TPageEditQBKFile::MagLibDropEnd(TQBKImageItem*, int posTop, int posLeft) {
+    const std::optional<QPoint> at = DropCorner(posTop, posLeft);
+    if (!at || !Main().CurrentProject) return;
+    const std::optional<TTagInfo> picture =
+        Main().CurrentProject->GetPictureInfo(TxtPageMagPicture->QBKImageList_MagLib->CurrentIndex() - 1);
+    if (!picture || !QFileInfo::exists(picture->PicName)) return;
+    Editor()->AddImage(picture->PicName, static_cast<std::int16_t>(at->x()), static_cast<std::int16_t>(at->y()),
+                       100, 100, static_cast<std::int16_t>(picture->Rotate));
+}
+
+void TPageEditQBKFile::PictureDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft) {
+    const std::optional<QPoint> at = DropCorner(posTop, posLeft);
+    const QString path = ExistingSource(dropImg);
+    if (!at || path.isEmpty()) return;
+    Editor()->AddImage(path, static_cast<std::int16_t>(at->x()), static_cast<std::int16_t>(at->y()), 100, 100, 0);
+}
+
+void TPageEditQBKFile::EditDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft) {
+    if (Editor() == nullptr || Editor()->GetCurPage() > 1) return;
+    if (!DropCorner(posTop, posLeft)) return;
+    AddCoverPicture(ExistingSource(dropImg));
+}
+
+void TPageEditQBKFile::AddTextBoxAt(TQBKImageItem* dropImg, QPoint at, std::int32_t frmColor,
+                                    std::int32_t bkColor, const QString& fontName,
+                                    std::uint32_t fontColor, int fontSize, int fontStyle,
+                                    int fontAlign) {
+    const TInputBox area = TemplateOf(Main().InputBoxTemplates, dropImg->Tag());
+    const auto s16 = [](int v) { return static_cast<std::int16_t>(v); };
+    Editor()->AddTextBox(dropImg->SourcePath(), s16(at.x()), s16(at.y()), 100, 100, s16(area.Left),
+                         s16(area.Top), s16(area.Width), s16(area.Height), frmColor, bkColor,
+                         fontName, static_cast<std::int32_t>(fontColor), s16(fontSize),
+                         s16(fontStyle), s16(fontAlign));
+}
+
+void TPageEditQBKFile::SelectInputDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft) {
+    const std::optional<QPoint> at = DropCorner(posTop, posLeft);
+    if (!at || ExistingSource(dropImg).isEmpty()) return;
+    const TMagDocFont& font = Main().MagTextBoxFont;
+    AddTextBoxAt(dropImg, *at, static_cast<std::int32_t>(font.FrmColor),
+                 static_cast<std::int32_t>(font.BkColor), font.FontName, font.FontColor,
+                 font.FontSize, font.FontStyle, font.FontAlign);
+}
+
+void TPageEditQBKFile::CoverInputBoxDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft) {
+    if (Editor() == nullptr || Editor()->GetCurPage() > 1) return;
+    const std::optional<QPoint> at = DropCorner(posTop, posLeft);
+    if (!at || ExistingSource(dropImg).isEmpty()) return;
+    Editor()->SetMakeMode(3);
+    const TTextDocCoverFont& font = Main().CoverTextFont;
+    AddTextBoxAt(dropImg, *at, -1, -1, font.FontName, font.FontColor, font.FontSize,
+                 font.FontStyle, font.FontAlign);
 }
 
 TPageEditQBKFile::~TPageEditQBKFile() = default;

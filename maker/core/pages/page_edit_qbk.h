@@ -2,8 +2,12 @@
 // Notebook_TxtPage, the page strip and the floating tool bar.
 #pragma once
 
+#include <QPoint>
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "maker_page.h"
 
@@ -16,6 +20,7 @@ class TQBKMakerCtl;
 
 namespace maker {
 
+class TImage;
 class TTxtPageFont;
 class TTxtPageImport;
 class TTxtPageFlash;
@@ -25,6 +30,9 @@ class TTxtPageSeal;
 class TTxtPageAudio;
 class TTxtPageVideo;
 class TTxtPageTextBox;
+class TQBKImageItem;
+class TQBKImageList;
+struct TInputBox;
 
 class TPageEditQBKFile : public TMakerPage {
     Q_OBJECT
@@ -55,10 +63,49 @@ public:
     TTxtPageTextBox* TxtPageTextBox;      // 8 text boxes
     QWidget* Panel_Editor;
     QWidget* Panel_SelectTools;   // the floating tool bar
+    TImage* Image_ToolsBar;       // its background, the grip that moves it
+    std::array<TsuiImageButton*, 6> Btn_SelectTools;  // tags 0 to 5
     QWidget* Panel_ImporteBOOKPic;
     QWidget* Panel_eBOOKImage;
 
+    // Ends an audio recording in progress; the audio page installs it.
+    std::function<void()> StopAudioRecording;
+
+    // --- Floating tool bar
+    void SelectToolsClick(int tag);
+    // Hides the floating drag image of every thumbnail list of the main window.
+    void HideDragImages();
+
+    // --- Drops onto the editor
+    // Connects the drop of each thumbnail list that puts things onto the pages; lists that do
+    // not exist (yet) are left out. The main window calls it once its pages are built.
+    void ConnectDrops();
+    // The dropped item's top-left corner: the cursor in the editor's coordinates minus the grab
+    // offsets, each cut to 16 bits; nothing when the cursor is outside the editor.
+    std::optional<QPoint> DropCorner(int posTop, int posLeft) const;
+    // Left edge of a cover picture: it fills the page of the cover spread being shown.
+    int CoverLeft() const;
+    // A cover picture of a text book: on the cover spreads only.
+    void AddCoverPicture(const QString& path);
+    void MagLibDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft);
+    // Seals and captures: a 100 × 100 picture at the corner.
+    void PictureDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft);
+    void EditDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft);
+    void SelectInputDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft);
+    void CoverInputBoxDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void CreateSelectTools();
+    // AddTextBox of a template picture at the corner with the given colours and font.
+    void AddTextBoxAt(TQBKImageItem* dropImg, QPoint at, std::int32_t frmColor, std::int32_t bkColor,
+                      const QString& fontName, std::uint32_t fontColor, int fontSize, int fontStyle,
+                      int fontAlign);
+
+    QPoint toolsGrab_;
+    bool toolsMoving_ = false;
     std::unique_ptr<platform::TQBKMakerCtl> QBKMakerCtl1;
 };
 

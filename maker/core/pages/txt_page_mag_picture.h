@@ -1,8 +1,10 @@
 // Notebook_TxtPage page 3: "杂志-图片选择", the magazine's pictures: the mirror of the picture
-// library, whose thumbnails are dragged onto the pages.
+// library, whose thumbnails are dragged onto the pages, and the one-click magazine.
 #pragma once
 
 #include "maker_page.h"
+
+class QProgressBar;
 
 namespace maker {
 
@@ -17,7 +19,16 @@ public:
 
     TImage* Image_Mag_EditPreview;
     TQBKImageList* QBKImageList_MagLib;
-    QWidget* QBKImageList_SelectInput;  // the thumbnail list takes this place
+    TsuiImageButton* Btn_SoonDoMagazine;  // "SoonDoMagazine"
+    TsuiImageButton* Btn_Pic_AddTag;      // "Pic_AddTag", hidden
+    TsuiImageButton* Btn_PicDelete_Tag;   // "PicDelete_Tag", hidden
+    QProgressBar* AllImportProgress_Mag;
+
+    // Percent of done out of count, rounded to the nearest whole number with halves to even.
+    static int ProgressOf(int done, int count);
+    // The one-click magazine: every picture of the project fills one page of a new spread, the
+    // even entries the left page of a new spread and the odd ones the right page.
+    void SoonDoMagazineClick();
 
 protected:
     // The floating drag image lives on the main window, which the page joins after it is built.

@@ -2,27 +2,65 @@
 
 #include <QComboBox>
 
+#include "frm_main.h"
+#include "media/qbk_image_list.h"
+#include "platform/qt/tqbk_maker_ctl.h"
+#include "text_box_tools.h"
 #include "widgets.h"
 
 namespace maker {
 
 TTxtPageTextBox::TTxtPageTextBox(TFrmMain& main, QWidget* parent)
     : TMakerPage(main, "TxtPage_TextBox", parent) {
-    AddLabel("Main_Lab_Font", "Main_Lab_Font", QStringLiteral("字体"), 6, 10);
+    // The rows leave 112 to 144 free: the floating tool bar first stands there.
+    AddLabel("Main_Lab_Font", "Main_Lab_Font", QStringLiteral("字体"), 6, 4, 40);
     Cmb_FontName = Named(new QComboBox(this), "Cmb_FontName");
-    Cmb_FontName->setGeometry(6, 32, 128, 24);
-    AddLabel("Main_Lab_Size", "Main_Lab_Size", QStringLiteral("大小"), 6, 62);
+    Cmb_FontName->setGeometry(46, 3, 100, 24);
+    SetTag(Cmb_FontName, 0);
+    AddLabel("Main_Lab_Size", "Main_Lab_Size", QStringLiteral("大小"), 6, 32, 40);
     Cmb_SetFontSize = Named(new QComboBox(this), "Cmb_SetFontSize");
-    Cmb_SetFontSize->setGeometry(6, 84, 60, 24);
-    AddLabel("Main_Lab_Color", "Main_Lab_Color", QStringLiteral("颜色"), 6, 114);
+    Cmb_SetFontSize->setGeometry(46, 31, 54, 24);
+    SetTag(Cmb_SetFontSize, 1);
     Panel_Color1 = Named(new TColorPanel(this), "Panel_Color1");
-    Panel_Color1->setGeometry(6, 136, 40, 20);
+    Panel_Color1->setGeometry(106, 33, 38, 20);
+    StyleButtons = CreateStyleButtons(this, QStringLiteral("Btn_TextBox_"), 6, 60);
+    AddLabel("Main_Lab_BackColor", "Main_Lab_BackColor", QStringLiteral("背景"), 6, 88, 40);
     Panel_Color2 = Named(new TColorPanel(this), "Panel_Color2");
-    Panel_Color2->setGeometry(6, 186, 40, 20);
+    Panel_Color2->setGeometry(46, 88, 26, 20);
     Panel_Color2->SetColor(0x00FFFFFF);
-    AddLabel("Main_Lab_BorderColor", "Main_Lab_BorderColor", QStringLiteral("边框"), 6, 214);
+    SetTag(Panel_Color2, 0);
+    AddLabel("Main_Lab_BorderColor", "Main_Lab_BorderColor", QStringLiteral("边框"), 76, 88, 44);
     Panel_Color3 = Named(new TColorPanel(this), "Panel_Color3");
-    Panel_Color3->setGeometry(6, 236, 40, 20);
+    Panel_Color3->setGeometry(120, 88, 26, 20);
+    SetTag(Panel_Color3, 1);
+    auto* heading = Named(new TImage(this), "Image_TxtSelectInput2", QStringLiteral("TxtSelectInput-2.jpg"));
+    heading->setGeometry(0, 174, 150, 28);
+    QBKImageList_SelectInput = Named(new TQBKImageList(this), "QBKImageList_SelectInput");
+    QBKImageList_SelectInput->Configure(1, 6, 75, 60, 5, 5);
+    QBKImageList_SelectInput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QBKImageList_SelectInput->move(25, 206);
+    QBKImageList_SelectInput->SetShapeBorderColor(TQBKImageList::kHostFrameColor);
+    AddListArrows(QBKImageList_SelectInput, "Btn_SelectInputArrowLeft", "Btn_SelectInputArrowRight",
+                  50, 603);
+
+    ConnectTextBoxTools(
+        this, Cmb_FontName, Cmb_SetFontSize, StyleButtons, Panel_Color1,
+        [this] {
+            TMagDocFont& f = Main().MagTextBoxFont;
+            return TTextBoxToolTarget{&f.FontName, &f.FontSize, &f.FontColor, &f.FontStyle, &f.FontAlign};
+        },
+        [this] { return Main().Editor(); });
+    connect(Panel_Color2, &TColorPanel::Clicked, this, [this] { BoxColorClick(0); });
+    connect(Panel_Color3, &TColorPanel::Clicked, this, [this] { BoxColorClick(1); });
+}
+
+void TTxtPageTextBox::BoxColorClick(int tag) {
+    TMagDocFont& f = Main().MagTextBoxFont;
+    if (!ChoosePanelColor(tag == 0 ? Panel_Color2 : Panel_Color3, tag == 0 ? &f.BkColor : &f.FrmColor))
+        return;
+    if (platform::TQBKMakerCtl* editor = Main().Editor())
+        editor->SetCurTextboxColor(static_cast<std::int32_t>(f.FrmColor),
+                                   static_cast<std::int32_t>(f.BkColor));
 }
 
 }  // namespace maker
