@@ -98,6 +98,7 @@ const char* const kLanguageKeys[] = {
     "UntPrompt_Lab_FileName", "SystemSet_CKAUTOSTART", "Lab_SystemSet_QBKDefualtPath",
     "Lab_SystemSet_DraftDefualtPath",
     "Main_Btn_Undo", "Main_Btn_Redo", "Main_Menu_Remove",
+    "MSG_NOAUDIOINPUT", "MSG_RECORDFILEFAIL", "MSG_VIDEORECORDUNAVAILABLE", "MSG_CANNOTCAPTURESCREEN",
 };
 
 // The placeholders a text is formatted with; every other text must hold no "%".
