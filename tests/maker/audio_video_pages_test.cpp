@@ -333,6 +333,11 @@ TEST_F(AudioVideoPages, ScreenPicturesLandInTheCaptureList) {
     EXPECT_EQ(video_->PhotosLeft(), 0);
     EXPECT_EQ(QDir(main_->Folders.Tmp2Dir).entryList({QStringLiteral("*.jpg")}, QDir::Files).size(), 6);
     EXPECT_TRUE(messages_.isEmpty()) << messages_.join(u'|').toStdString();
+    // Six pictures in a list of five rows: the arrows scroll it.
+    video_->Btn_CaptureRight->click();
+    EXPECT_GT(list->ScrollPosition(), 0);
+    video_->Btn_CaptureLeft->click();
+    EXPECT_EQ(list->ScrollPosition(), 0);
 
     // A screen that cannot be read ends the series with one message.
     maker::SetScreenGrab([] { return QImage(); });
