@@ -38,6 +38,7 @@ shoot() {  # name locale langid [picture page]
   LANG="$locale" QBK_SCREENSHOT_STEP="${QBK_SCREENSHOT_STEP:-}" QBK_SCREENSHOT_IMPORT="${QBK_SCREENSHOT_IMPORT:-}" \
     QBK_SCREENSHOT_PICTURES="${QBK_SCREENSHOT_PICTURES:-}" QBK_SCREENSHOT_PROGRESS="${QBK_SCREENSHOT_PROGRESS:-}" \
     QBK_SCREENSHOT_MAGAZINE="${QBK_SCREENSHOT_MAGAZINE:-}" \
+    QBK_SCREENSHOT_AUDIO="${QBK_SCREENSHOT_AUDIO:-}" QBK_SCREENSHOT_VIDEO="${QBK_SCREENSHOT_VIDEO:-}" \
     QBK_SCREENSHOT="$out/$name/$picture.png" QBK_SCREENSHOT_PAGE="$page" \
     timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" "$bin/QBKMaker" || true
   if [ -s "$out/$name/$picture.png" ]; then
@@ -94,5 +95,15 @@ for language in "zh_CN zh_CN.UTF-8 2052" "zh_TW zh_TW.UTF-8 1028" "en_US en_US.U
     shoot "$name" "$locale" "$langid" magazine-page 3:5 || status=1
   QBK_SCREENSHOT_STEP=2:3 QBK_SCREENSHOT_MAGAZINE="$samples" \
     shoot "$name" "$locale" "$langid" magazine-textbox 3:8 || status=1
+done
+# The magazine's editing step with the audio page recording a chord fed in place of a sound
+# input, and the video page with each of its three sections, in the three languages.
+for language in "zh_CN zh_CN.UTF-8 2052" "zh_TW zh_TW.UTF-8 1028" "en_US en_US.UTF-8 1033"; do
+  read -r name locale langid <<<"$language"
+  QBK_SCREENSHOT_STEP=2:3 QBK_SCREENSHOT_AUDIO=1 shoot "$name" "$locale" "$langid" audio 3:6 || status=1
+  for section in 1:record 2:screen 3:import; do
+    QBK_SCREENSHOT_STEP=2:3 QBK_SCREENSHOT_VIDEO="${section%%:*}" \
+      shoot "$name" "$locale" "$langid" "video-${section#*:}" 3:7 || status=1
+  done
 done
 exit $status

@@ -65,6 +65,14 @@ CODE_KEYS = [
     ('TextImport_ReadFail', '无法读取文件 %S', '無法讀取檔案 %S', 'The file %S cannot be read.'),
     ('TextImport_WriteFail', '无法写入临时文件夹 %S', '無法寫入暫存資料夾 %S',
      'The scratch folder %S cannot be written to.'),
+    # Added for the audio and video pages: no sound input, no camera, an unreadable screen.
+    ('MSG_NOAUDIOINPUT', '没有可用的录音设备，无法录音', '沒有可用的錄音裝置，無法錄音',
+     'No sound input is available, so nothing can be recorded.'),
+    ('MSG_RECORDFILEFAIL', '无法创建录音文件', '無法建立錄音檔案', 'The recording file could not be created.'),
+    ('MSG_VIDEORECORDUNAVAILABLE', '本机无法录制视频，请导入视频文件', '本機無法錄製影片，請匯入影片檔案',
+     'Recording video is not available here. Please import a video file instead.'),
+    ('MSG_CANNOTCAPTURESCREEN', '无法读取屏幕图像，截图失败', '無法讀取螢幕影像，擷取失敗',
+     'The screen could not be read, so no picture was taken.'),
 ]
 
 # Keys taken from the forms: labels, check box, radio group and picture-button hints.

@@ -13,6 +13,10 @@
 //   QBK_SCREENSHOT_PROGRESS=D/T with QBK_SCREENSHOT: the make page's progress panel at D of T
 //   QBK_SCREENSHOT_MAGAZINE=FOLDER with QBK_SCREENSHOT_STEP=2:3: a magazine page of the folder's
 //                            pictures with a seal and a typed text box
+//   QBK_SCREENSHOT_AUDIO=1   with the audio side page: a recording fed with a chord, so the
+//                            spectrum and the time box move without a sound input
+//   QBK_SCREENSHOT_VIDEO=N   with the video side page: section N shown (1 recording, 2 screen
+//                            capture with two pictures of the screen, 3 import)
 //   QBK_EXIT_WHEN_SHOWN=1    end as soon as the main window is shown
 //   QBK_EXIT_WHEN_MENU=1     end as soon as the menu can be clicked: the menu movie's first frame
 //                            is on screen (at once when the movie plays as its poster)
@@ -28,6 +32,9 @@
 #include <QMouseEvent>
 #include <QTextEdit>
 #include <QTimer>
+#include <cmath>
+#include <numbers>
+#include <vector>
 
 #include "dialogs.h"
 #include "frm_main.h"
@@ -36,10 +43,14 @@
 #include "pages/page_edit_qbk.h"
 #include "pages/txt_page_import.h"
 #include "pages/page_picture_store.h"
+#include "pages/txt_page_audio.h"
 #include "pages/txt_page_flash.h"
 #include "pages/txt_page_mag_picture.h"
 #include "pages/txt_page_seal.h"
 #include "platform/qt/tqbk_maker_ctl.h"
+#include "pages/txt_page_video.h"
+#include "media/audio_recorder.h"
+#include "media/sample_source.h"
 #include "media/qbk_image_list.h"
 #include "tqbk.h"
 #include "pages/page_select_type.h"
@@ -120,6 +131,23 @@ void ComposeMagazineSample(maker::TFrmMain& main, const QString& folder) {
     editor->SetMakeMode(1);
 }
 
+// Half a second of a chord of four tones, for the audio page's picture.
+void FeedChord(maker::FedSampleSource& source) {
+    constexpr int kFrames = maker::kRecordSampleRate / 2;
+    const struct {
+        double frequency;
+        double amplitude;
+    } tones[] = {{220.0, 6000.0}, {880.0, 4000.0}, {3000.0, 1500.0}, {9000.0, 400.0}};
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(kFrames) * maker::kRecordChannels);
+    for (int i = 0; i < kFrames; ++i) {
+        double value = 0.0;
+        for (const auto& tone : tones)
+            value += tone.amplitude * std::sin(2.0 * std::numbers::pi * tone.frequency * i / maker::kRecordSampleRate);
+        samples[2 * i] = samples[2 * i + 1] = static_cast<std::int16_t>(value);
+    }
+    source.Feed(samples.data(), kFrames);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +164,7 @@ int main(int argc, char** argv) {
     options.AppDir = appDir;
     options.ModuleDir = appDir;
     options.ProgramPath = QCoreApplication::applicationFilePath();
+    maker::FedSampleSource fed;  // outlives the window whose audio page may record from it
     maker::TFrmMain main(options);
     LoadQtTranslations(main.LanguageId);
     maker::TFrm_Prompt prompt(&main);
@@ -177,6 +206,25 @@ int main(int argc, char** argv) {
         const QString magazine = qEnvironmentVariable("QBK_SCREENSHOT_MAGAZINE");
         if (!magazine.isEmpty() && main.ProjectKind() == maker::TQBK::kMagazine)
             ComposeMagazineSample(main, magazine);
+        if (!qEnvironmentVariableIsEmpty("QBK_SCREENSHOT_AUDIO")) {
+            maker::TTxtPageAudio* audio = main.PageEditQBKFile->TxtPageAudio;
+            audio->SetSampleSource(fed);
+            audio->RecordButtonClick(maker::TTxtPageAudio::kRecord);
+            FeedChord(fed);
+            audio->Recorder().Tick();
+        }
+        if (const int section = qEnvironmentVariableIntValue("QBK_SCREENSHOT_VIDEO"); section > 0) {
+            maker::TTxtPageVideo* video = main.PageEditQBKFile->TxtPageVideo;
+            video->SectionClick(section);
+            if (section == maker::TTxtPageVideo::kSectionScreen) {
+                QTimer::singleShot(700, video, [video] {
+                    for (int i = 0; i < 2; ++i) {
+                        video->PhotoClick(0);
+                        video->Timer_photoTimer();
+                    }
+                });
+            }
+        }
         const QStringList progress = qEnvironmentVariable("QBK_SCREENSHOT_PROGRESS").split(u'/');
         if (progress.size() == 2) {
             main.PageBuildQBKFile->Panel_DoQBKProgress->show();

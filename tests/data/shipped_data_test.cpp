@@ -100,6 +100,7 @@ const char* const kLanguageKeys[] = {
     "Main_Btn_Undo", "Main_Btn_Redo", "Main_Menu_Remove",
     "TextImport_Caption", "TextImport_Lab_Detected", "TextImport_Lab_Encoding", "TextImport_Lab_Preview",
     "TextImport_Lab_Bad", "TextImport_ReadFail", "TextImport_WriteFail",
+    "MSG_NOAUDIOINPUT", "MSG_RECORDFILEFAIL", "MSG_VIDEORECORDUNAVAILABLE", "MSG_CANNOTCAPTURESCREEN",
 };
 
 // The placeholders a text is formatted with; every other text must hold no "%".

@@ -40,6 +40,7 @@ TPageEditQBKFile::TPageEditQBKFile(TFrmMain& main, QWidget* parent)
     TxtPageAudio = new TTxtPageAudio(main);
     TxtPageVideo = new TTxtPageVideo(main);
     TxtPageTextBox = new TTxtPageTextBox(main);
+    StopAudioRecording = [this] { TxtPageAudio->StopRecording(); };
     for (QWidget* page : std::initializer_list<QWidget*>{
              TxtPageFont, TxtPageImport, TxtPageFlash, TxtPageMagPicture, TxtPageTools,
              TxtPageSeal, TxtPageAudio, TxtPageVideo, TxtPageTextBox})
@@ -142,9 +143,7 @@ void TPageEditQBKFile::ConnectDrops() {
     };
     connectDrop(TxtPageMagPicture->QBKImageList_MagLib, &TPageEditQBKFile::MagLibDropEnd);
     connectDrop(TxtPageSeal->QBKImageList_Seal, &TPageEditQBKFile::PictureDropEnd);
-    // The capture list belongs to the video page; it joins when it is a thumbnail list.
-    connectDrop(Main().findChild<TQBKImageList*>(QStringLiteral("QBKImageList_Capture")),
-                &TPageEditQBKFile::PictureDropEnd);
+    connectDrop(TxtPageVideo->QBKImageList_Capture, &TPageEditQBKFile::PictureDropEnd);
     connectDrop(TxtPageImport->QBKImageList_Edit, &TPageEditQBKFile::EditDropEnd);
     connectDrop(TxtPageTextBox->QBKImageList_SelectInput, &TPageEditQBKFile::SelectInputDropEnd);
     connectDrop(TxtPageImport->QBKImageList_CoverInputBox, &TPageEditQBKFile::CoverInputBoxDropEnd);

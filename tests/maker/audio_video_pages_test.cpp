@@ -1,0 +1,399 @@
+// The audio and video pages on the real main window with the real editor control: recording
+// through the sample seam (the time box, the limit, what each button ignores), the sound
+// import, the video import's size limit, the section panels, and screen pictures that land in
+// the capture list and are dragged onto a page.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <QCursor>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QMediaPlayer>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QUrl>
+#include <optional>
+
+#include "dialogs.h"
+#include "frm_main.h"
+#include "frm_message_box.h"
+#include "maker_app_fixtures.h"
+#include "media/audio_recorder.h"
+#include "media/qbk_image_list.h"
+#include "media/sample_source.h"
+#include "media/screen_capture.h"
+#include "media/spectrum.h"
+#include "pages/page_edit_qbk.h"
+#include "pages/txt_page_audio.h"
+#include "pages/txt_page_video.h"
+#include "platform/qt/tqbk_maker_ctl.h"
+#include "widgets.h"
+#include "workflow.h"
+
+namespace {
+
+using maker::TTxtPageAudio;
+using maker::TTxtPageVideo;
+using maker_test::FolderOf;
+using testing_support::ScopedEnv;
+
+QString BinDir() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")) + u'/';
+}
+
+class TestClock : public maker::RecordClock {
+public:
+    std::int64_t PositionMs() const override { return now; }
+    std::int64_t now = 0;
+};
+
+class AudioVideoPages : public testing::Test {
+protected:
+    AudioVideoPages()
+        : lang_("LANG", "zh_CN.UTF-8"), all_("LC_ALL", std::nullopt), engine_("QBK_FLASH_ENGINE", "off"),
+          registry_("QBK_REGISTRY_DIR", (dir_ / "registry").string()) {
+        const QString app = FolderOf(dir_) + "app/";
+        QDir().mkpath(app);
+        QFile::link(BinDir() + "libOmbrevix.so", app + "libOmbrevix.so");
+        previousModal_ = maker::SetModalAnswer([this](QDialog& dialog) {
+            if (auto* box = qobject_cast<maker::TFrm_MessageBox*>(&dialog))
+                messages_ << box->Memo1->toPlainText();
+            return 1;
+        });
+        previousFile_ = maker::SetFileAnswer([this](maker::FileDialogKind, const QString& filter, const QString&) {
+            filters_ << filter;
+            return openAnswer_;
+        });
+        maker::TStartOptions options;
+        options.AppDir = app;
+        options.AppDirWritable = true;
+        options.UserDataDir = FolderOf(dir_) + "user/";
+        options.RegistryDir = FolderOf(dir_) + "registry";
+        options.ModuleDir = BinDir();
+        main_ = std::make_unique<maker::TFrmMain>(options);
+        audio_ = main_->PageEditQBKFile->TxtPageAudio;
+        video_ = main_->PageEditQBKFile->TxtPageVideo;
+        audio_->SetSampleSource(source_);
+    }
+    ~AudioVideoPages() override {
+        main_.reset();
+        maker::SetModalAnswer(previousModal_);
+        maker::SetFileAnswer(previousFile_);
+        maker::SetScreenGrab(previousGrab_);
+    }
+
+    QStringList WavFiles() const {
+        return QDir(main_->Folders.Tmp2Dir).entryList({QStringLiteral("*.wav")}, QDir::Files);
+    }
+    QString TimeBox() const { return audio_->Edit_RecordAudio_Time->text(); }
+    // A magazine project on the editing page, so pictures have a page to land on.
+    void OpenMagazine() {
+        main_->Workflow->Main_FlashFSCommand(QStringLiteral("qbk"), QStringLiteral("2"));
+        ASSERT_NE(main_->Editor(), nullptr);
+        main_->show();
+        main_->PageControl->setCurrentIndex(3);
+        main_->PageEditQBKFile->Notebook_TxtPage->setCurrentIndex(7);
+        QCoreApplication::processEvents();
+    }
+
+    testing_support::ScratchDir dir_;
+    ScopedEnv lang_;
+    ScopedEnv all_;
+    ScopedEnv engine_;
+    ScopedEnv registry_;
+    QStringList messages_;
+    QStringList filters_;
+    QString openAnswer_;
+    maker::ModalAnswer previousModal_;
+    maker::FileAnswer previousFile_;
+    maker::ScreenGrab previousGrab_ = maker::SetScreenGrab({});
+    maker::FedSampleSource source_;
+    std::unique_ptr<maker::TFrmMain> main_;
+    TTxtPageAudio* audio_ = nullptr;
+    TTxtPageVideo* video_ = nullptr;
+};
+
+TEST_F(AudioVideoPages, RecordingShowsSpectrumAndTimeAndButtonsKeepTheirTurn) {
+    QSignalSpy added(audio_, &TTxtPageAudio::AudioAdded);
+    QSignalSpy stopped(&audio_->Recorder(), &maker::AudioRecorder::Stopped);
+    audio_->Btn_Stop->click();  // ignored when idle
+    EXPECT_EQ(stopped.count(), 0);
+
+    audio_->Btn_Recoding->click();
+    ASSERT_TRUE(audio_->Recording());
+    EXPECT_TRUE(audio_->Recorder().Timer().isActive());
+    EXPECT_EQ(audio_->Recorder().Timer().interval(), 50);
+    const QString path = audio_->RecordedAudioPath();
+    EXPECT_EQ(QFileInfo(path).absolutePath() + u'/', main_->Folders.Tmp2Dir);
+    source_.FeedSine(1000.0, 1.5);
+    audio_->Recorder().Tick();
+    EXPECT_EQ(TimeBox(), "0:01.500");
+    // The page's own spectrum follows the recording.
+    const maker::SpectrumAnalyzer& spectrum = audio_->MMSpectrum1->Analyzer();
+    EXPECT_EQ(audio_->MMSpectrum1->size(), QSize(115, 55));
+    EXPECT_TRUE(audio_->isAncestorOf(audio_->MMSpectrum1));
+    EXPECT_EQ(spectrum.StrongestBar(), spectrum.BarForFrequency(1000.0));
+
+    // Record, play and insert wait while recording; delete does not.
+    audio_->Btn_Recoding->click();
+    audio_->Btn_Play->click();
+    audio_->Btn_InsertRecord_Audio->click();
+    audio_->Btn_DeleteAudio->click();
+    EXPECT_TRUE(audio_->Recording());
+    EXPECT_EQ(audio_->RecordedAudioPath(), path);
+    EXPECT_TRUE(audio_->RecordPlayer->source().isEmpty());
+    EXPECT_EQ(added.count(), 0);
+    EXPECT_EQ(WavFiles().size(), 1);
+
+    audio_->Btn_Stop->click();
+    EXPECT_FALSE(audio_->Recording());
+    EXPECT_EQ(stopped.count(), 1);
+    EXPECT_FALSE(audio_->Recorder().Timer().isActive());
+    EXPECT_EQ(TimeBox(), "0:01.500");
+    audio_->Btn_Stop->click();
+    EXPECT_EQ(stopped.count(), 1);
+    SF_INFO wav{};
+    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &wav);
+    ASSERT_NE(file, nullptr);
+    sf_close(file);
+    EXPECT_EQ(wav.samplerate, 44100);
+    EXPECT_EQ(wav.channels, 2);
+    EXPECT_EQ(wav.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    EXPECT_EQ(wav.frames, 66150);
+
+    audio_->Btn_Play->click();
+    EXPECT_EQ(audio_->RecordPlayer->source(), QUrl::fromLocalFile(path));
+    // Inserted once; the next insert waits for a new recording.
+    audio_->Btn_InsertRecord_Audio->click();
+    audio_->Btn_InsertRecord_Audio->click();
+    ASSERT_EQ(added.count(), 1);
+    EXPECT_EQ(added[0][0].toString(), path);
+    EXPECT_TRUE(audio_->RecordedAudioPath().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(path));
+
+    // A new recording is a new file, and it can be inserted again.
+    audio_->Btn_Recoding->click();
+    source_.FeedSine(440.0, 0.1);
+    audio_->Btn_Stop->click();
+    EXPECT_EQ(WavFiles().size(), 2);
+    audio_->Btn_InsertRecord_Audio->click();
+    EXPECT_EQ(added.count(), 2);
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join(u'|').toStdString();
+}
+
+TEST_F(AudioVideoPages, TimeLimitStopsTheRecordingAndHoursShowFromOneHour) {
+    TestClock clock;
+    clock.now = 1000;
+    audio_->Recorder().SetClock(&clock);
+    main_->Settings.AudioTimeLimited = 1;
+    audio_->Btn_Recoding->click();
+    clock.now += 59'999;
+    audio_->Recorder().Tick();
+    EXPECT_TRUE(audio_->Recording());
+    EXPECT_EQ(TimeBox(), "0:59.999");
+    clock.now += 1;
+    audio_->Recorder().Tick();
+    EXPECT_FALSE(audio_->Recording());
+    EXPECT_EQ(TimeBox(), "1:00.000");
+    EXPECT_FALSE(source_.Running());
+
+    main_->Settings.AudioTimeLimited = 0;  // no limit
+    audio_->Btn_Recoding->click();
+    clock.now += 3'661'500;
+    audio_->Recorder().Tick();
+    EXPECT_TRUE(audio_->Recording());
+    EXPECT_EQ(TimeBox(), "1:01:01.500");
+    audio_->StopRecording();
+    EXPECT_FALSE(audio_->Recording());
+}
+
+TEST_F(AudioVideoPages, WithoutSoundInputRecordSaysSoAndStartsNothing) {
+    maker::FedSampleSource none(false);
+    audio_->SetSampleSource(none);
+    QSignalSpy started(&audio_->Recorder(), &maker::AudioRecorder::Started);
+    audio_->Btn_Recoding->click();
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("没有可用的录音设备，无法录音")});
+    EXPECT_FALSE(audio_->Recording());
+    EXPECT_EQ(started.count(), 0);
+    EXPECT_TRUE(WavFiles().isEmpty());
+    EXPECT_TRUE(audio_->RecordedAudioPath().isEmpty());
+    EXPECT_EQ(TimeBox(), "0:00.000");
+    audio_->SetSampleSource(source_);  // the page outlives this source
+}
+
+TEST_F(AudioVideoPages, SoundImportGoesThroughTheAudioFilter) {
+    QSignalSpy added(audio_, &TTxtPageAudio::AudioAdded);
+    main_->Settings.AudioFormat = QStringLiteral("(*.mp3;*.wav)|*.mp3;*.wav");
+    audio_->Btn_ImportAudioFile->click();  // cancelled
+    EXPECT_EQ(added.count(), 0);
+    EXPECT_TRUE(audio_->Edit_ImportAudioFile->text().isEmpty());
+    openAnswer_ = FolderOf(dir_) + "song.mp3";  // neither copied nor examined
+    audio_->Btn_ImportAudioFile->click();
+    EXPECT_EQ(filters_, QStringList(2, main_->Settings.AudioFormat));
+    ASSERT_EQ(added.count(), 1);
+    EXPECT_EQ(added[0][0].toString(), openAnswer_);
+    EXPECT_EQ(audio_->Edit_ImportAudioFile->text(), openAnswer_);
+}
+
+TEST_F(AudioVideoPages, VideoImportKeepsTheSizeLimit) {
+    QSignalSpy added(video_, &TTxtPageVideo::VideoAdded);
+    const struct {
+        const char* name;
+        qint64 bytes;
+        int limit;
+        bool accepted;
+    } cases[] = {
+        {"exactly the limit", 15'360'000, 15, true},
+        {"one byte over", 15'360'001, 15, false},
+        {"no limit", 15'360'001, 0, true},
+        {"no limit, large", 3'000'000'000, 0, true},
+    };
+    video_->Btn_ImportVideoFile->click();  // cancelled
+    EXPECT_EQ(added.count(), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages_.clear();
+        added.clear();
+        openAnswer_ = FolderOf(dir_) + "clip.wmv";
+        QFile file(openAnswer_);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(file.resize(c.bytes));  // sparse
+        file.close();
+        main_->Settings.MediafileSize = c.limit;
+        video_->Btn_ImportVideoFile->click();
+        EXPECT_EQ(filters_.last(), main_->Settings.VideoFormat);
+        if (c.accepted) {
+            EXPECT_TRUE(messages_.isEmpty());
+            ASSERT_EQ(added.count(), 1);
+            EXPECT_EQ(added[0][0].toString(), openAnswer_);
+        } else {
+            EXPECT_EQ(messages_, QStringList{QStringLiteral("视频文件过大，不能超过 15 MB")});
+            EXPECT_EQ(added.count(), 0);
+        }
+    }
+}
+
+TEST_F(AudioVideoPages, SectionButtonsShowTheirOwnPanel) {
+    const struct {
+        maker::TsuiImageButton* button;
+        QWidget* panel;
+    } sections[] = {{video_->imgBtn_Record, video_->PRecord},
+                    {video_->imgBtn_Screen, video_->PScreen},
+                    {video_->imgBtn_Import, video_->PImport}};
+    for (const auto& chosen : sections) {
+        SCOPED_TRACE(chosen.panel->objectName().toStdString());
+        chosen.button->click();
+        for (const auto& s : sections) EXPECT_EQ(!s.panel->isHidden(), s.panel == chosen.panel);
+        // The shown panel lies under its button, and no button lies on it.
+        EXPECT_GE(chosen.panel->y(), chosen.button->geometry().bottom());
+        for (const auto& s : sections)
+            EXPECT_FALSE(s.button->geometry().intersects(chosen.panel->geometry()));
+        EXPECT_LE(chosen.panel->geometry().bottom(), 630);
+    }
+    // Every button of the recording panel says recording video is not available.
+    const auto buttons = video_->PRecord->findChildren<maker::TsuiImageButton*>();
+    EXPECT_EQ(buttons.size(), 5);
+    for (maker::TsuiImageButton* b : buttons) b->click();
+    EXPECT_EQ(messages_, QStringList(5, QStringLiteral("本机无法录制视频，请导入视频文件")));
+}
+
+TEST_F(AudioVideoPages, ScreenPicturesLandInTheCaptureList) {
+    OpenMagazine();
+    maker::TQBKImageList* list = video_->QBKImageList_Capture;
+    video_->imgBtn_Screen->click();
+    video_->Btn_PhotoOnePicture->click();
+    EXPECT_TRUE(video_->Timer_photo.isActive());
+    EXPECT_EQ(video_->Timer_photo.interval(), 5000);
+    EXPECT_EQ(list->Count(), 0);  // the picture waits for the timer
+    video_->Timer_photoTimer();
+    EXPECT_FALSE(video_->Timer_photo.isActive());
+    ASSERT_EQ(list->Count(), 1);
+    const QString first = list->Item(1)->SourcePath();
+    EXPECT_EQ(QFileInfo(first).absolutePath() + u'/', main_->Folders.Tmp2Dir);
+    EXPECT_EQ(QImageReader(first).format(), "jpeg");
+    EXPECT_FALSE(QImage(first).isNull());
+
+    // Five in a row, one a tick; a click during the series changes nothing.
+    video_->Btn_PhotofivePicture->click();
+    for (int tick = 1; tick <= 5; ++tick) {
+        EXPECT_TRUE(video_->Timer_photo.isActive()) << tick;
+        video_->Btn_PhotoOnePicture->click();
+        video_->Timer_photoTimer();
+        EXPECT_EQ(list->Count(), 1 + tick);
+    }
+    EXPECT_FALSE(video_->Timer_photo.isActive());
+    EXPECT_EQ(video_->PhotosLeft(), 0);
+    EXPECT_EQ(QDir(main_->Folders.Tmp2Dir).entryList({QStringLiteral("*.jpg")}, QDir::Files).size(), 6);
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join(u'|').toStdString();
+    // Six pictures in a list of five rows: the arrows scroll it.
+    video_->Btn_CaptureRight->click();
+    EXPECT_GT(list->ScrollPosition(), 0);
+    video_->Btn_CaptureLeft->click();
+    EXPECT_EQ(list->ScrollPosition(), 0);
+
+    // A screen that cannot be read ends the series with one message.
+    maker::SetScreenGrab([] { return QImage(); });
+    video_->Btn_PhotofivePicture->click();
+    video_->Timer_photoTimer();
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("无法读取屏幕图像，截图失败")});
+    EXPECT_FALSE(video_->Timer_photo.isActive());
+    EXPECT_EQ(list->Count(), 6);
+}
+
+TEST_F(AudioVideoPages, CaptureDraggedOntoThePage) {
+    OpenMagazine();
+    maker::SetScreenGrab([] {
+        QImage screen(640, 480, QImage::Format_RGB32);
+        screen.fill(QColor(0, 0, 255));
+        return screen;
+    });
+    video_->imgBtn_Screen->click();
+    video_->Btn_PhotoOnePicture->click();
+    video_->Timer_photoTimer();
+    maker::TQBKImageList* list = video_->QBKImageList_Capture;
+    ASSERT_EQ(list->Count(), 1);
+    QWidget* editor = main_->Editor()->Widget();
+    ASSERT_NE(editor, nullptr);
+    const QImage before = editor->grab().toImage();
+
+    // Drags the thumbnail, held at (30, 20), and lets go over the point of a widget.
+    const auto send = [](QWidget* to, QEvent::Type type, QPoint at) {
+        QMouseEvent event(type, QPointF(at), QPointF(to->mapToGlobal(at)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(to, &event);
+    };
+    const auto drag = [&](QWidget* over, QPoint point) {
+        send(list->Item(1), QEvent::MouseMove, QPoint(10, 10));
+        QWidget* floating = list->FloatingImage();
+        ASSERT_NE(floating, nullptr);
+        ASSERT_TRUE(floating->isVisibleTo(main_.get()));
+        send(floating, QEvent::MouseButtonPress, QPoint(30, 20));
+        QCursor::setPos(over->mapToGlobal(point));
+        send(floating, QEvent::MouseButtonRelease, QPoint(30, 20));
+        QCoreApplication::processEvents();
+    };
+    // Let go over the side panel: nothing is added.
+    drag(video_, QPoint(60, 500));
+    EXPECT_EQ(editor->grab().toImage(), before);
+
+    // The cover spread shows its page on the right half.
+    drag(editor, QPoint(600, 200));
+    const QImage after = editor->grab().toImage();
+    // The picture covers (570, 180) to (670, 280); JPEG leaves its blue nearly pure.
+    const auto Blue = [](QColor c) { return c.blue() > 240 && c.red() < 16 && c.green() < 16; };
+    EXPECT_TRUE(Blue(after.pixelColor(620, 230)));
+    EXPECT_TRUE(Blue(after.pixelColor(580, 190)));
+    EXPECT_TRUE(Blue(after.pixelColor(660, 270)));
+    for (const QPoint outside : {QPoint(550, 230), QPoint(620, 160), QPoint(690, 230), QPoint(620, 300)})
+        EXPECT_EQ(after.pixelColor(outside), before.pixelColor(outside)) << outside.x() << "," << outside.y();
+}
+
+}  // namespace
