@@ -2,7 +2,10 @@
 // place, and the reader that turns the stored text back into UTF-16 or a Chinese code page.
 #include "text_book.h"
 
+#include <bit>
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "book_body.h"
@@ -21,7 +24,7 @@ using platform::kLangTraditionalChinese;
 namespace {
 
 std::u16string UntilNul(std::u16string text) {
-    const auto nul = text.find(u'\0');
+    const auto nul = platform::FindNul(text);
     if (nul != std::u16string::npos) text.resize(nul);
     return text;
 }
@@ -40,9 +43,13 @@ bool WriteEncipheredText(platform::File& book, std::u16string_view text) {
     std::vector<std::uint8_t> chunk(kUnitsPerChunk * 2);
     for (std::size_t start = 0; start < text.size(); start += kUnitsPerChunk) {
         const std::size_t units = std::min(kUnitsPerChunk, text.size() - start);
-        for (std::size_t i = 0; i < units; ++i) {
-            chunk[2 * i] = static_cast<std::uint8_t>(text[start + i] & 0xFF);
-            chunk[2 * i + 1] = static_cast<std::uint8_t>(text[start + i] >> 8);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(chunk.data(), text.data() + start, 2 * units);
+        } else {
+            for (std::size_t i = 0; i < units; ++i) {
+                chunk[2 * i] = static_cast<std::uint8_t>(text[start + i] & 0xFF);
+                chunk[2 * i + 1] = static_cast<std::uint8_t>(text[start + i] >> 8);
+            }
         }
         const std::size_t bytes = static_cast<std::size_t>(StoredTextLength(units));
         std::fill(chunk.begin() + static_cast<std::ptrdiff_t>(2 * units),
@@ -52,6 +59,21 @@ bool WriteEncipheredText(platform::File& book, std::u16string_view text) {
             return false;
     }
     return true;
+}
+
+// A text behind the mark FF FE, as DecodeBookText reads it, read straight into its units
+// rather than whole and then decoded. Nothing for any other text (or a failed read), which
+// is then read whole.
+std::optional<std::u16string> ReadUtf16Text(platform::File& file, std::int64_t size, bool keepMark) {
+    if constexpr (std::endian::native != std::endian::little) return std::nullopt;
+    unsigned char mark[2];
+    if (size < 2 || !file.ReadExact(mark, 2) || mark[0] != 0xFF || mark[1] != 0xFE) return std::nullopt;
+    const std::size_t first = keepMark ? 1 : 0;
+    const auto units = static_cast<std::size_t>(size - 2) / 2;
+    std::u16string text(first + units, u'\0');
+    if (keepMark) text[0] = u'\uFEFF';
+    if (!file.ReadExact(text.data() + first, 2 * units)) return std::nullopt;
+    return UntilNul(std::move(text));
 }
 
 // An optional input of the text book: its path and length once it opened.
@@ -104,10 +126,14 @@ int WriteTextBook(const TextBookArguments& args, bool eBookWriter) {
         ReportProblem(u"The text is too large for a book: " + PathText(textPath));
         return 0;
     }
-    std::string bytes(static_cast<std::size_t>(textSize), '\0');
-    if (!textFile.ReadExact(bytes.data(), bytes.size())) {
-        ReportFileError(textPath, errno != 0 ? errno : EIO);
-        return 0;
+    std::optional<std::u16string> text = ReadUtf16Text(textFile, textSize, eBookWriter);
+    if (!text) {
+        std::string bytes(static_cast<std::size_t>(textSize), '\0');
+        if (!textFile.Seek(0) || !textFile.ReadExact(bytes.data(), bytes.size())) {
+            ReportFileError(textPath, errno != 0 ? errno : EIO);
+            return 0;
+        }
+        text = DecodeBookText(bytes, eBookWriter);
     }
     textFile.Close();
 
@@ -118,9 +144,7 @@ int WriteTextBook(const TextBookArguments& args, bool eBookWriter) {
     OutputGuard book(bookPath);
     if (!book.Create(inputs)) return 0;
 
-    const std::u16string text = DecodeBookText(bytes, eBookWriter);
-    bytes = std::string();
-    const std::int64_t contentLength = StoredTextLength(text.size());
+    const std::int64_t contentLength = StoredTextLength(text->size());
 
     // Optional pictures in pairs: a failing half drops its partner too.
     std::array<OptionalInput, 4> pictures;
@@ -197,7 +221,7 @@ int WriteTextBook(const TextBookArguments& args, bool eBookWriter) {
     for (const auto& picture : pictures) {
         if (picture.present && picture.length > 0 && !copyInput(picture)) return fail(picture.path);
     }
-    if (!WriteEncipheredText(book.file, text)) return fail(bookPath);
+    if (!WriteEncipheredText(book.file, *text)) return fail(bookPath);
     book.Release();
     return 1;
 }
