@@ -35,22 +35,91 @@ std::int64_t StoredTextLength(std::size_t characters) {
     return (bytes + 15) / 16 * 16;
 }
 
-// Enciphers the text block by block and writes it; the last block is zero-padded.
-bool WriteEncipheredText(platform::File& book, std::u16string_view text) {
-    BookCipher cipher;
-    if (!cipher.SetBookKey()) return false;
-    constexpr std::size_t kUnitsPerChunk = 1 << 19;  // 1 MB, whole blocks, one cipher call
-    std::vector<std::uint8_t> chunk(kUnitsPerChunk * 2);
-    for (std::size_t start = 0; start < text.size(); start += kUnitsPerChunk) {
-        const std::size_t units = std::min(kUnitsPerChunk, text.size() - start);
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(chunk.data(), text.data() + start, 2 * units);
+// The text a book stores, in UTF-16 units. A text behind the mark FF FE is read from its
+// file a part at a time when it is written (it is UTF-16LE already: only its length up to the
+// first U+0000 is looked for first); any other text is decoded whole.
+class BookText {
+public:
+    // False when the file cannot be read.
+    bool Read(platform::File& file, std::int64_t size, bool keepMark) {
+        file_ = &file;
+        if (ReadUtf16Length(size, keepMark)) return true;
+        file_ = nullptr;
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        if (!file.Seek(0) || !file.ReadExact(bytes.data(), bytes.size())) return false;
+        decoded_ = DecodeBookText(bytes, keepMark);
+        units_ = decoded_.size();
+        return true;
+    }
+    std::size_t Size() const { return units_; }
+    // Whether the file failed a later read (it shrank since it was measured).
+    bool ReadFailed() const { return readFailed_; }
+
+    // The next count units as UTF-16LE bytes into out.
+    bool Next(std::uint8_t* out, std::size_t count) {
+        if (file_ == nullptr) {
+            for (std::size_t i = 0; i < count; ++i) {
+                out[2 * i] = static_cast<std::uint8_t>(decoded_[taken_ + i] & 0xFF);
+                out[2 * i + 1] = static_cast<std::uint8_t>(decoded_[taken_ + i] >> 8);
+            }
         } else {
-            for (std::size_t i = 0; i < units; ++i) {
-                chunk[2 * i] = static_cast<std::uint8_t>(text[start + i] & 0xFF);
-                chunk[2 * i + 1] = static_cast<std::uint8_t>(text[start + i] >> 8);
+            std::size_t fromFile = count;
+            if (taken_ == 0 && mark_ && count > 0) {
+                out[0] = 0xFF, out[1] = 0xFE;  // the kept mark
+                out += 2;
+                --fromFile;
+            }
+            if ((taken_ == 0 && !file_->Seek(2)) || !file_->ReadExact(out, 2 * fromFile)) {
+                readFailed_ = true;
+                return false;
             }
         }
+        taken_ += count;
+        return true;
+    }
+
+private:
+    // The units up to the first U+0000 of a UTF-16LE text behind its mark; false for any
+    // other text.
+    bool ReadUtf16Length(std::int64_t size, bool keepMark) {
+        if constexpr (std::endian::native != std::endian::little) return false;
+        unsigned char mark[2];
+        if (size < 2 || !file_->ReadExact(mark, 2) || mark[0] != 0xFF || mark[1] != 0xFE) return false;
+        std::vector<char16_t> part(std::size_t{1} << 18);
+        auto left = static_cast<std::size_t>(size - 2) / 2;
+        std::size_t units = 0;
+        while (left > 0) {
+            const std::size_t count = std::min(left, part.size());
+            if (!file_->ReadExact(part.data(), 2 * count)) return false;
+            const std::size_t nul = platform::FindNul(std::u16string_view(part.data(), count));
+            if (nul != std::u16string_view::npos) {
+                units += nul;
+                break;
+            }
+            units += count;
+            left -= count;
+        }
+        mark_ = keepMark;
+        units_ = units + (keepMark ? 1 : 0);
+        return true;
+    }
+
+    platform::File* file_ = nullptr;
+    std::u16string decoded_;
+    std::size_t units_ = 0, taken_ = 0;
+    bool mark_ = false, readFailed_ = false;
+};
+
+// Enciphers the text a large buffer at a time (one cipher call each) and writes it; the last
+// block is zero-padded. False when the text or the book fails.
+bool WriteEncipheredText(platform::File& book, BookText& text) {
+    BookCipher cipher;
+    if (!cipher.SetBookKey()) return false;
+    constexpr std::size_t kUnitsPerChunk = 1 << 19;  // 1 MB, whole blocks
+    std::vector<std::uint8_t> chunk(kUnitsPerChunk * 2);
+    for (std::size_t start = 0; start < text.Size(); start += kUnitsPerChunk) {
+        const std::size_t units = std::min(kUnitsPerChunk, text.Size() - start);
+        if (!text.Next(chunk.data(), units)) return false;
         const std::size_t bytes = static_cast<std::size_t>(StoredTextLength(units));
         std::fill(chunk.begin() + static_cast<std::ptrdiff_t>(2 * units),
                   chunk.begin() + static_cast<std::ptrdiff_t>(bytes), std::uint8_t{0});
@@ -59,21 +128,6 @@ bool WriteEncipheredText(platform::File& book, std::u16string_view text) {
             return false;
     }
     return true;
-}
-
-// A text behind the mark FF FE, as DecodeBookText reads it, read straight into its units
-// rather than whole and then decoded. Nothing for any other text (or a failed read), which
-// is then read whole.
-std::optional<std::u16string> ReadUtf16Text(platform::File& file, std::int64_t size, bool keepMark) {
-    if constexpr (std::endian::native != std::endian::little) return std::nullopt;
-    unsigned char mark[2];
-    if (size < 2 || !file.ReadExact(mark, 2) || mark[0] != 0xFF || mark[1] != 0xFE) return std::nullopt;
-    const std::size_t first = keepMark ? 1 : 0;
-    const auto units = static_cast<std::size_t>(size - 2) / 2;
-    std::u16string text(first + units, u'\0');
-    if (keepMark) text[0] = u'\uFEFF';
-    if (!file.ReadExact(text.data() + first, 2 * units)) return std::nullopt;
-    return UntilNul(std::move(text));
 }
 
 // An optional input of the text book: its path and length once it opened.
@@ -126,16 +180,11 @@ int WriteTextBook(const TextBookArguments& args, bool eBookWriter) {
         ReportProblem(u"The text is too large for a book: " + PathText(textPath));
         return 0;
     }
-    std::optional<std::u16string> text = ReadUtf16Text(textFile, textSize, eBookWriter);
-    if (!text) {
-        std::string bytes(static_cast<std::size_t>(textSize), '\0');
-        if (!textFile.Seek(0) || !textFile.ReadExact(bytes.data(), bytes.size())) {
-            ReportFileError(textPath, errno != 0 ? errno : EIO);
-            return 0;
-        }
-        text = DecodeBookText(bytes, eBookWriter);
+    BookText text;
+    if (!text.Read(textFile, textSize, eBookWriter)) {
+        ReportFileError(textPath, errno != 0 ? errno : EIO);
+        return 0;
     }
-    textFile.Close();
 
     std::vector<std::filesystem::path> inputs{textPath};
     for (const char16_t* picture : args.pictures)
@@ -144,7 +193,7 @@ int WriteTextBook(const TextBookArguments& args, bool eBookWriter) {
     OutputGuard book(bookPath);
     if (!book.Create(inputs)) return 0;
 
-    const std::int64_t contentLength = StoredTextLength(text->size());
+    const std::int64_t contentLength = StoredTextLength(text.Size());
 
     // Optional pictures in pairs: a failing half drops its partner too.
     std::array<OptionalInput, 4> pictures;
@@ -221,7 +270,7 @@ int WriteTextBook(const TextBookArguments& args, bool eBookWriter) {
     for (const auto& picture : pictures) {
         if (picture.present && picture.length > 0 && !copyInput(picture)) return fail(picture.path);
     }
-    if (!WriteEncipheredText(book.file, *text)) return fail(bookPath);
+    if (!WriteEncipheredText(book.file, text)) return fail(text.ReadFailed() ? textPath : bookPath);
     book.Release();
     return 1;
 }
