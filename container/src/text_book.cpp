@@ -2,7 +2,10 @@
 // place, and the reader that turns the stored text back into UTF-16 or a Chinese code page.
 #include "text_book.h"
 
+#include <bit>
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "book_body.h"
@@ -21,7 +24,7 @@ using platform::kLangTraditionalChinese;
 namespace {
 
 std::u16string UntilNul(std::u16string text) {
-    const auto nul = text.find(u'\0');
+    const auto nul = platform::FindNul(text);
     if (nul != std::u16string::npos) text.resize(nul);
     return text;
 }
@@ -32,18 +35,91 @@ std::int64_t StoredTextLength(std::size_t characters) {
     return (bytes + 15) / 16 * 16;
 }
 
-// Enciphers the text block by block and writes it; the last block is zero-padded.
-bool WriteEncipheredText(platform::File& book, std::u16string_view text) {
+// The text a book stores, in UTF-16 units. A text behind the mark FF FE is read from its
+// file a part at a time when it is written (it is UTF-16LE already: only its length up to the
+// first U+0000 is looked for first); any other text is decoded whole.
+class BookText {
+public:
+    // False when the file cannot be read.
+    bool Read(platform::File& file, std::int64_t size, bool keepMark) {
+        file_ = &file;
+        if (ReadUtf16Length(size, keepMark)) return true;
+        file_ = nullptr;
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        if (!file.Seek(0) || !file.ReadExact(bytes.data(), bytes.size())) return false;
+        decoded_ = DecodeBookText(bytes, keepMark);
+        units_ = decoded_.size();
+        return true;
+    }
+    std::size_t Size() const { return units_; }
+    // Whether the file failed a later read (it shrank since it was measured).
+    bool ReadFailed() const { return readFailed_; }
+
+    // The next count units as UTF-16LE bytes into out.
+    bool Next(std::uint8_t* out, std::size_t count) {
+        if (file_ == nullptr) {
+            for (std::size_t i = 0; i < count; ++i) {
+                out[2 * i] = static_cast<std::uint8_t>(decoded_[taken_ + i] & 0xFF);
+                out[2 * i + 1] = static_cast<std::uint8_t>(decoded_[taken_ + i] >> 8);
+            }
+        } else {
+            std::size_t fromFile = count;
+            if (taken_ == 0 && mark_ && count > 0) {
+                out[0] = 0xFF, out[1] = 0xFE;  // the kept mark
+                out += 2;
+                --fromFile;
+            }
+            if ((taken_ == 0 && !file_->Seek(2)) || !file_->ReadExact(out, 2 * fromFile)) {
+                readFailed_ = true;
+                return false;
+            }
+        }
+        taken_ += count;
+        return true;
+    }
+
+private:
+    // The units up to the first U+0000 of a UTF-16LE text behind its mark; false for any
+    // other text.
+    bool ReadUtf16Length(std::int64_t size, bool keepMark) {
+        if constexpr (std::endian::native != std::endian::little) return false;
+        unsigned char mark[2];
+        if (size < 2 || !file_->ReadExact(mark, 2) || mark[0] != 0xFF || mark[1] != 0xFE) return false;
+        std::vector<char16_t> part(std::size_t{1} << 18);
+        auto left = static_cast<std::size_t>(size - 2) / 2;
+        std::size_t units = 0;
+        while (left > 0) {
+            const std::size_t count = std::min(left, part.size());
+            if (!file_->ReadExact(part.data(), 2 * count)) return false;
+            const std::size_t nul = platform::FindNul(std::u16string_view(part.data(), count));
+            if (nul != std::u16string_view::npos) {
+                units += nul;
+                break;
+            }
+            units += count;
+            left -= count;
+        }
+        mark_ = keepMark;
+        units_ = units + (keepMark ? 1 : 0);
+        return true;
+    }
+
+    platform::File* file_ = nullptr;
+    std::u16string decoded_;
+    std::size_t units_ = 0, taken_ = 0;
+    bool mark_ = false, readFailed_ = false;
+};
+
+// Enciphers the text a large buffer at a time (one cipher call each) and writes it; the last
+// block is zero-padded. False when the text or the book fails.
+bool WriteEncipheredText(platform::File& book, BookText& text) {
     BookCipher cipher;
     if (!cipher.SetBookKey()) return false;
-    constexpr std::size_t kUnitsPerChunk = 1 << 19;  // 1 MB, whole blocks, one cipher call
+    constexpr std::size_t kUnitsPerChunk = 1 << 19;  // 1 MB, whole blocks
     std::vector<std::uint8_t> chunk(kUnitsPerChunk * 2);
-    for (std::size_t start = 0; start < text.size(); start += kUnitsPerChunk) {
-        const std::size_t units = std::min(kUnitsPerChunk, text.size() - start);
-        for (std::size_t i = 0; i < units; ++i) {
-            chunk[2 * i] = static_cast<std::uint8_t>(text[start + i] & 0xFF);
-            chunk[2 * i + 1] = static_cast<std::uint8_t>(text[start + i] >> 8);
-        }
+    for (std::size_t start = 0; start < text.Size(); start += kUnitsPerChunk) {
+        const std::size_t units = std::min(kUnitsPerChunk, text.Size() - start);
+        if (!text.Next(chunk.data(), units)) return false;
         const std::size_t bytes = static_cast<std::size_t>(StoredTextLength(units));
         std::fill(chunk.begin() + static_cast<std::ptrdiff_t>(2 * units),
                   chunk.begin() + static_cast<std::ptrdiff_t>(bytes), std::uint8_t{0});
@@ -104,12 +180,11 @@ int WriteTextBook(const TextBookArguments& args, bool eBookWriter) {
         ReportProblem(u"The text is too large for a book: " + PathText(textPath));
         return 0;
     }
-    std::string bytes(static_cast<std::size_t>(textSize), '\0');
-    if (!textFile.ReadExact(bytes.data(), bytes.size())) {
+    BookText text;
+    if (!text.Read(textFile, textSize, eBookWriter)) {
         ReportFileError(textPath, errno != 0 ? errno : EIO);
         return 0;
     }
-    textFile.Close();
 
     std::vector<std::filesystem::path> inputs{textPath};
     for (const char16_t* picture : args.pictures)
@@ -118,9 +193,7 @@ int WriteTextBook(const TextBookArguments& args, bool eBookWriter) {
     OutputGuard book(bookPath);
     if (!book.Create(inputs)) return 0;
 
-    const std::u16string text = DecodeBookText(bytes, eBookWriter);
-    bytes = std::string();
-    const std::int64_t contentLength = StoredTextLength(text.size());
+    const std::int64_t contentLength = StoredTextLength(text.Size());
 
     // Optional pictures in pairs: a failing half drops its partner too.
     std::array<OptionalInput, 4> pictures;
@@ -197,7 +270,7 @@ int WriteTextBook(const TextBookArguments& args, bool eBookWriter) {
     for (const auto& picture : pictures) {
         if (picture.present && picture.length > 0 && !copyInput(picture)) return fail(picture.path);
     }
-    if (!WriteEncipheredText(book.file, text)) return fail(bookPath);
+    if (!WriteEncipheredText(book.file, text)) return fail(text.ReadFailed() ? textPath : bookPath);
     book.Release();
     return 1;
 }

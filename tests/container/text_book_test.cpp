@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Raw("\xFF\xFE"
                        "a\0b\0\0\0c\0"),
                    false, "C", u"ab"},
+        DecodeCase{"Utf16MarkOnly", Raw("\xFF\xFE"), false, "C", u""},
+        DecodeCase{"Utf16MarkOnlyKept", Raw("\xFF\xFE"), true, "C", u"\uFEFF"},
         DecodeCase{"Utf16OddTail",
                    Raw("\xFF\xFE"
                        "a\0b"),

@@ -247,6 +247,29 @@ TEST_F(BookOutputTest, TextBookWithoutBackgroundStoresNoHalves) {
     EXPECT_TRUE(Scratch().empty());
 }
 
+// Both background halves or neither: when the right half cannot be written (every name for
+// it is taken), the left one already written goes too and the book has no background.
+TEST_F(BookOutputTest, ABackgroundHalfThatCannotBeWrittenDropsBoth) {
+    ASSERT_EQ(ctl.MakeQBK(1, LibraryPath()), 0);
+    WriteBytes(dir / "a.txt", {'A'});
+    ctl.AddText(Q(dir / "a.txt"));
+    ctl.SetBackgroundImage(WritePicture(dir / "back.png", 880, 630, Qt::red));
+    WriteBytes(dir / "victim", {'v'});
+    std::set<std::string> taken;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string name = "~QBKJpgr" + std::to_string(i) + ".tmp";
+        fs::create_symlink(dir / "victim", temp / name);
+        taken.insert(name);
+    }
+    const QString book = Q(dir / "t.qbk");
+    ASSERT_EQ(ctl.SaveTextQBK(book), 1);
+    EXPECT_TRUE(libraryMessages.empty()) << "no half was passed, so none was missing";
+    EXPECT_EQ(Lib<PathPathPathFn>("GetBackgroundImage")(U(book), U(Q(dir / "l")), U(Q(dir / "r"))),
+              0);
+    EXPECT_EQ(Scratch(), taken);
+    EXPECT_EQ(ReadBytes(dir / "victim"), std::vector<std::uint8_t>{'v'});
+}
+
 // Written on a Taiwanese system the book carries the traditional flag, so a reader on a
 // simplified-Chinese system gets the text mapped to simplified GBK (without it: Big5 as stored).
 TEST_F(BookOutputTest, TraditionalFlagFollowsTheSystemLanguage) {

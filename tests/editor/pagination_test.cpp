@@ -78,6 +78,15 @@ TEST(MeasuringArea, LineCountCorrection) {
         << "a pitch below one pixel counts as one";
 }
 
+// Whole lines of the pitch (line height and line space) that fit the extent.
+TEST(MeasuringArea, LinesFittingTheExtent) {
+    EXPECT_EQ(LinesFitting(535, 19, 4), 23);
+    EXPECT_EQ(LinesFitting(535, 31, 0), 17);
+    EXPECT_EQ(LinesFitting(22, 19, 4), 0) << "not one whole line";
+    EXPECT_EQ(LinesFitting(535, 19, -40), 535) << "a pitch below one pixel counts as one";
+    EXPECT_EQ(LinesFitting(-5, 19, 4), 0);
+}
+
 TEST(Splitting, BlocksCoverTheTextAndEachFitsItsHalf) {
     BookDocument book;
     book.textFontFamily = QStringLiteral("DejaVu Sans");
@@ -85,7 +94,7 @@ TEST(Splitting, BlocksCoverTheTextAndEachFitsItsHalf) {
     QString text;
     for (int i = 0; i < 800; ++i) text += QStringLiteral("word%1 ").arg(i) + (i % 37 == 0 ? "\r\n" : "");
     const TextMeasure measure = MeasureSettings(book);
-    EXPECT_EQ(measure.lines, 535 / (measure.lineHeight + 4));
+    EXPECT_EQ(measure.lines, LinesFitting(535, measure.lineHeight, 4)) << "the half page's height";
     const auto blocks = SplitIntoBlocks(text, measure);
     ASSERT_GT(blocks.size(), 2u);
     int at = 0;

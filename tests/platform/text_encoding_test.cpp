@@ -135,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Utf8Case{"empty", "", true}, Utf8Case{"twoBytes", "\xC3\xA9", true},
                       Utf8Case{"threeBytes", "\xE4\xB8\xAD\xE6\x96\x87", true},
                       Utf8Case{"fourBytes", "\xF0\x9F\x98\x80", true},
+                      Utf8Case{"threeBytesThenTwoAndFour", "\xE4\xB8\xAD\xC3\xA9\xE6\x96\x87\xF0\x9F\x98\x80", true},
+                      Utf8Case{"overlongBeforeThreeBytes", "\xE0\x80\x80\xE4\xB8\xAD", false},
                       Utf8Case{"lastScalar", "\xF4\x8F\xBF\xBF", true},
                       Utf8Case{"overlongTwo", "\xC0\x80", false},
                       Utf8Case{"overlongThree", "\xE0\x80\x80", false},
@@ -144,6 +146,53 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf8Case{"loneTrail", "\x80", false}, Utf8Case{"fiveBytes", "\xF8\x88\x80\x80\x80", false},
                       Utf8Case{"gbkPair", "\xD6\xD0", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct PrefixCase {
+    const char* name;
+    std::string bytes;
+    std::size_t stop;   // where the decoding stops
+    std::u16string text;  // what came before
+};
+void PrintTo(const PrefixCase& row, std::ostream* out) { *out << row.name; }
+
+class Utf8Prefix : public ::testing::TestWithParam<PrefixCase> {};
+
+// A run of three-byte characters ends at the first sequence that is not well-formed, however
+// it is damaged, and keeps what came before.
+TEST_P(Utf8Prefix, StopsAtTheFirstIllFormedSequence) {
+    const auto& c = GetParam();
+    std::u16string out(c.bytes.size(), u'\0');
+    std::size_t written = 0;
+    EXPECT_EQ(platform::Utf8ToUtf16Prefix(c.bytes, out.data(), written), c.stop);
+    out.resize(written);
+    EXPECT_EQ(out, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Utf8Prefix,
+    ::testing::Values(PrefixCase{"whole", "\xE4\xB8\xAD\xE6\x96\x87", 6, u"中文"},
+                      PrefixCase{"overlongInARun", "\xE4\xB8\xAD\xE0\x80\x80" "a", 3, u"中"},
+                      PrefixCase{"surrogateInARun", "\xE4\xB8\xAD\xED\xA0\x80", 3, u"中"},
+                      PrefixCase{"badTrailInARun", "\xE4\xB8\xAD\xE6\x96" "a", 3, u"中"},
+                      PrefixCase{"cutAtTheEnd", "\xE4\xB8\xAD\xE6\x96", 3, u"中"},
+                      PrefixCase{"cutFourBytes", "a\xF0\x9F\x98", 1, u"a"},
+                      PrefixCase{"gbkAfterARun", "\xE4\xB8\xAD\xD6\xD0", 3, u"中"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The first U+0000 wherever it stands among the four units looked at together.
+TEST(FindNul, EveryPlaceAndNone) {
+    for (std::size_t size = 0; size < 11; ++size) {
+        std::u16string text(size, u'\u4E2D');
+        EXPECT_EQ(platform::FindNul(text), std::u16string::npos) << size;
+        for (std::size_t at = 0; at < size; ++at) {
+            std::u16string withNul = text;
+            withNul[at] = 0;
+            if (at + 2 < size) withNul[at + 2] = 0;
+            EXPECT_EQ(platform::FindNul(withNul), at) << size << " " << at;
+        }
+    }
+    EXPECT_EQ(platform::FindNul(u"\u0100\u0001\u8000\uFFFF"), std::u16string::npos);
+}
 
 // The UTF-8 pass stops at a legacy text's first byte and the detector still reads it right; a
 // long UTF-8 text damaged in its last byte stays UTF-8 with the damage placed.

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <vector>
 
 #include "test_support.h"
 
@@ -128,6 +129,18 @@ TEST(QbkWrap, WrapInfoSetAndUnwrap) {
     EXPECT_NE(info.out.find("last page read:    12"), std::string::npos) << info.out;
     ASSERT_EQ(Qbk(dir, {"unwrap", (dir / "m.qbk").string(), "-o", (dir / "back.swf").string()}).status, 0);
     EXPECT_EQ(ReadBytes(dir / "back.swf"), PatternBytes(5000));
+
+    // Outputs written again over the files already there replace them whole; nothing of the
+    // old files or of the pending ones stays behind.
+    WriteBytes(dir / "movie.swf", PatternBytes(3000, 9));
+    ASSERT_EQ(Qbk(dir, {"wrap", (dir / "movie.swf").string(), "-o", (dir / "m.qbk").string()}).status, 0);
+    ASSERT_EQ(Qbk(dir, {"unwrap", (dir / "m.qbk").string(), "-o", (dir / "back.swf").string()}).status, 0);
+    EXPECT_EQ(ReadBytes(dir / "back.swf"), PatternBytes(3000, 9));
+    std::vector<std::string> pending;  // the pending names are the outputs' own behind a dot
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        if (const std::string name = entry.path().filename().string(); name.starts_with(".m-") || name.starts_with(".back-"))
+            pending.push_back(name);
+    EXPECT_TRUE(pending.empty()) << pending.front();
 }
 
 TEST(QbkErrors, ExitCodesAndOneMessageEach) {

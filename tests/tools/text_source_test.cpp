@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
 #include "text_source.h"
 
 struct TextCase {
@@ -48,3 +53,69 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"gbk_bad_byte", "\xC4\xE3\xBA\xC3\xFF", "", u"", ""},
         TextCase{"utf16_odd_byte", std::string("\xFF\xFE" "A\0B", 5), "", u"", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The part StreamUtf8Text reads at a time; rows put sequences across its end.
+constexpr std::size_t kPart = std::size_t{1} << 18;
+
+struct StreamCase {
+    const char* name;
+    std::string bytes;
+    bool streams;  // valid UTF-8 throughout: read a part at a time
+};
+void PrintTo(const StreamCase& row, std::ostream* out) { *out << row.name; }
+
+// ASCII up to offset, then tail.
+std::string At(std::size_t offset, const std::string& tail) { return std::string(offset, 'a') + tail; }
+
+class StreamUtf8TextTest : public ::testing::TestWithParam<StreamCase> {};
+
+// A text read a part at a time gives the same UTF-16 and the same first NUL as one decoded
+// whole; anything that is not valid UTF-8 to its end is left to the whole decoding.
+TEST_P(StreamUtf8TextTest, AgreesWithTheWholeDecoding) {
+    const auto& c = GetParam();
+    testing_support::ScratchDir dir;
+    testing_support::WriteBytes(dir / "in.txt", std::vector<std::uint8_t>(c.bytes.begin(), c.bytes.end()));
+    platform::File in, out;
+    ASSERT_TRUE(in.Open(dir / "in.txt", platform::File::Mode::Read));
+    ASSERT_TRUE(out.Open(dir / "out", platform::File::Mode::CreateTruncate));
+    const auto streamed = qbk::StreamUtf8Text(in, out);
+    out.Close();
+    std::string error;
+    const auto whole = qbk::DecodeText(c.bytes, "", false, error);
+    ASSERT_EQ(streamed.has_value(), c.streams);
+    if (!c.streams) return;
+    ASSERT_TRUE(whole) << error;
+    EXPECT_EQ(whole->encoding, "UTF-8");
+    const auto written = testing_support::ReadBytes(dir / "out");
+    std::u16string text(written.size() / 2, u'\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char16_t>(written[2 * i] | written[2 * i + 1] << 8);
+    EXPECT_TRUE(text == whole->text) << "the streamed text differs";
+    EXPECT_EQ(streamed->units, whole->text.size());
+    const auto nul = whole->text.find(u'\0');
+    EXPECT_EQ(streamed->nul, nul == std::u16string::npos ? std::nullopt : std::optional<std::size_t>(nul));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StreamUtf8TextTest,
+    ::testing::Values(
+        StreamCase{"empty", "", true},
+        StreamCase{"plain", "caf\xC3\xA9 \xE4\xB8\xAD", true},
+        StreamCase{"mark", "\xEF\xBB\xBF\xE4\xB8\xAD", true},
+        StreamCase{"only_the_mark", "\xEF\xBB\xBF", true},
+        StreamCase{"mark_after_mark_dropped", "\xEF\xBB\xBF\xEF\xBB\xBF" "a", true},
+        StreamCase{"three_bytes_across_parts", At(kPart - 1, "\xE4\xB8\xAD" "b"), true},
+        StreamCase{"four_bytes_across_parts", At(kPart - 2, "\xF0\x9F\x98\x80" "b"), true},
+        StreamCase{"sequence_ends_a_part", At(kPart - 3, "\xE4\xB8\xAD"), true},
+        StreamCase{"nul_in_the_second_part", At(kPart + 5, std::string("x\0y", 3)), true},
+        StreamCase{"bad_byte_in_the_second_part", At(kPart + 5, "\xFF"), false},
+        StreamCase{"bad_byte_at_a_part_end", At(kPart - 1, "\x80" "abcd"), false},
+        StreamCase{"cut_by_the_end", At(10, "\xE4\xB8"), false},
+        StreamCase{"surrogate", "a\xED\xA0\x80", false},
+        StreamCase{"gbk", "\xC4\xE3\xBA\xC3\xCA\xC0\xBD\xE7", false},
+        StreamCase{"utf16_mark", std::string("\xFF\xFE" "A\0", 4), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -146,7 +147,15 @@ PendingOutput::~PendingOutput() {
 }
 
 bool PendingOutput::Commit() {
-    if (path_.empty() || std::rename(path_.c_str(), target_.c_str()) != 0) return false;
+    if (path_.empty()) return false;
+    // A file already there swaps places with the new one, which is as atomic as renaming
+    // over it; a plain rename over it would make ext4 write the whole new file out first.
+    // The old file, now under the pending name, then goes.
+    if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlink(path_.c_str());
+    } else if (std::rename(path_.c_str(), target_.c_str()) != 0) {
+        return false;
+    }
     path_.clear();
     return true;
 }

@@ -108,38 +108,56 @@ int Text(const Args& args) {
     const auto musicType = MusicTypeFor(options);
     if (!musicType) return 1;
 
-    std::string bytes;
-    if (!ReadWholeFile(source, bytes)) return Fail("cannot read " + source);
-    std::string error;
-    auto decoded = DecodeText(bytes, options.ValueOr("--encoding", ""), options.Has("--lenient"), error);
-    if (!decoded) return Fail(source + ": " + error);
-    if (const auto nul = decoded->text.find(u'\0'); nul != std::u16string::npos)
-        return Fail(source + ": the text holds a NUL character (character " + std::to_string(nul + 1) +
-                    "); the book would end there");
-
     // The library reads UTF-16LE after the mark FF FE the same on every machine.
     ScratchFile utf16(".txt");
     if (!utf16.Valid()) return Fail("cannot create a temporary file");
-    {
-        std::ofstream out(utf16.Path(), std::ios::binary | std::ios::trunc);
-        out.write("\xFF\xFE", 2);
-        // Little-endian pairs, a large buffer at a time.
+    platform::File out;
+    const auto startOver = [&] {
+        return out.Open(utf16.Path(), platform::File::Mode::CreateTruncate) && out.WriteAll("\xFF\xFE", 2);
+    };
+    if (!startOver()) return Fail("cannot write a temporary file");
+    std::string encoding = "UTF-8";
+    std::size_t characters = 0, replaced = 0;
+    std::optional<std::size_t> nul;
+    // Valid UTF-8 (most texts) goes through a part at a time; any other text is decoded whole.
+    std::optional<StreamedText> streamed;
+    if (!options.Has("--encoding")) {
+        platform::File in;
+        if (!in.Open(source, platform::File::Mode::Read)) return Fail("cannot read " + source);
+        streamed = StreamUtf8Text(in, out);
+    }
+    if (streamed) {
+        characters = streamed->units;
+        nul = streamed->nul;
+    } else {
+        std::string bytes;
+        if (!ReadWholeFile(source, bytes)) return Fail("cannot read " + source);
+        std::string error;
+        auto decoded = DecodeText(bytes, options.ValueOr("--encoding", ""), options.Has("--lenient"), error);
+        if (!decoded) return Fail(source + ": " + error);
+        bytes = std::string();
+        encoding = decoded->encoding;
+        replaced = decoded->replaced;
         const std::u16string& text = decoded->text;
+        characters = text.size();
+        if (const auto at = text.find(u'\0'); at != std::u16string::npos) nul = at;
+        // Little-endian pairs, a large buffer at a time.
+        out.Close();
+        if (!startOver()) return Fail("cannot write a temporary file");
         std::vector<char> chunk(std::size_t{1} << 20);
-        for (std::size_t start = 0; start < text.size(); start += chunk.size() / 2) {
+        for (std::size_t start = 0; start < text.size() && !nul; start += chunk.size() / 2) {
             const std::size_t units = std::min(chunk.size() / 2, text.size() - start);
             for (std::size_t i = 0; i < units; ++i) {
                 chunk[2 * i] = static_cast<char>(text[start + i] & 0xFF);
                 chunk[2 * i + 1] = static_cast<char>(text[start + i] >> 8);
             }
-            out.write(chunk.data(), static_cast<std::streamsize>(2 * units));
+            if (!out.WriteAll(chunk.data(), 2 * units)) return Fail("cannot write a temporary file");
         }
-        if (!out) return Fail("cannot write a temporary file");
     }
-    // The library reads the text again: its memory goes back for that.
-    const std::size_t characters = decoded->text.size();
-    decoded->text = std::u16string();
-    bytes = std::string();
+    if (nul)
+        return Fail(source + ": the text holds a NUL character (character " + std::to_string(*nul + 1) +
+                    "); the book would end there");
+    out.Close();
 
     PendingOutput output(book);
     if (!output.Valid()) return Fail("cannot write into the folder of " + book);
@@ -160,9 +178,9 @@ int Text(const Args& args) {
     const bool partsMissing = result == 1 && LibraryMessageCount() > before;
     if (const int status = Finish("text", result, before, output, book); status != 0) return status;
     std::fprintf(stderr, "qbk: read %s as %s, %zu characters; wrote %s\n", source.c_str(),
-                 decoded->encoding.c_str(), characters, book.c_str());
-    if (decoded->replaced > 0)
-        std::fprintf(stderr, "qbk: %zu undecodable byte sequence(s) read as U+FFFD\n", decoded->replaced);
+                 encoding.c_str(), characters, book.c_str());
+    if (replaced > 0)
+        std::fprintf(stderr, "qbk: %zu undecodable byte sequence(s) read as U+FFFD\n", replaced);
     if (partsMissing) return Fail("text: " + book + " was written without some of its pictures or music");
     return 0;
 }

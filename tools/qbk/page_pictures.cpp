@@ -1,3 +1,4 @@
+// The page-picture module: Qt's image readers and the JPEG writer behind PreparePagePicture.
 #include "page_pictures.h"
 
 #include <QBuffer>
@@ -99,10 +100,10 @@ PagePicture PreparePagePicture(const std::string& path) {
     return page;
 }
 
-bool WritePicture(const std::string& path, const std::string& bytes) {
-    QFile file(QString::fromStdString(path));
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
-}
-
 }  // namespace qbk
+
+// The module's one entry point, looked up by name once the module is loaded.
+extern "C" __attribute__((visibility("default"))) void QbkPreparePagePicture(const char* path,
+                                                                            qbk::PagePicture* page) {
+    *page = qbk::PreparePagePicture(path);
+}

@@ -20,7 +20,9 @@ struct PagePicture {
 // The smallest page picture file the book format takes.
 constexpr std::size_t kSmallestPagePicture = 1024;
 
-// Decodes the picture at path and decides how it goes into a book.
+// Decodes the picture at path and decides how it goes into a book. In qbk this goes through
+// the module libqbkpictures.so beside the program, loaded on the first call; without it
+// every picture is Unreadable, saying so.
 PagePicture PreparePagePicture(const std::string& path);
 
 // Writes bytes to a file; false when it cannot be written whole.

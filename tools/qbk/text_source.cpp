@@ -1,9 +1,13 @@
 #include "text_source.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstring>
+#include <vector>
 
 #include "platform/language.h"
+#include "platform/text.h"
 #include "platform/text_encoding.h"
 
 namespace qbk {
@@ -60,6 +64,52 @@ std::optional<DecodedText> DecodeText(std::string_view bytes, const std::string&
     std::u16string& text = decoded->text;
     if (!text.empty() && text.front() == u'\uFEFF') text.erase(0, 1);
     return DecodedText{std::move(text), decoded->encoding, decoded->badSequences};
+}
+
+std::optional<StreamedText> StreamUtf8Text(platform::File& in, platform::File& out) {
+    // Parts small enough to stay in the processor's cache; a sequence cut by the end of a
+    // part (at most three bytes) is carried over to the next.
+    constexpr std::size_t kPart = std::size_t{1} << 18;
+    constexpr std::size_t kCarry = 3;
+    std::vector<char> bytes(kPart + kCarry);
+    std::vector<char16_t> units(kPart + kCarry);
+    std::vector<char> wide(std::endian::native == std::endian::little ? 0 : 2 * units.size());
+    StreamedText streamed;
+    std::size_t carried = 0;
+    bool firstPart = true, firstUnit = true;
+    for (bool end = false; !end; firstPart = false) {
+        const std::int64_t got = in.Read(bytes.data() + carried, kPart);
+        if (got < 0) return std::nullopt;
+        end = static_cast<std::size_t>(got) < kPart;
+        const std::string_view part(bytes.data(), carried + static_cast<std::size_t>(got));
+        std::size_t from = 0;
+        if (firstPart && part.substr(0, 3) == "\xEF\xBB\xBF") from = 3;
+        std::size_t written = 0;
+        const std::size_t stop = from + platform::Utf8ToUtf16Prefix(part.substr(from), units.data(), written);
+        if (stop < part.size() && (end || part.size() - stop > kCarry)) return std::nullopt;
+        // A mark after the mark is not part of the text either.
+        std::size_t first = 0;
+        if (firstUnit && written > 0) {
+            if (units[0] == u'\uFEFF') first = 1;
+            firstUnit = false;
+        }
+        const std::u16string_view decoded(units.data() + first, written - first);
+        if (const auto nul = platform::FindNul(decoded); nul != decoded.npos && !streamed.nul)
+            streamed.nul = streamed.units + nul;
+        const char* le = reinterpret_cast<const char*>(decoded.data());
+        if constexpr (std::endian::native != std::endian::little) {
+            for (std::size_t i = 0; i < decoded.size(); ++i) {
+                wide[2 * i] = static_cast<char>(decoded[i] & 0xFF);
+                wide[2 * i + 1] = static_cast<char>(decoded[i] >> 8);
+            }
+            le = wide.data();
+        }
+        if (!out.WriteAll(le, 2 * decoded.size())) return std::nullopt;
+        streamed.units += written - first;
+        carried = part.size() - stop;
+        std::memmove(bytes.data(), bytes.data() + stop, carried);
+    }
+    return streamed;
 }
 
 }  // namespace qbk

@@ -55,7 +55,13 @@ std::size_t SkipAscii(std::string_view bytes, std::size_t i) {
 
 // Decodes well-formed UTF-8 from i into out + written (room for one unit a byte) and returns
 // where it stopped: bytes.size(), or the start of the first ill-formed sequence.
-std::size_t DecodeRun(std::string_view bytes, std::size_t i, char16_t* out, std::size_t& written) {
+std::size_t DecodeRun(std::string_view bytes, std::size_t i, char16_t* out, std::size_t& writtenSoFar) {
+    // Counted in a local: the bytes may alias it as far as the compiler knows.
+    std::size_t written = writtenSoFar;
+    const auto done = [&](std::size_t at) {
+        writtenSoFar = written;
+        return at;
+    };
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     while (i < n) {
@@ -73,18 +79,21 @@ std::size_t DecodeRun(std::string_view bytes, std::size_t i, char16_t* out, std:
             ++i;
             continue;
         }
-        // Three bytes: the common case of CJK text.
-        if ((lead & 0xF0) == 0xE0 && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 &&
-            (p[i + 2] & 0xC0) == 0x80) {
-            const char32_t value = (lead & 0x0Fu) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu);
-            if (value < 0x800 || (value >= 0xD800 && value <= 0xDFFF)) return i;
-            out[written++] = static_cast<char16_t>(value);
-            i += 3;
-            continue;
+        // Three bytes: the common case of CJK text, which comes in runs of them.
+        if ((lead & 0xF0) == 0xE0) {
+            for (; i + 2 < n; i += 3) {
+                // The three bytes together: lead 1110xxxx, then two 10xxxxxx.
+                const std::uint32_t w = static_cast<std::uint32_t>(p[i]) | p[i + 1] << 8 | p[i + 2] << 16;
+                if ((w & 0xC0C0F0u) != 0x8080E0u) break;
+                const unsigned value = (w & 0x0Fu) << 12 | (w >> 2 & 0xFC0u) | (w >> 16 & 0x3Fu);
+                if (value < 0x800 || (value & 0xF800u) == 0xD800u) return done(i);
+                out[written++] = static_cast<char16_t>(value);
+            }
+            if (i == n || p[i] < 0x80) continue;
         }
         char32_t value;
         const std::size_t length = DecodeUtf8Scalar(bytes, i, value);
-        if (length == 0) return i;
+        if (length == 0) return done(i);
         if (value >= 0x10000) {
             value -= 0x10000;
             out[written++] = static_cast<char16_t>(0xD800 + (value >> 10));
@@ -94,7 +103,7 @@ std::size_t DecodeRun(std::string_view bytes, std::size_t i, char16_t* out, std:
         }
         i += length;
     }
-    return i;
+    return done(i);
 }
 
 void AppendUtf8(std::string& out, char32_t value) {
@@ -140,6 +149,23 @@ std::optional<std::u16string> Utf8ToUtf16IfValid(std::string_view utf8) {
     if (DecodeRun(utf8, 0, out.data(), written) < utf8.size()) return std::nullopt;
     out.resize(written);
     return out;
+}
+
+std::size_t Utf8ToUtf16Prefix(std::string_view utf8, char16_t* out, std::size_t& written) {
+    return DecodeRun(utf8, 0, out, written);
+}
+
+std::size_t FindNul(std::u16string_view text) {
+    constexpr std::uint64_t kLow = 0x0001000100010001ull, kHigh = 0x8000800080008000ull;
+    std::size_t i = 0;
+    for (; i + 4 <= text.size(); i += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof(word));
+        if (((word - kLow) & ~word & kHigh) != 0) break;  // a zero unit among the four
+    }
+    for (; i < text.size(); ++i)
+        if (text[i] == 0) return i;
+    return std::u16string_view::npos;
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {

@@ -15,6 +15,14 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 std::u16string Utf8ToUtf16UntilIllFormed(std::string_view utf8);
 // The UTF-16 of bytes that are well-formed UTF-8 (see IsValidUtf8); nothing otherwise.
 std::optional<std::u16string> Utf8ToUtf16IfValid(std::string_view utf8);
+// Decodes the well-formed UTF-8 at the start of utf8 into out + written (room for one unit a
+// byte), adding to written; returns where it stopped: utf8.size(), or the first sequence that
+// is ill-formed or cut by the end of utf8 (a reader going through a file in parts carries such
+// a cut sequence over to the next part).
+std::size_t Utf8ToUtf16Prefix(std::string_view utf8, char16_t* out, std::size_t& written);
+// The index of the first U+0000 in text, four units at a time; npos when there is none.
+std::size_t FindNul(std::u16string_view text);
+
 // Unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
