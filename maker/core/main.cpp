@@ -42,6 +42,7 @@
 #include "pages/page_build_qbk.h"
 #include "pages/page_edit_qbk.h"
 #include "pages/txt_page_import.h"
+#include "widgets.h"
 #include "pages/page_picture_store.h"
 #include "pages/txt_page_audio.h"
 #include "pages/txt_page_flash.h"
