@@ -79,7 +79,17 @@ void TFrmMain::CreateComponents() {
     setStyleSheet(QStringLiteral(
         "QDialog#FrmMain { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f8fc, "
         "stop:1 #dde8f3); }"
-        "QLabel, QCheckBox, QRadioButton, QGroupBox { background: transparent; }"));
+        "QLabel, QCheckBox, QRadioButton, QGroupBox { background: transparent; }"
+        // A transparent background would take the unchecked marks' white with it.
+        "QRadioButton::indicator, QCheckBox::indicator { width: 12px; height: 12px; "
+        "border: 1px solid #6f8499; background: white; }"
+        "QRadioButton::indicator { border-radius: 7px; }"
+        "QCheckBox::indicator { border-radius: 2px; }"
+        "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, "
+        "fx:0.5, fy:0.5, stop:0 #1b679b, stop:0.55 #1b679b, stop:0.65 white, stop:1 white); }"
+        "QCheckBox::indicator:checked { background: #1b679b; border-color: #1b679b; "
+        "image: url(:/qt-project.org/styles/commonstyle/images/standardbutton-apply-16.png); }"
+        "QRadioButton::indicator:disabled, QCheckBox::indicator:disabled { background: #e4e9ee; }"));
     Image_Back = Named(new TImage(this), "Image_Back", QStringLiteral("MainBack.jpg"));
     Image_Back->setGeometry(rect());
 

@@ -429,7 +429,7 @@ void TWorkflow::GoMagazineStep(int step) {
         }
         main_.PageControl->setCurrentIndex(3);
         main_.PageEditQBKFile->Notebook_TxtPage->setCurrentIndex(3);
-        tools->move(13, 112);
+        main_.PageEditQBKFile->PlaceToolBar();
         break;
     }
     case 4: ShowCoverSnapshot(false); break;

@@ -60,7 +60,8 @@ TPageEditQBKFile::TPageEditQBKFile(TFrmMain& main, QWidget* parent)
 // The floating tool bar: its picture has a grip of 20 pixels on the left, then six buttons.
 void TPageEditQBKFile::CreateSelectTools() {
     Panel_SelectTools = Named(new QWidget(this), "Panel_SelectTools");
-    Panel_SelectTools->setGeometry(13, 112, 176, 32);
+    Panel_SelectTools->resize(176, 32);
+    PlaceToolBar();
     Image_ToolsBar = Named(new TImage(Panel_SelectTools), "Image_ToolsBar", QStringLiteral("ToolsBar.jpg"));
     Image_ToolsBar->setGeometry(0, 0, 176, 32);
     Image_ToolsBar->installEventFilter(this);
@@ -87,6 +88,13 @@ void TPageEditQBKFile::CreateSelectTools() {
         Btn_SelectTools[tag] = button;
     }
     Panel_SelectTools->hide();
+}
+
+// Over the spine at the foot of the spread, where it hides neither a side panel's controls nor
+// the top of a page; the author moves it by its grip.
+void TPageEditQBKFile::PlaceToolBar() {
+    Panel_SelectTools->move(kSideWidth + 2 + (kEditorWidth - Panel_SelectTools->width()) / 2,
+                            kEditorHeight - Panel_SelectTools->height() - 10);
 }
 
 void TPageEditQBKFile::HideDragImages() {

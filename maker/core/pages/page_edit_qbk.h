@@ -63,6 +63,7 @@ public:
     TTxtPageTextBox* TxtPageTextBox;      // 8 text boxes
     QWidget* Panel_Editor;
     QWidget* Panel_SelectTools;   // the floating tool bar
+    void PlaceToolBar();          // its place on entering the editing step
     TImage* Image_ToolsBar;       // its background, the grip that moves it
     std::array<TsuiImageButton*, 6> Btn_SelectTools;  // tags 0 to 5
     QWidget* Panel_ImporteBOOKPic;

@@ -50,19 +50,24 @@ TPagePictureStoreHouse::TPagePictureStoreHouse(TFrmMain& main, QWidget* parent)
     Btn_LibArrowLeft = AddButton("Btn_LibArrowLeft", "Arrow_Left", QStringLiteral("<"), QRect(356, 370, 20, 60));
     Btn_LibArrowRight = AddButton("Btn_LibArrowRight", "Arrow_Right", QStringLiteral(">"), QRect(990, 370, 20, 60));
 
+    // Two rows right of the preview, each button wide enough for its caption in every language:
+    // adding and removing, then the moves and the turns.
     int left = 610;
+    int top = 96;
     const auto tool = [&](const char* name, const char* keyword, const QString& caption,
-                          const QString& hint) {
-        TsuiImageButton* button = AddButton(name, keyword, caption, QRect(left, 150, 56, 26), hint);
-        left += 60;
+                          const QString& hint, int width) {
+        TsuiImageButton* button = AddButton(name, keyword, caption, QRect(left, top, width, 30), hint);
+        left += width + 8;
         return button;
     };
-    Btn_AddPicToLibrary = tool("Btn_AddPicToLibrary", "AddPicToLibrary", QStringLiteral("添加"), {});
-    Btn_DeleteFromLib = tool("Btn_DeleteFromLib", "deleteFromLib", {}, QStringLiteral("移除"));
-    Btn_MoveToFront = tool("Btn_MoveToFront", "MoveToFront", QStringLiteral("↑"), {});
-    Btn_MoveToBack = tool("Btn_MoveToBack", "MoveToBack", QStringLiteral("↓"), {});
-    Btn_RotateRight = tool("Btn_RotateRight", "RotateRight", {}, QStringLiteral("右转90度"));
-    Btn_RotateLeft = tool("Btn_RotateLeft", "RotateLeft", {}, QStringLiteral("左转90度"));
+    Btn_AddPicToLibrary = tool("Btn_AddPicToLibrary", "AddPicToLibrary", QStringLiteral("添加"), {}, 160);
+    Btn_DeleteFromLib = tool("Btn_DeleteFromLib", "deleteFromLib", {}, QStringLiteral("移除"), 100);
+    left = 610;
+    top = 136;
+    Btn_MoveToFront = tool("Btn_MoveToFront", "MoveToFront", QStringLiteral("↑"), {}, 126);
+    Btn_MoveToBack = tool("Btn_MoveToBack", "MoveToBack", QStringLiteral("↓"), {}, 110);
+    Btn_RotateRight = tool("Btn_RotateRight", "RotateRight", {}, QStringLiteral("右转90度"), 30);
+    Btn_RotateLeft = tool("Btn_RotateLeft", "RotateLeft", {}, QStringLiteral("左转90度"), 30);
     SetTag(Btn_RotateLeft, 0);
     SetTag(Btn_RotateRight, 1);
 
