@@ -341,7 +341,12 @@ void TWorkflow::ShowCoverSnapshot(bool flash) {
     const QString cover = main_.Folders.Tmp2Dir + QStringLiteral("QBKCover.jpg");
     project->SetCover(cover);
     TImage* preview = main_.PageBuildQBKFile->Image_CoverPreview;
-    if (flash) {
+    preview->SetPicture(QPixmap());  // nothing of an earlier book
+    if (project->Kind() == TQBK::kPictureBook) {
+        // A picture book opens at its first picture.
+        const QStringList pictures = main_.PageEditQBKFile->TxtPageFlash->PicturePaths();
+        if (!pictures.isEmpty()) preview->LoadPicture(pictures.front());
+    } else if (flash) {
         if (!project->FlashMovie().isEmpty() && SnapshotFlash(project->FlashMovie(), cover, false) == 1 &&
             QFileInfo::exists(cover))
             preview->LoadPicture(cover);
