@@ -12,7 +12,6 @@ namespace maker {
 
 TTxtPageTextBox::TTxtPageTextBox(TFrmMain& main, QWidget* parent)
     : TMakerPage(main, "TxtPage_TextBox", parent) {
-    // The rows leave 112 to 144 free: the floating tool bar first stands there.
     AddLabel("Main_Lab_Font", "Main_Lab_Font", QStringLiteral("字体"), 6, 4, 40);
     Cmb_FontName = Named(new QComboBox(this), "Cmb_FontName");
     Cmb_FontName->setGeometry(46, 3, 100, 24);
@@ -34,14 +33,14 @@ TTxtPageTextBox::TTxtPageTextBox(TFrmMain& main, QWidget* parent)
     Panel_Color3->setGeometry(120, 88, 26, 20);
     SetTag(Panel_Color3, 1);
     auto* heading = Named(new TImage(this), "Image_TxtSelectInput2", QStringLiteral("TxtSelectInput-2.jpg"));
-    heading->setGeometry(0, 174, 150, 28);
+    heading->setGeometry(0, 118, 150, 28);
     QBKImageList_SelectInput = Named(new TQBKImageList(this), "QBKImageList_SelectInput");
     QBKImageList_SelectInput->Configure(1, 6, 75, 60, 5, 5);
     QBKImageList_SelectInput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QBKImageList_SelectInput->move(25, 206);
+    QBKImageList_SelectInput->move(25, 150);
     QBKImageList_SelectInput->SetShapeBorderColor(TQBKImageList::kHostFrameColor);
     AddListArrows(QBKImageList_SelectInput, "Btn_SelectInputArrowLeft", "Btn_SelectInputArrowRight",
-                  50, 603);
+                  50, 547);
 
     ConnectTextBoxTools(
         this, Cmb_FontName, Cmb_SetFontSize, StyleButtons, Panel_Color1,
