@@ -24,6 +24,7 @@
 #include "dialogs.h"
 #include "frm_main.h"
 #include "frm_message_box.h"
+#include "book_reader.h"
 #include "maker_app_fixtures.h"
 #include "media/qbk_image_list.h"
 #include "pages/page_background_set.h"
@@ -70,43 +71,15 @@ std::string Encoded(const QString& text, const char* encoding) {
     return out;
 }
 
-// What a reader program sees of a book: the container library's queries, bound by name.
-class Book {
+// What a reader program sees of a book, with the queries these tests read.
+class Book : public maker_test::BookReader {
 public:
-    explicit Book(QString path)
-        : path_(std::move(path)),
-          module_(::dlopen((ProgramFolder() + "libOmbrevix.so").toUtf8().constData(), RTLD_NOW | RTLD_LOCAL)) {}
-    ~Book() {
-        if (module_ != nullptr) ::dlclose(module_);
-    }
-    Book(const Book&) = delete;
-    Book& operator=(const Book&) = delete;
-
-    template <typename Fn, typename... Args>
-    int Call(const char* name, Args... args) const {
-        void* entry = module_ != nullptr ? ::dlsym(module_, name) : nullptr;
-        if (entry == nullptr) return -100;
-        return reinterpret_cast<Fn>(entry)(Wide(path_).c_str(), args...);
-    }
-    int IntOut(const char* name) const {
-        int value = -1;
-        return Call<int (*)(const char16_t*, int*)>(name, &value) == 1 ? value : -1;
-    }
-    QString TextOut(const char* name) const {
-        char16_t buffer[128] = {};
-        if (Call<int (*)(const char16_t*, char16_t*)>(name, buffer) != 1) return QStringLiteral("<failed>");
-        return QString::fromUtf16(buffer);
-    }
+    explicit Book(QString path) : BookReader(ProgramFolder() + "libOmbrevix.so", std::move(path)) {}
     int Kind() const { return IntOut("GetMatType"); }
     QString Name() const { return TextOut("GetBookName"); }
     QString Author() const { return TextOut("GetAutorName"); }
     int Category() const { return IntOut("GetBookType"); }
-    int Content() const { return Call<int (*)(const char16_t*)>("GetFileStatic"); }
     int MusicType() const { return Call<int (*)(const char16_t*)>("GetMusicType"); }
-    // Writes one output of the book (cover, music, embedded file) to out; the library's result.
-    int Extract(const char* name, const QString& out) const {
-        return Call<int (*)(const char16_t*, const char16_t*)>(name, Wide(out).c_str());
-    }
     bool HasBackground(const QString& folder) const {
         return Call<int (*)(const char16_t*, const char16_t*, const char16_t*)>(
                    "GetBackgroundImage", Wide(folder + "left.jpg").c_str(), Wide(folder + "right.jpg").c_str()) == 1;
@@ -114,7 +87,7 @@ public:
     // The text of a text book as the reader gets it (UTF-16 after a byte-order mark).
     QString Text(const QString& out) const {
         if (Call<int (*)(const char16_t*, const char16_t*, int, int)>("NewGetData", Wide(out).c_str(), 0,
-                                                                        Content()) <= 0)
+                                                                        Count()) <= 0)
             return {};
         const std::string bytes = ReadFile(out);
         if (bytes.size() < 2) return {};
@@ -124,21 +97,10 @@ public:
     // The pictures of a picture book, in page order, as the files the reader unpacks.
     std::vector<std::string> Pictures(const QString& folder) const {
         std::vector<std::string> pictures;
-        for (int i = 0; i < Content(); ++i) {
-            const QString swapFolder = folder + QString::number(i) + u'/';
-            QDir().mkpath(swapFolder);
-            if (Call<int (*)(const char16_t*, const char16_t*, int, int)>("GetData", Wide(swapFolder).c_str(), i,
-                                                                            1) != 1)
-                break;
-            const QStringList files = QDir(swapFolder).entryList(QDir::Files);
-            pictures.push_back(files.size() == 1 ? ReadFile(swapFolder + files[0]) : std::string());
-        }
+        for (const QString& page : UnpackPages(folder))
+            pictures.push_back(page.isEmpty() ? std::string() : ReadFile(page));
         return pictures;
     }
-
-private:
-    QString path_;
-    void* module_;
 };
 
 // The header bytes by which the desktop's MIME database knows a book (the magic of the type's
@@ -458,7 +420,7 @@ TEST_F(EndToEnd, PictureBookFromTwoFoldersWithOneItemMoved) {
     EXPECT_EQ(book.Name(), "四季");
     EXPECT_EQ(book.Author(), "林晓");
     EXPECT_EQ(book.Category(), category & 0xFF);
-    EXPECT_EQ(book.Content(), 4);
+    EXPECT_EQ(book.Count(), 4);
     EXPECT_EQ(book.MusicType(), 0);
     std::vector<std::string> expected;
     for (const QString& picture : order) expected.push_back(ReadFile(picture));

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 
+#include "book_reader.h"
 #include "editing_window.h"
 #include "media/qbk_image_list.h"
 #include "pages/page_build_qbk.h"
@@ -39,54 +40,15 @@ using maker_test::ProgramBinDir;
 std::u16string Wide(const QString& text) { return text.toStdU16String(); }
 
 // What a reader program sees of a book, through the container library's exports.
-class Book {
+class Book : public maker_test::BookReader {
 public:
-    explicit Book(QString path)
-        : path_(std::move(path)),
-          module_(::dlopen((ProgramBinDir() + "libOmbrevix.so").toUtf8().constData(), RTLD_NOW | RTLD_LOCAL)) {}
-    ~Book() {
-        if (module_ != nullptr) ::dlclose(module_);
-    }
-    Book(const Book&) = delete;
-    Book& operator=(const Book&) = delete;
-    bool Loaded() const { return module_ != nullptr; }
-
-    template <typename Fn, typename... Args>
-    int Call(const char* name, Args... args) const {
-        void* entry = ::dlsym(module_, name);
-        if (entry == nullptr) return -100;
-        return reinterpret_cast<Fn>(entry)(Wide(path_).c_str(), args...);
-    }
-    int IntOut(const char* name) const {
-        int value = -1;
-        return Call<int (*)(const char16_t*, int*)>(name, &value) == 1 ? value : -1;
-    }
-    QString TextOut(const char* name) const {
-        char16_t buffer[128] = {};
-        if (Call<int (*)(const char16_t*, char16_t*)>(name, buffer) != 1) return QStringLiteral("<failed>");
-        return QString::fromUtf16(buffer);
-    }
-    int Count() const { return Call<int (*)(const char16_t*)>("GetFileStatic"); }
-    int Extract(const char* name, const QString& out) const {
-        return Call<int (*)(const char16_t*, const char16_t*)>(name, Wide(out).c_str());
-    }
+    explicit Book(QString path) : BookReader(ProgramBinDir() + "libOmbrevix.so", std::move(path)) {}
     // The page pictures in book order, as the reader unpacks them.
     std::vector<QImage> Pages(const QString& folder) const {
         std::vector<QImage> pages;
-        for (int i = 0; i < Count(); ++i) {
-            const QString swap = folder + QString::number(i) + u'/';
-            QDir().mkpath(swap);
-            if (Call<int (*)(const char16_t*, const char16_t*, int, int)>("GetData", Wide(swap).c_str(), i, 1) != 1)
-                break;
-            const QStringList files = QDir(swap).entryList(QDir::Files);
-            pages.push_back(files.size() == 1 ? QImage(swap + files[0]) : QImage());
-        }
+        for (const QString& page : UnpackPages(folder)) pages.push_back(page.isEmpty() ? QImage() : QImage(page));
         return pages;
     }
-
-private:
-    QString path_;
-    void* module_;
 };
 
 class MagazineEndToEnd : public maker_test::EditingWindow {};
