@@ -3,10 +3,22 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <algorithm>
 
 #include "platform/qt/flash_player.h"
 
 namespace maker {
+
+QSize SnapshotSize(int stageWidth, int stageHeight) {
+    const QSize fallback(440, 630);
+    if (stageWidth <= 0 || stageHeight <= 0) return fallback;
+    const QSize bound(std::min(kSnapshotMaxWidth, kSnapshotMaxSide),
+                      std::min(kSnapshotMaxHeight, kSnapshotMaxSide));
+    QSize size(stageWidth, stageHeight);
+    if (size.width() > bound.width() || size.height() > bound.height())
+        size = size.scaled(bound, Qt::KeepAspectRatio);
+    return size.expandedTo(QSize(1, 1));
+}
 
 int SnapshotFlash(const QString& movie, const QString& target, bool asBitmap) {
     if (!QFileInfo(movie).isFile()) return 2;
@@ -15,10 +27,9 @@ int SnapshotFlash(const QString& movie, const QString& target, bool asBitmap) {
     player.setAttribute(Qt::WA_DontShowOnScreen);
     player.SetMovie(movie);
     player.GotoFrame(0);  // frame 1 of the movie
-    QSize size(440, 630);
-    if (const auto& header = player.Header();
-        header && header->stageWidth > 0 && header->stageHeight > 0)
-        size = QSize(header->stageWidth, header->stageHeight);
+    const auto& header = player.Header();
+    const QSize size = header ? SnapshotSize(header->stageWidth, header->stageHeight)
+                              : SnapshotSize(0, 0);
     player.resize(size);
     const QImage frame = player.Snapshot(size);
     if (frame.isNull()) return 0;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -44,7 +45,9 @@ void WriteMovie(const QString& path, int width, int height, int frames) {
             ++bitCount;
         }
     };
-    constexpr int kBits = 16;
+    // Wide enough for any stage a test declares, absurd ones included.
+    int kBits = 2;
+    while ((std::int64_t(std::max(width, height)) * 20) >> (kBits - 1)) ++kBits;
     put(kBits, 5);
     put(0, kBits);
     put(static_cast<std::uint32_t>(width * 20), kBits);

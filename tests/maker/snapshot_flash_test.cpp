@@ -37,4 +37,27 @@ TEST(SnapshotFlash, MissingMovieAndUnwritableTarget) {
     EXPECT_EQ(maker::SnapshotFlash(movie, FolderOf(dir) + "file/a.jpg", false), 0);
 }
 
+// Whatever stage a header declares, the picture fits the book's spread (aspect kept) and is
+// made without a picture of the declared size.
+TEST(SnapshotFlash, AbsurdStagesAreDrawnAtMostAtTheSpreadSize) {
+    const struct {
+        int width, height;
+        QSize expected;
+    } cases[] = {
+        {320, 240, {320, 240}},    {880, 630, {880, 630}},   {1760, 630, {880, 315}},
+        {60000, 60000, {630, 630}}, {60000, 10, {880, 1}},    {0, 0, {440, 630}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        EXPECT_EQ(maker::SnapshotSize(c.width, c.height), c.expected);
+    }
+    testing_support::ScopedEnv engine("QBK_FLASH_ENGINE", "off");
+    testing_support::ScratchDir dir;
+    const QString movie = FolderOf(dir) + "huge.swf";
+    maker_test::WriteMovie(movie, 60000, 60000, 65535);
+    const QString jpeg = FolderOf(dir) + "cover.jpg";
+    EXPECT_EQ(maker::SnapshotFlash(movie, jpeg, false), 1);
+    EXPECT_EQ(QImage(jpeg).size(), QSize(630, 630));
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
-// The web-engine module of the Flash player: Ruffle in a QWebEngineView, fed only from the
-// program folder and the movie's own folder through a URL scheme of our own.
+// The web-engine module of the Flash player: Ruffle in a QWebEngineView, fed only with Ruffle
+// from the program folder and the movie file itself, through a URL scheme of our own. Movies are
+// untrusted: the page runs no script of theirs, reaches no network and is stopped when a movie
+// overruns its memory or stops answering.
 #include <dlfcn.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QBuffer>
@@ -13,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QTimer>
 #include <QUuid>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -60,20 +64,22 @@ QByteArray MimeOf(const QString& path) {
     return "application/octet-stream";
 }
 
-// Serves the player page, Ruffle's files (program folder/ruffle) and the files of the movies'
-// own folders. Anything outside those folders is refused, links and ".." included.
+// Serves the player page and its scripts, Ruffle's files (program folder/ruffle) and each movie
+// file given to a view, alone: nothing else of a movie's folder, no subfolder, no "..", no link.
+// A request a movie makes for anything else is refused with a line on stderr.
 class SchemeHandler : public QWebEngineUrlSchemeHandler {
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
 
-    // The address of a movie, its folder opened to the view under a token of its own.
+    // The address of a movie: the file under a token of its own.
     QUrl MovieUrl(const QString& moviePath) {
         const QFileInfo movie(moviePath);
-        const QString folder = movie.absoluteDir().canonicalPath();
-        QString token = folders_.key(folder);
+        const QString file = movie.canonicalFilePath();
+        if (file.isEmpty()) return {};
+        QString token = movies_.key(file);
         if (token.isEmpty()) {
             token = QUuid::createUuid().toString(QUuid::Id128);
-            folders_.insert(token, folder);
+            movies_.insert(token, file);
         }
         return SchemeUrl(QStringLiteral("/movie/%1/%2").arg(token, movie.fileName()));
     }
@@ -85,27 +91,24 @@ public:
             return;
         }
         const QString path = url.path();
-        if (path == QLatin1String("/player.html")) {
-            auto* buffer = new QBuffer(job);
-            buffer->setData(QByteArray(kPlayerPage));
-            buffer->open(QIODevice::ReadOnly);
-            job->reply("text/html", buffer);
-            return;
-        }
-        QString root;
-        QString relative;
+        if (path == QLatin1String("/player.html")) return Reply(job, "text/html", kPlayerPage);
+        if (path == QLatin1String("/guard.js")) return Reply(job, "text/javascript", kGuardScript);
+        if (path == QLatin1String("/player.js")) return Reply(job, "text/javascript", kPlayerScript);
+        QString file;
         if (path.startsWith(QLatin1String("/ruffle/"))) {
-            root = ProgramFolder() + QStringLiteral("/ruffle");
-            relative = path.mid(8);
+            file = Resolve(ProgramFolder() + QStringLiteral("/ruffle"), path.mid(8));
         } else if (path.startsWith(QLatin1String("/movie/"))) {
             const QString rest = path.mid(7);
             const qsizetype slash = rest.indexOf(QLatin1Char('/'));
-            if (slash > 0) {
-                root = folders_.value(rest.left(slash));
-                relative = rest.mid(slash + 1);
+            const QString movie = slash > 0 ? movies_.value(rest.left(slash)) : QString();
+            if (!movie.isEmpty() && rest.mid(slash + 1) == QFileInfo(movie).fileName() &&
+                QFileInfo(movie).isFile()) {
+                file = movie;
+            } else {
+                std::fprintf(stderr, "Flash player: refused %s: only the movie itself is served\n",
+                             qPrintable(url.toString(QUrl::RemoveQuery)));
             }
         }
-        const QString file = Resolve(root, relative);
         if (file.isEmpty()) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
@@ -119,6 +122,13 @@ public:
     }
 
 private:
+    static void Reply(QWebEngineUrlRequestJob* job, const QByteArray& type, const char* text) {
+        auto* buffer = new QBuffer(job);
+        buffer->setData(QByteArray(text));
+        buffer->open(QIODevice::ReadOnly);
+        job->reply(type, buffer);
+    }
+
     // The canonical file for relative under root, or empty when it leaves root or is no file.
     static QString Resolve(const QString& root, const QString& relative) {
         if (root.isEmpty() || relative.isEmpty()) return {};
@@ -130,7 +140,7 @@ private:
         return QFileInfo(canonical).isFile() ? canonical : QString();
     }
 
-    QHash<QString, QString> folders_;  // token -> canonical folder
+    QHash<QString, QString> movies_;  // token -> canonical movie file
 };
 
 // Blocks every request that is not for our own scheme (or data the page made itself).
@@ -153,7 +163,9 @@ struct Engine {
 };
 
 bool HasFlag(const QByteArray& flags, const char* flag) {
-    return flags.split(' ').contains(QByteArray(flag));
+    for (const QByteArray& given : flags.split(' '))
+        if (given == flag || given.startsWith(QByteArray(flag) + '=')) return true;
+    return false;
 }
 
 // The one profile of the process, made on first use.
@@ -170,12 +182,15 @@ Engine& TheEngine() {
         const bool noDisplay = platform == QLatin1String("offscreen") ||
                                platform == QLatin1String("minimal");
         if (noDisplay && !HasFlag(flags, "--disable-gpu")) flags += " --disable-gpu";
+        // WebRTC may use no UDP of its own, whatever a page asks for.
+        if (!HasFlag(flags, "--force-webrtc-ip-handling-policy"))
+            flags += " --force-webrtc-ip-handling-policy=disable_non_proxied_udp";
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
 
+        // The page's own Content-Security-Policy governs what it loads from the scheme.
         QWebEngineUrlScheme scheme(kScheme);
         scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-        scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled |
-                        QWebEngineUrlScheme::ContentSecurityPolicyIgnored);
+        scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
         QWebEngineUrlScheme::registerScheme(scheme);
 
         Engine made;
@@ -188,28 +203,83 @@ Engine& TheEngine() {
         QWebEngineSettings* settings = made.profile->settings();
         settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
         settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
         settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
         settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
         settings->setAttribute(QWebEngineSettings::WebGLEnabled, !noDisplay);
+        settings->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+        settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+        settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+        settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+        settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
         made.renderer = noDisplay ? QStringLiteral("canvas") : QString();
         return made;
     }();
     return engine;
 }
 
+// How much memory (resident, MB) the renderer of a playing movie may take before the movie is
+// stopped: QBK_FLASH_MEMORY_LIMIT_MB, else 1024.
+qint64 MemoryLimitMb() {
+    bool ok = false;
+    const qint64 chosen = qEnvironmentVariableIntValue("QBK_FLASH_MEMORY_LIMIT_MB", &ok);
+    return ok && chosen > 0 ? chosen : 1024;
+}
+
+// Resident memory of a process in MB; -1 when unknown.
+qint64 ResidentMb(qint64 pid) {
+    if (pid <= 0) return -1;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
+    return -1;
+}
+
+// A page that has not answered for this long while a movie plays is stopped; Ruffle stops a
+// single script after 5 s by itself.
+constexpr int kStalledMs = 15000;
+// A page busy for this long when the player asks for another movie or a stop is stopped at once.
+constexpr int kBusyOnCommandMs = 2000;
+
 class Page : public QWebEnginePage {
 public:
     Page(QWebEngineProfile* profile, EngineEvents* events, QObject* parent)
         : QWebEnginePage(profile, parent), events_(events) {
         connect(this, &QWebEnginePage::renderProcessTerminated, this,
-                [this](RenderProcessTerminationStatus status, int code) {
-                    if (status != NormalTerminationStatus)
-                        events_->EngineFailed(
-                            QStringLiteral("the web engine's renderer ended (%1)").arg(code));
-                });
+                [this](RenderProcessTerminationStatus status, int code) { RendererEnded(status, code); });
+        watch_.setInterval(1000);
+        connect(&watch_, &QTimer::timeout, this, [this] { Watch(); });
+    }
+
+    // Loads the player page (again, after a stop).
+    void Start() {
+        ready_ = false;
+        setUrl(SchemeUrl(QStringLiteral("/player.html")));
+    }
+
+    // Runs script once the page is ready (only the latest load waits).
+    void Run(const QString& script, bool isLoad) {
+        if (isLoad || movieLoaded_) {
+            // A page stuck in a movie's script is replaced rather than waited for.
+            if (ready_ && pingOutstanding_ && pingSent_.elapsed() > kBusyOnCommandMs)
+                Halt(QStringLiteral("the movie kept the player busy"));
+        }
+        if (ready_) {
+            runJavaScript(script);
+        } else if (isLoad) {
+            pending_ = script;
+        }
+    }
+
+    // A movie is loaded (or none): the watch runs while there is one.
+    void MovieLoaded(bool loaded) {
+        movieLoaded_ = loaded;
+        if (loaded) watch_.start();
+        else watch_.stop();
     }
 
 protected:
@@ -235,6 +305,8 @@ protected:
             events_->FrameShown();
         } else if (kind == QLatin1String("page")) {
             ready_ = true;
+            everReady_ = true;
+            pingOutstanding_ = false;
             if (!pending_.isEmpty()) runJavaScript(pending_);
             pending_.clear();
         } else if (kind == QLatin1String("failed") || kind == QLatin1String("error")) {
@@ -242,20 +314,82 @@ protected:
         }
     }
 
-public:
-    // Runs script once the page is ready (only the latest load waits).
-    void Run(const QString& script, bool isLoad) {
-        if (ready_) {
-            runJavaScript(script);
-        } else if (isLoad) {
-            pending_ = script;
+private:
+    // Once a second while a movie is loaded: the renderer's memory, and whether the page answers.
+    void Watch() {
+        if (!ready_ || halting_) return;
+        const qint64 limit = MemoryLimitMb();
+        const qint64 resident = ResidentMb(renderProcessPid());
+        if (resident > limit) {
+            Halt(QStringLiteral("the movie took %1 MB of memory, more than the %2 MB a movie may use")
+                     .arg(resident)
+                     .arg(limit));
+            return;
         }
+        if (pingOutstanding_) {
+            if (pingSent_.elapsed() > kStalledMs)
+                Halt(QStringLiteral("the movie kept the player busy for %1 seconds").arg(kStalledMs / 1000));
+            return;
+        }
+        pingOutstanding_ = true;
+        pingSent_.start();
+        const int round = ++pingRound_;
+        QPointer<Page> alive(this);
+        runJavaScript(QStringLiteral("0"), [alive, round](const QVariant&) {
+            if (alive && alive->pingRound_ == round) alive->pingOutstanding_ = false;
+        });
     }
 
-private:
+    // Stops the movie by ending its renderer; the page comes back empty for the next movie.
+    void Halt(const QString& why) {
+        if (halting_) return;
+        const qint64 pid = renderProcessPid();
+        std::fprintf(stderr, "Flash player: %s; the movie was stopped\n", qPrintable(why));
+        halting_ = true;
+        ready_ = false;
+        pending_.clear();
+        pingOutstanding_ = false;
+        ++pingRound_;
+        MovieLoaded(false);
+        events_->MovieStopped(why);
+        if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+
+    void RendererEnded(RenderProcessTerminationStatus status, int code) {
+        const bool halted = halting_;
+        halting_ = false;
+        ready_ = false;
+        pingOutstanding_ = false;
+        MovieLoaded(false);
+        if (status == NormalTerminationStatus && !halted) return;
+        // A renderer that ended after the page had worked (a stop, another page's stop in a
+        // shared renderer, a crash) is replaced; one that never got the page going, or keeps
+        // ending, gives up for good.
+        if (!halted) {
+            if (!everReady_ || (sinceCrash_.isValid() && sinceCrash_.elapsed() < 10000)) {
+                events_->EngineFailed(QStringLiteral("the web engine's renderer ended (%1)").arg(code));
+                return;
+            }
+            sinceCrash_.start();
+            events_->MovieStopped(QStringLiteral("the web engine's renderer ended (%1)").arg(code));
+        }
+        QPointer<Page> alive(this);
+        QTimer::singleShot(0, this, [alive] {
+            if (alive) alive->Start();
+        });
+    }
+
     EngineEvents* events_;
     bool ready_ = false;
+    bool everReady_ = false;
+    bool halting_ = false;
+    bool movieLoaded_ = false;
     QString pending_;
+    QTimer watch_;
+    bool pingOutstanding_ = false;
+    int pingRound_ = 0;
+    QElapsedTimer pingSent_;
+    QElapsedTimer sinceCrash_;
 };
 
 class WebView : public EngineView {
@@ -272,7 +406,7 @@ public:
         QObject::connect(page_, &QWebEnginePage::loadFinished, view_, [this](bool ok) {
             if (!ok) events_->EngineFailed(QStringLiteral("the player page did not load"));
         });
-        page_->setUrl(SchemeUrl(QStringLiteral("/player.html")));
+        page_->Start();
     }
     ~WebView() override { delete view_.data(); }
 
@@ -285,6 +419,7 @@ public:
                        .arg(stopAfterMs)
                        .arg(Quoted(renderer_)),
                    true);
+        page_->MovieLoaded(!url.isEmpty());
     }
 
     void SetPlaying(bool play) override {

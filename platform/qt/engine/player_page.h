@@ -3,16 +3,31 @@
 
 namespace platform::flash {
 
-// Requests to anything but our own scheme are refused by the view, so fetch() (which the web
-// engine refuses on custom schemes) is served through XMLHttpRequest. Messages to the widget go
-// through the console as "\x01qbkflash [kind, a, b]".
+// The player page is served by the view's own scheme with a strict Content-Security-Policy: scripts
+// only from that scheme (no inline script, no eval or new Function, so ExternalInterface.call
+// and javascript: addresses of a movie evaluate nothing), WebAssembly compiled for Ruffle, no
+// frames, and connections to the scheme only. Requests to anything but our own scheme are
+// refused by the view as well, so fetch() (which the web engine refuses on custom schemes) is
+// served through XMLHttpRequest. Messages to the widget go through the console as
+// "\x01qbkflash [kind, a, b]".
 inline constexpr char kPlayerPage[] = R"HTML(<!doctype html>
 <html><head><meta charset="utf-8">
+<meta http-equiv="Content-Security-Policy" content="default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; connect-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; media-src 'self' data: blob:; font-src 'self' data:; frame-src 'none'; child-src 'none'; worker-src 'none'; object-src 'none'; manifest-src 'none'; base-uri 'none'; form-action 'none'">
 <style>
 html, body { margin: 0; padding: 0; width: 100%; height: 100%; overflow: hidden; background: transparent; }
 #stage, ruffle-player { display: block; width: 100%; height: 100%; }
 </style>
-<script>
+<script src="guard.js"></script>
+<script src="ruffle/ruffle.js"></script>
+</head>
+<body><div id="stage"></div>
+<script src="player.js"></script>
+</body></html>
+)HTML";
+
+// Runs before Ruffle: the page's only way out is our scheme. Nothing of WebRTC, WebSockets or
+// beacons is left for anything that might run later.
+inline constexpr char kGuardScript[] = R"JS('use strict';
 (function () {
   function viaXhr(url, init) {
     return new Promise(function (resolve, reject) {
@@ -38,12 +53,21 @@ html, body { margin: 0; padding: 0; width: 100%; height: 100%; overflow: hidden;
     return Promise.reject(new TypeError('refused: ' + url.href));
   };
   window.open = function () { return null; };
+  ['RTCPeerConnection', 'webkitRTCPeerConnection', 'RTCDataChannel', 'RTCSessionDescription',
+   'RTCIceCandidate', 'RTCRtpSender', 'RTCRtpReceiver', 'RTCRtpTransceiver', 'WebSocket',
+   'WebTransport', 'EventSource'].forEach(function (name) {
+    try {
+      Object.defineProperty(window, name, { value: undefined, writable: false, configurable: false });
+    } catch (e) {}
+  });
+  try {
+    Object.defineProperty(Navigator.prototype, 'sendBeacon', { value: function () { return false; }, writable: false, configurable: false });
+  } catch (e) {}
 })();
-</script>
-<script src="ruffle/ruffle.js"></script>
-</head>
-<body><div id="stage"></div>
-<script>
+)JS";
+
+// Drives Ruffle for the widget.
+inline constexpr char kPlayerScript[] = R"JS(var MAX_SCRIPT_SECONDS = 5;
 var player = null;
 var generation = 0;
 function report(kind, a, b) {
@@ -117,10 +141,16 @@ function load(url, play, stopAfterMs, renderer) {
     unmuteOverlay: 'hidden',
     splashScreen: false,
     contextMenu: 'off',
+    // Ruffle hands fscommand to the page only with script access and full networking; the
+    // page's policy lets ExternalInterface and javascript: addresses evaluate nothing, the view
+    // refuses every address but the movie's own, and no socket has a proxy to go through.
     allowScriptAccess: true,
     openUrlMode: 'deny',
-    // "internal" would also silence fscommand; the view itself refuses the network.
     allowNetworking: 'all',
+    socketProxy: [],
+    credentialAllowList: [],
+    // A script running longer than this is stopped (the movie's scripts end).
+    maxExecutionDuration: MAX_SCRIPT_SECONDS,
     letterbox: 'on',
     warnOnUnsupportedContent: false,
     showSwfDownload: false,
@@ -157,8 +187,6 @@ window.addEventListener('error', function (e) { report('error', e.message); });
   } catch (e) {}
 })();
 report('page');
-</script>
-</body></html>
-)HTML";
+)JS";
 
 }  // namespace platform::flash

@@ -21,6 +21,9 @@ public:
     virtual void FrameShown() = 0;
     // The engine gave up (page or renderer failure); the player falls back to its poster.
     virtual void EngineFailed(const QString& why) = 0;
+    // The movie was stopped because it overstepped a limit (memory, a page that stopped
+    // answering) or its renderer ended; the view is ready for the next movie.
+    virtual void MovieStopped(const QString& why) = 0;
 };
 
 // One web view that plays one movie at a time.

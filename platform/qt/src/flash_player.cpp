@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <dlfcn.h>
@@ -68,6 +69,50 @@ void SayOnce(const QString& why) {
 }
 
 bool engineBroken = false;  // a renderer failure sends every player back to its poster
+bool keepSpare = false;     // Preload was asked for: a page taken from the spare slot is replaced
+
+// Stands over the player while its movie starts: a turning arc on the player's dark ground, so
+// the area is never blank and never looks finished.
+class LoadingHint : public QWidget {
+public:
+    explicit LoadingHint(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("FlashLoading"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        timer_.setInterval(80);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+            angle_ = (angle_ + 30) % 360;
+            update();
+        });
+        hide();
+    }
+    void Start() {
+        setGeometry(parentWidget()->rect());
+        raise();
+        show();
+        timer_.start();
+    }
+    void Finish() {
+        timer_.stop();
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(rect(), QColor(0x20, 0x24, 0x2B));
+        const int side = std::clamp(std::min(width(), height()) / 8, 8, 48);
+        const QRectF ring(width() / 2.0 - side / 2.0, height() / 2.0 - side / 2.0, side, side);
+        painter.setPen(QPen(QColor(0x5A, 0x63, 0x70), std::max(2, side / 8)));
+        painter.drawEllipse(ring);
+        painter.setPen(QPen(QColor(0xE6, 0xE9, 0xEE), std::max(2, side / 8), Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(ring, -angle_ * 16, 90 * 16);
+    }
+
+private:
+    QTimer timer_;
+    int angle_ = 0;
+};
 
 }  // namespace
 
@@ -82,6 +127,7 @@ public:
     void FrameShown() override {
         if (!player_) return;
         player_->frameShown_ = true;
+        player_->ShowLoading(false);
         player_->update();
         emit player_->FrameShown();
     }
@@ -92,6 +138,9 @@ public:
             engineBroken = true;
             SayOnce(why);
         }
+    }
+    void MovieStopped(const QString& why) override {
+        if (player_) player_->MovieStopped(why);
     }
 
 private:
@@ -136,6 +185,7 @@ FlashPlayer::~FlashPlayer() { ParkEngine(); }
 
 void FlashPlayer::Preload() {
     if (!qApp || engineBroken) return;
+    keepSpare = true;
     if (TheSpare().engine) return;
     QString why;
     const QbkFlashCreateView create = EngineFactory(&why);
@@ -170,9 +220,22 @@ void FlashPlayer::PrepareApplication() {
 
 bool FlashPlayer::EngineActive() const { return engine_ != nullptr; }
 
+// Movies may declare any stage and frame count: they play at the player's size, and a header
+// beyond reason is named once on stderr.
+constexpr int kSaneStageSide = 8192;
+
 void FlashPlayer::SetMovie(const QString& path) {
     movie_ = path;
     header_ = path.isEmpty() ? std::nullopt : ReadSwfHeader(path);
+    if (header_ && (header_->stageWidth <= 0 || header_->stageHeight <= 0 ||
+                    header_->stageWidth > kSaneStageSide || header_->stageHeight > kSaneStageSide ||
+                    header_->frameRate <= 0)) {
+        std::fprintf(stderr,
+                     "Flash player: %s declares a %d × %d stage at %.2f frames a second; it is "
+                     "shown at the player's size\n",
+                     qPrintable(QFileInfo(path).fileName()), header_->stageWidth,
+                     header_->stageHeight, header_->frameRate);
+    }
     currentFrame_ = 0;
     stopAfterMs_ = -1;
     LoadIntoEngine();
@@ -183,8 +246,9 @@ void FlashPlayer::GotoFrame(int frame) {
     const int last = std::max(TotalFrames() - 1, 0);
     currentFrame_ = std::clamp(frame, 0, last);
     playing_ = false;
-    const double rate = header_ && header_->frameRate > 0 ? header_->frameRate : 12.0;
-    stopAfterMs_ = static_cast<int>(currentFrame_ * 1000.0 / rate);
+    const double rate = header_ && header_->frameRate >= 1 ? header_->frameRate : 12.0;
+    // A frame jump runs the movie for at most ten minutes, whatever its header declares.
+    stopAfterMs_ = static_cast<int>(std::min(currentFrame_ * 1000.0 / rate, 600000.0));
     LoadIntoEngine();
     update();
 }
@@ -213,6 +277,9 @@ bool FlashPlayer::StartEngine() {
         view->hide();
         view->setAttribute(Qt::WA_DontShowOnScreen, false);
         view->setParent(this);
+        // The next player (the next step, a snapshot) finds a warm page too: another one starts
+        // once this player's movie has had time to show.
+        if (keepSpare) QTimer::singleShot(3000, qApp, [] { Preload(); });
     } else {
         QString why;
         const QbkFlashCreateView create = EngineFactory(&why);
@@ -236,11 +303,19 @@ bool FlashPlayer::StartEngine() {
 void FlashPlayer::LoadIntoEngine() {
     frameShown_ = false;
     if (!engine_) return;
+    ShowLoading(header_.has_value());
+    if (!stopped_.isEmpty()) {
+        // A movie stopped for overstepping a limit gives its place back to the next one.
+        stopped_.clear();
+        engine_->Widget()->show();
+        update();
+    }
     const bool readable = header_.has_value();
     engine_->Load(readable ? movie_ : QString(), playing_, playing_ ? -1 : std::max(stopAfterMs_, 0));
 }
 
 void FlashPlayer::EngineFailed(const QString& why) {
+    ShowLoading(false);
     engineBroken = true;
     SayOnce(why);
     if (engine_) {
@@ -296,10 +371,16 @@ void FlashPlayer::showEvent(QShowEvent* event) {
 void FlashPlayer::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (engine_) engine_->Widget()->setGeometry(rect());
+    if (loading_) loading_->setGeometry(rect());
 }
 
-QImage FlashPlayer::Snapshot(QSize size) const {
+QImage FlashPlayer::Snapshot(QSize requested) const {
     auto* self = const_cast<FlashPlayer*>(this);
+    // Never a picture beyond kMaxSnapshotSide a side, whatever is asked for.
+    QSize size = requested;
+    if (size.width() > kMaxSnapshotSide || size.height() > kMaxSnapshotSide)
+        size = size.scaled(QSize(kMaxSnapshotSide, kMaxSnapshotSide), Qt::KeepAspectRatio)
+                   .expandedTo(QSize(1, 1));
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     if (!movie_.isEmpty() && header_ && size.isValid() && self->StartEngine()) {
         QWidget* view = engine_->Widget();
@@ -356,6 +437,7 @@ void FlashPlayer::DrawPoster(QPainter& painter, const QRect& rect) const {
         } else {
             lines << QStringLiteral("not a readable movie");
         }
+        if (!stopped_.isEmpty()) lines << QStringLiteral("stopped: %1").arg(stopped_);
         painter.setPen(QColor(0xE6, 0xE9, 0xEE));
         painter.drawText(rect.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
                          lines.join(QLatin1Char('\n')));
@@ -368,9 +450,25 @@ void FlashPlayer::RaiseScriptCommand(const QString& command, const QString& argu
 }
 
 void FlashPlayer::paintEvent(QPaintEvent*) {
-    if (engine_) return;  // the web view covers the player
+    if (engine_ && stopped_.isEmpty()) return;  // the web view covers the player
     QPainter painter(this);
     DrawPoster(painter, rect());
+}
+
+void FlashPlayer::ShowLoading(bool loading) {
+    if (loading && !loading_) loading_ = new LoadingHint(this);
+    if (!loading_) return;
+    if (loading) static_cast<LoadingHint*>(loading_.data())->Start();
+    else static_cast<LoadingHint*>(loading_.data())->Finish();
+}
+
+void FlashPlayer::MovieStopped(const QString& why) {
+    ShowLoading(false);
+    stopped_ = why;
+    frameShown_ = false;
+    if (engine_) engine_->Widget()->hide();
+    update();
+    emit Stopped(why);
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -19,9 +20,11 @@ class EngineView;
 // the program folder's "ruffle" folder) that the widget starts the first time it is shown or
 // painted into a bitmap; a player never shown nor painted starts nothing. The web engine lives
 // in its own module (libQBKFlashEngine.so beside the programs), loaded on first use, with one
-// web profile per process. The view is fed only from the program folder and the movie's own
-// folder; the movie cannot reach the network nor open web pages. The movie's script commands
-// (fscommand) reach FSCommand in order, on the user-interface thread.
+// web profile per process. The view is fed only with Ruffle from the program folder and the
+// movie file itself; the movie runs no script in the page, reaches no network and opens no
+// web page. A movie that takes too much memory or keeps its page busy is stopped (Stopped);
+// the program's windows never wait for it. The movie's script commands (fscommand) reach
+// FSCommand in order, on the user-interface thread.
 //
 // When the web engine cannot start (module or package missing, renderer failure) the player
 // paints a poster naming the file, its stage size, frame count and frame instead, and says why
@@ -40,7 +43,10 @@ public:
     static void PrepareApplication();
     // Starts the web engine and a player page in the background, so the first movie shown
     // later needs only to be loaded (call once the application object exists). The process
-    // keeps one page: a player that goes away leaves its page, Ruffle loaded, to the next one.
+    // keeps one spare page: a player that goes away leaves its page, Ruffle loaded, to the next
+    // one, and once a player takes the spare another starts a few seconds later, so every
+    // later player (the next step, a snapshot) starts warm. While a movie starts, a hint
+    // ("FlashLoading") stands over the player.
     static void Preload();
 
     QString Movie() const { return movie_; }
@@ -65,9 +71,11 @@ public:
     // True while movies play in the web view; false while the poster stands in.
     bool EngineActive() const;
 
-    // The picture of the movie's current frame at the given size (the control is sized to it):
-    // starts the web view when needed and waits, a bounded time, for the movie to be drawn.
-    // The poster when the engine is unavailable or the movie does not draw.
+    // The picture of the movie's current frame at the given size (the control is sized to it),
+    // scaled down to at most kMaxSnapshotSide a side: starts the web view when needed and waits,
+    // a bounded time, for the movie to be drawn. The poster when the engine is unavailable or
+    // the movie does not draw.
+    static constexpr int kMaxSnapshotSide = 4096;
     QImage Snapshot(QSize size) const;
     // Paints the poster into rect.
     void DrawPoster(QPainter& painter, const QRect& rect) const;
@@ -79,6 +87,9 @@ signals:
     void FSCommand(const QString& command, const QString& arguments);
     // The movie's first frame (after SetMovie or GotoFrame) is on screen.
     void FrameShown();
+    // The movie was stopped (it took too much memory, stopped answering, or its renderer
+    // ended); the poster says why until the next movie is set.
+    void Stopped(const QString& why);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -93,6 +104,9 @@ private:
     // Sends the movie and the play state to the web view.
     void LoadIntoEngine();
     void EngineFailed(const QString& why);
+    void MovieStopped(const QString& why);
+    // Shows or takes away the hint that stands over the player while its movie starts.
+    void ShowLoading(bool loading);
     void WatchMouse(QObject* object);
     // Leaves the web view to the process's spare slot (when free) as the player goes away.
     void ParkEngine();
@@ -106,6 +120,8 @@ private:
     bool playing_ = true;
     int stopAfterMs_ = -1;     // frame jumps: stop after this long
     bool frameShown_ = false;  // the web view drew the current movie
+    QString stopped_;          // why the current movie was stopped; empty while it plays
+    QPointer<QWidget> loading_;  // the hint over the player while a movie starts
     std::unique_ptr<Events> events_;
     std::unique_ptr<flash::EngineView> engine_;
 };
