@@ -242,8 +242,9 @@ qint64 ResidentMb(qint64 pid) {
 // A page that has not answered for this long while a movie plays is stopped; Ruffle stops a
 // single script after 5 s by itself.
 constexpr int kStalledMs = 15000;
-// A page busy for this long when the player asks for another movie or a stop is stopped at once.
-constexpr int kBusyOnCommandMs = 2000;
+// A playing page busy for this long when the player asks for another movie or a stop is
+// stopped at once.
+constexpr int kBusyOnCommandMs = 3000;
 
 class Page : public QWebEnginePage {
 public:
@@ -263,11 +264,11 @@ public:
 
     // Runs script once the page is ready (only the latest load waits).
     void Run(const QString& script, bool isLoad) {
-        if (isLoad || movieLoaded_) {
-            // A page stuck in a movie's script is replaced rather than waited for.
-            if (ready_ && pingOutstanding_ && pingSent_.elapsed() > kBusyOnCommandMs)
-                Halt(QStringLiteral("the movie kept the player busy"));
-        }
+        // A page stuck in a playing movie's script is replaced rather than waited for.
+        if ((isLoad || movieLoaded_) && ready_ && shown_ && pingOutstanding_ &&
+            pingSent_.elapsed() > kBusyOnCommandMs)
+            Halt(QStringLiteral("the movie kept the player busy"));
+        if (isLoad) shown_ = false;
         if (ready_) {
             runJavaScript(script);
         } else if (isLoad) {
@@ -302,6 +303,7 @@ protected:
         if (kind == QLatin1String("fscommand")) {
             events_->ScriptCommand(parts.at(1).toString(), parts.at(2).toString());
         } else if (kind == QLatin1String("shown")) {
+            shown_ = true;
             events_->FrameShown();
         } else if (kind == QLatin1String("page")) {
             ready_ = true;
@@ -318,6 +320,9 @@ private:
     // Once a second while a movie is loaded: the renderer's memory, and whether the page answers.
     void Watch() {
         if (!ready_ || halting_) return;
+        // Memory counts from the start; answering only once the movie plays (Ruffle's own
+        // limit stops a script that holds up the first frame).
+        const bool playing = shown_;
         const qint64 limit = MemoryLimitMb();
         const qint64 resident = ResidentMb(renderProcessPid());
         if (resident > limit) {
@@ -326,6 +331,7 @@ private:
                      .arg(limit));
             return;
         }
+        if (!playing) return;
         if (pingOutstanding_) {
             if (pingSent_.elapsed() > kStalledMs)
                 Halt(QStringLiteral("the movie kept the player busy for %1 seconds").arg(kStalledMs / 1000));
@@ -347,6 +353,7 @@ private:
         std::fprintf(stderr, "Flash player: %s; the movie was stopped\n", qPrintable(why));
         halting_ = true;
         ready_ = false;
+        shown_ = false;
         pending_.clear();
         pingOutstanding_ = false;
         ++pingRound_;
@@ -359,6 +366,7 @@ private:
         const bool halted = halting_;
         halting_ = false;
         ready_ = false;
+        shown_ = false;
         pingOutstanding_ = false;
         MovieLoaded(false);
         if (status == NormalTerminationStatus && !halted) return;
@@ -384,6 +392,7 @@ private:
     bool everReady_ = false;
     bool halting_ = false;
     bool movieLoaded_ = false;
+    bool shown_ = false;  // the current movie's first frame was drawn
     QString pending_;
     QTimer watch_;
     bool pingOutstanding_ = false;

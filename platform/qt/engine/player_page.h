@@ -30,6 +30,7 @@ html, body { margin: 0; padding: 0; width: 100%; height: 100%; overflow: hidden;
 inline constexpr char kGuardScript[] = R"JS('use strict';
 (function () {
   function viaXhr(url, init) {
+    var started = performance.now();
     return new Promise(function (resolve, reject) {
       var xhr = new XMLHttpRequest();
       xhr.open((init && init.method) || 'GET', url, true);
@@ -40,6 +41,7 @@ inline constexpr char kGuardScript[] = R"JS('use strict';
         var response = new Response(xhr.response, { status: status, headers: { 'Content-Type': type } });
         // Ruffle takes the movie's own address from the response.
         Object.defineProperty(response, 'url', { value: url });
+        console.log('timing fetched ' + url.replace(/^.*\//, '') + ' from ' + Math.round(started) + ' to ' + Math.round(performance.now()) + ' ms');
         resolve(response);
       };
       xhr.onerror = function () { reject(new TypeError('could not load ' + url)); };
@@ -53,6 +55,15 @@ inline constexpr char kGuardScript[] = R"JS('use strict';
     return Promise.reject(new TypeError('refused: ' + url.href));
   };
   window.open = function () { return null; };
+  ['compile', 'instantiate', 'compileStreaming', 'instantiateStreaming'].forEach(function (name) {
+    var original = WebAssembly[name];
+    WebAssembly[name] = function () {
+      var started = performance.now();
+      var result = original.apply(WebAssembly, arguments);
+      result.then(function () { console.log('timing WebAssembly.' + name + ' from ' + Math.round(started) + ' to ' + Math.round(performance.now()) + ' ms'); }, function () {});
+      return result;
+    };
+  });
   ['RTCPeerConnection', 'webkitRTCPeerConnection', 'RTCDataChannel', 'RTCSessionDescription',
    'RTCIceCandidate', 'RTCRtpSender', 'RTCRtpReceiver', 'RTCRtpTransceiver', 'WebSocket',
    'WebTransport', 'EventSource'].forEach(function (name) {
@@ -70,6 +81,10 @@ inline constexpr char kGuardScript[] = R"JS('use strict';
 inline constexpr char kPlayerScript[] = R"JS(var MAX_SCRIPT_SECONDS = 5;
 var player = null;
 var generation = 0;
+// Milestones of the page's start, shown on the console (QBK_FLASH_DEBUG=1 prints them).
+function mark(what) {
+  console.log('timing ' + what + ' at ' + Math.round(performance.now()) + ' ms');
+}
 function report(kind, a, b) {
   console.log('\u0001qbkflash ' + JSON.stringify([kind, a === undefined ? '' : String(a),
                                                    b === undefined ? '' : String(b)]));
@@ -115,7 +130,9 @@ function load(url, play, stopAfterMs, renderer) {
   }
   var api = player.ruffle ? player.ruffle() : player;
   api.addFSCommandHandler(function (command, args) { report('fscommand', command, args); });
+  mark('movie sent');
   player.addEventListener('loadeddata', function () {
+    mark('movie loaded');
     // The first frame is on the canvas once a pixel of it is painted (a GPU canvas cannot be
     // read back: then the next animation frames are taken as drawn).
     var waited = 0;
@@ -177,7 +194,7 @@ window.addEventListener('error', function (e) { report('error', e.message); });
     var warmer = window.RufflePlayer.newest().createPlayer();
     holder.appendChild(warmer);
     var done = function () { if (holder.parentNode) holder.parentNode.removeChild(holder); };
-    warmer.addEventListener('loadeddata', function () { setTimeout(done, 0); });
+    warmer.addEventListener('loadeddata', function () { mark('Ruffle ready'); setTimeout(done, 0); });
     setTimeout(done, 120000);
     var api = warmer.ruffle ? warmer.ruffle() : warmer;
     var loading = api.load({ data: blank, autoplay: 'off', splashScreen: false, unmuteOverlay: 'hidden',
@@ -186,6 +203,7 @@ window.addEventListener('error', function (e) { report('error', e.message); });
     if (loading && loading.catch) loading.catch(done);
   } catch (e) {}
 })();
+mark('page scripts run');
 report('page');
 )JS";
 
