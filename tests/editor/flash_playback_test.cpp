@@ -443,3 +443,33 @@ TEST_F(FlashPlayback, AbsurdStageIsPlayedAndSnapshotAtASaneSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// While a movie starts, a hint stands over the player; it goes with the first frame. A program
+// that preloads gets a new spare page once a player took the first, so the next player (the
+// next step, a snapshot) starts warm as well.
+TEST_F(FlashPlayback, LoadingHintUntilTheFirstFrameAndTheSparePageIsRenewed) {
+    FlashPlayer::Preload();
+    ASSERT_TRUE(FlashPlayer::HasSparePage());
+    player.resize(QSize(200, 150));
+    player.SetMovie(TestMovie("colours.swf"));
+    player.show();
+    ASSERT_TRUE(player.EngineActive());
+    EXPECT_FALSE(FlashPlayer::HasSparePage()) << "the player took the spare page";
+    const auto* hint = player.findChild<QWidget*>(QStringLiteral("FlashLoading"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->geometry(), player.rect());
+    QObject::connect(&player, &FlashPlayer::FrameShown, [this] { ++framesShown; });
+    ASSERT_TRUE(WaitFor([this] { return framesShown > 0; }, kEngineWaitMs));
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_TRUE(WaitFor([] { return FlashPlayer::HasSparePage(); }, 30000));
+    // The next movie shows the hint again until it is drawn.
+    player.SetMovie(TestMovie("fscommand.swf"));
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(WaitFor([this] { return framesShown > 1; }, kEngineWaitMs));
+    EXPECT_FALSE(hint->isVisible());
+}
+
+}  // namespace

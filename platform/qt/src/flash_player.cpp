@@ -200,6 +200,8 @@ void FlashPlayer::Preload() {
     KeepSpare(std::move(events), std::move(engine));
 }
 
+bool FlashPlayer::HasSparePage() { return TheSpare().engine != nullptr; }
+
 void FlashPlayer::ParkEngine() {
     if (!engine_ || engineBroken || !qApp || QCoreApplication::closingDown()) return;
     if (TheSpare().engine) return;

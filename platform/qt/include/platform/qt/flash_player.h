@@ -48,6 +48,8 @@ public:
     // later player (the next step, a snapshot) starts warm. While a movie starts, a hint
     // ("FlashLoading") stands over the player.
     static void Preload();
+    // True while a spare page waits for the next player.
+    static bool HasSparePage();
 
     QString Movie() const { return movie_; }
     // Loads a movie: reads its header, goes to frame 0 and (when Playing) plays it.
