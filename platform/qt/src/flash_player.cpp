@@ -128,6 +128,9 @@ public:
         if (!player_) return;
         player_->frameShown_ = true;
         player_->ShowLoading(false);
+        // The next player (the next step, a snapshot) finds a warm page too: once this movie
+        // is on screen, another spare page starts in place of the one taken.
+        if (keepSpare && !HasSparePage()) QTimer::singleShot(1000, qApp, [] { Preload(); });
         player_->update();
         emit player_->FrameShown();
     }
@@ -279,9 +282,6 @@ bool FlashPlayer::StartEngine() {
         view->hide();
         view->setAttribute(Qt::WA_DontShowOnScreen, false);
         view->setParent(this);
-        // The next player (the next step, a snapshot) finds a warm page too: another one starts
-        // once this player's movie has had time to show.
-        if (keepSpare) QTimer::singleShot(3000, qApp, [] { Preload(); });
     } else {
         QString why;
         const QbkFlashCreateView create = EngineFactory(&why);
