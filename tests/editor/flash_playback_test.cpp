@@ -470,6 +470,10 @@ TEST_F(FlashPlayback, LoadingHintUntilTheFirstFrameAndTheSparePageIsRenewed) {
     EXPECT_TRUE(hint->isVisible());
     EXPECT_TRUE(WaitFor([this] { return framesShown > 1; }, kEngineWaitMs));
     EXPECT_FALSE(hint->isVisible());
+    // A host with a stand-in of its own turns the hint off.
+    player.SetLoadingHintShown(false);
+    player.SetMovie(TestMovie("colours.swf"));
+    EXPECT_FALSE(hint->isVisible());
 }
 
 }  // namespace

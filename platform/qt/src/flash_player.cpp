@@ -457,7 +457,13 @@ void FlashPlayer::paintEvent(QPaintEvent*) {
     DrawPoster(painter, rect());
 }
 
+void FlashPlayer::SetLoadingHintShown(bool shown) {
+    loadingHintShown_ = shown;
+    if (!shown) ShowLoading(false);
+}
+
 void FlashPlayer::ShowLoading(bool loading) {
+    loading = loading && loadingHintShown_;
     if (loading && !loading_) loading_ = new LoadingHint(this);
     if (!loading_) return;
     if (loading) static_cast<LoadingHint*>(loading_.data())->Start();

@@ -73,6 +73,10 @@ public:
     // True while movies play in the web view; false while the poster stands in.
     bool EngineActive() const;
 
+    // Whether the loading hint ("FlashLoading") stands over the player while a movie starts
+    // (the default); a host with a stand-in of its own for the first frame turns it off.
+    void SetLoadingHintShown(bool shown);
+
     // The picture of the movie's current frame at the given size (the control is sized to it),
     // scaled down to at most kMaxSnapshotSide a side: starts the web view when needed and waits,
     // a bounded time, for the movie to be drawn. The poster when the engine is unavailable or
@@ -124,6 +128,7 @@ private:
     bool frameShown_ = false;  // the web view drew the current movie
     QString stopped_;          // why the current movie was stopped; empty while it plays
     QPointer<QWidget> loading_;  // the hint over the player while a movie starts
+    bool loadingHintShown_ = true;
     std::unique_ptr<Events> events_;
     std::unique_ptr<flash::EngineView> engine_;
 };
