@@ -26,6 +26,7 @@
 #include "frm_main.h"
 #include "frm_message_box.h"
 #include "maker_app_fixtures.h"
+#include "maker_window.h"
 #include "media/audio_recorder.h"
 #include "media/qbk_image_list.h"
 #include "media/sample_source.h"
@@ -45,48 +46,23 @@ using maker::TTxtPageVideo;
 using maker_test::FolderOf;
 using testing_support::ScopedEnv;
 
-QString BinDir() {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")) + u'/';
-}
-
 class TestClock : public maker::RecordClock {
 public:
     std::int64_t PositionMs() const override { return now; }
     std::int64_t now = 0;
 };
 
-class AudioVideoPages : public testing::Test {
+class AudioVideoPages : public maker_test::MakerWindow {
 protected:
-    AudioVideoPages()
-        : lang_("LANG", "zh_CN.UTF-8"), all_("LC_ALL", std::nullopt), engine_("QBK_FLASH_ENGINE", "off"),
-          registry_("QBK_REGISTRY_DIR", (dir_ / "registry").string()) {
-        const QString app = FolderOf(dir_) + "app/";
-        QDir().mkpath(app);
-        QFile::link(BinDir() + "libOmbrevix.so", app + "libOmbrevix.so");
-        previousModal_ = maker::SetModalAnswer([this](QDialog& dialog) {
-            if (auto* box = qobject_cast<maker::TFrm_MessageBox*>(&dialog))
-                messages_ << box->Memo1->toPlainText();
-            return 1;
-        });
-        previousFile_ = maker::SetFileAnswer([this](maker::FileDialogKind, const QString& filter, const QString&) {
-            filters_ << filter;
-            return openAnswer_;
-        });
-        maker::TStartOptions options;
-        options.AppDir = app;
-        options.AppDirWritable = true;
-        options.UserDataDir = FolderOf(dir_) + "user/";
-        options.RegistryDir = FolderOf(dir_) + "registry";
-        options.ModuleDir = BinDir();
-        main_ = std::make_unique<maker::TFrmMain>(options);
+    AudioVideoPages() {
+        LinkProgramFiles({"libOmbrevix.so"});
+        StartWindow();
         audio_ = main_->PageEditQBKFile->TxtPageAudio;
         video_ = main_->PageEditQBKFile->TxtPageVideo;
         audio_->SetSampleSource(source_);
     }
     ~AudioVideoPages() override {
         main_.reset();
-        maker::SetModalAnswer(previousModal_);
-        maker::SetFileAnswer(previousFile_);
         maker::SetScreenGrab(previousGrab_);
     }
 
@@ -104,19 +80,8 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    testing_support::ScratchDir dir_;
-    ScopedEnv lang_;
-    ScopedEnv all_;
-    ScopedEnv engine_;
-    ScopedEnv registry_;
-    QStringList messages_;
-    QStringList filters_;
-    QString openAnswer_;
-    maker::ModalAnswer previousModal_;
-    maker::FileAnswer previousFile_;
     maker::ScreenGrab previousGrab_ = maker::SetScreenGrab({});
     maker::FedSampleSource source_;
-    std::unique_ptr<maker::TFrmMain> main_;
     TTxtPageAudio* audio_ = nullptr;
     TTxtPageVideo* video_ = nullptr;
 };
@@ -237,7 +202,7 @@ TEST_F(AudioVideoPages, SoundImportGoesThroughTheAudioFilter) {
     EXPECT_TRUE(audio_->Edit_ImportAudioFile->text().isEmpty());
     openAnswer_ = FolderOf(dir_) + "song.mp3";  // neither copied nor examined
     audio_->Btn_ImportAudioFile->click();
-    EXPECT_EQ(filters_, QStringList(2, main_->Settings.AudioFormat));
+    EXPECT_EQ(fileFilters_, QStringList(2, main_->Settings.AudioFormat));
     ASSERT_EQ(added.count(), 1);
     EXPECT_EQ(added[0][0].toString(), openAnswer_);
     EXPECT_EQ(audio_->Edit_ImportAudioFile->text(), openAnswer_);
@@ -269,7 +234,7 @@ TEST_F(AudioVideoPages, VideoImportKeepsTheSizeLimit) {
         file.close();
         main_->Settings.MediafileSize = c.limit;
         video_->Btn_ImportVideoFile->click();
-        EXPECT_EQ(filters_.last(), main_->Settings.VideoFormat);
+        EXPECT_EQ(fileFilters_.last(), main_->Settings.VideoFormat);
         if (c.accepted) {
             EXPECT_TRUE(messages_.isEmpty());
             ASSERT_EQ(added.count(), 1);

@@ -23,6 +23,7 @@
 #include "frm_main.h"
 #include "frm_message_box.h"
 #include "maker_app_fixtures.h"
+#include "maker_window.h"
 #include "pages/page_build_qbk.h"
 #include "pages/page_edit_qbk.h"
 #include "pages/txt_page_flash.h"
@@ -38,51 +39,14 @@ using maker::TTxtPageFlash;
 using maker_test::FolderOf;
 using maker_test::WritePicture;
 
-QString ProgramFolder() {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")) + u'/';
-}
-
 const char16_t* Wide(const QString& text) { return reinterpret_cast<const char16_t*>(text.utf16()); }
 
-class PictureBook : public testing::Test {
+class PictureBook : public maker_test::MakerWindow {
 protected:
-    PictureBook() : lang_("LANG", "zh_CN.UTF-8"), all_("LC_ALL", std::nullopt),
-                    engine_("QBK_FLASH_ENGINE", "off"),
-                    registry_("QBK_REGISTRY_DIR", (dir_ / "registry").string()) {
-        root_ = FolderOf(dir_);
-        app_ = root_ + "app/";
-        QDir().mkpath(app_);
-        previousModal_ = maker::SetModalAnswer([this](QDialog& dialog) {
-            if (auto* box = qobject_cast<maker::TFrm_MessageBox*>(&dialog)) messages_ << box->Memo1->toPlainText();
-            return 1;
-        });
-        previousFolder_ = maker::SetFolderAnswer([this](const QString& title, QWidget* owner, const QString&) {
-            folderTitle_ = title;
-            folderOwner_ = owner;
-            return folderAnswer_;
-        });
-        previousFile_ = maker::SetFileAnswer([this](maker::FileDialogKind kind, const QString& filter, const QString&) {
-            fileFilter_ = filter;
-            ++fileDialogs_;
-            return kind == maker::FileDialogKind::Open ? openAnswer_ : saveAnswer_;
-        });
-    }
-    ~PictureBook() override {
-        main_.reset();
-        maker::SetModalAnswer(previousModal_);
-        maker::SetFolderAnswer(previousFolder_);
-        maker::SetFileAnswer(previousFile_);
-    }
     // The window; withLibrary puts the container library into its program folder.
     void Start(bool withLibrary = true) {
-        if (withLibrary) QFile::link(ProgramFolder() + "libOmbrevix.so", app_ + "libOmbrevix.so");
-        maker::TStartOptions options;
-        options.AppDir = app_;
-        options.AppDirWritable = true;
-        options.UserDataDir = root_ + "user/";
-        options.RegistryDir = root_ + "registry";
-        options.ModuleDir = ProgramFolder();
-        main_ = std::make_unique<maker::TFrmMain>(options);
+        if (withLibrary) LinkProgramFiles({"libOmbrevix.so"});
+        StartWindow();
         page_ = main_->PageEditQBKFile->TxtPageFlash;
         list_ = page_->List_eBOOKPicLib;
     }
@@ -109,25 +73,6 @@ protected:
     void Select(int index) { list_->setCurrentItem(list_->topLevelItem(index)); }
     QString Label() const { return page_->Lab_eBOOKPageNOa->text(); }
 
-    testing_support::ScratchDir dir_;
-    testing_support::ScopedEnv lang_;
-    testing_support::ScopedEnv all_;
-    testing_support::ScopedEnv engine_;
-    testing_support::ScopedEnv registry_;
-    QString root_;
-    QString app_;
-    QStringList messages_;
-    QString folderAnswer_;
-    QString folderTitle_ = QStringLiteral("unasked");
-    QWidget* folderOwner_ = nullptr;
-    QString openAnswer_;
-    QString saveAnswer_;
-    QString fileFilter_;
-    int fileDialogs_ = 0;
-    maker::ModalAnswer previousModal_;
-    maker::FolderAnswer previousFolder_;
-    maker::FileAnswer previousFile_;
-    std::unique_ptr<maker::TFrmMain> main_;
     TTxtPageFlash* page_ = nullptr;
     QTreeWidget* list_ = nullptr;
 };
@@ -307,7 +252,7 @@ TEST_F(PictureBook, MadeFromTheMakePageAndReadBackPageByPage) {
     };
     make();  // an empty list is refused before any target is asked for
     EXPECT_EQ(messages_.join('|'), "请导入文件");
-    EXPECT_EQ(fileDialogs_, 0);
+    EXPECT_EQ(openDialogs_ + saveDialogs_, 0);
     main_->Btn_Prior->click();
 
     const QString readerDir = root_ + "reader/Reader/QBK/";
@@ -332,7 +277,7 @@ TEST_F(PictureBook, MadeFromTheMakePageAndReadBackPageByPage) {
     EXPECT_FALSE(main_->Building);
     EXPECT_FALSE(maker::BookLibraryLoaded());
 
-    QLibrary library(ProgramFolder() + "libOmbrevix.so");
+    QLibrary library(maker_test::ProgramBinDir() + "libOmbrevix.so");
     ASSERT_TRUE(library.load());
     using GetData = int (*)(const char16_t*, const char16_t*, int, int);
     using GetText = int (*)(const char16_t*, char16_t*);
@@ -365,10 +310,10 @@ TEST_F(PictureBook, FlashImportSetsTheProjectsMovie) {
     main_->Workflow->Main_FlashFSCommand(QStringLiteral("qbk"), QStringLiteral("3"));
     ASSERT_NE(main_->Editor(), nullptr);
     EXPECT_FALSE(page_->Panel_ImporteBOOKPic->isVisibleTo(main_.get()));
-    const QString movie = ProgramFolder() + "samples/sample.swf";
+    const QString movie = maker_test::ProgramBinDir() + "samples/sample.swf";
     openAnswer_.clear();  // cancelled: nothing changes
     page_->Btn_ImportSwf->click();
-    EXPECT_EQ(fileFilter_, "shockwave Swf|*.swf");
+    EXPECT_EQ(fileFilters_.value(fileFilters_.size() - 1), "shockwave Swf|*.swf");
     EXPECT_TRUE(main_->CurrentProject->FlashMovie().isEmpty());
     openAnswer_ = movie;
     page_->Btn_ImportSwf->click();

@@ -28,6 +28,7 @@
 #include "frm_main.h"
 #include "frm_message_box.h"
 #include "maker_app_fixtures.h"
+#include "maker_window.h"
 #include "pages/page_background_set.h"
 #include "pages/page_build_qbk.h"
 #include "pages/page_edit_qbk.h"
@@ -51,14 +52,12 @@ using maker_test::FolderOf;
 using maker_test::WriteFile;
 using testing_support::ScopedEnv;
 
-QString BinDir() { return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")) + QLatin1Char('/'); }
-
 std::u16string U16(const QString& text) { return text.toStdU16String(); }
 
 // The container library's readers, loaded as the maker's editor loads it.
 class BookReader {
 public:
-    BookReader() : module_(::dlopen((BinDir() + "libOmbrevix.so").toUtf8().constData(), RTLD_NOW | RTLD_LOCAL)) {}
+    BookReader() : module_(::dlopen((maker_test::ProgramBinDir() + "libOmbrevix.so").toUtf8().constData(), RTLD_NOW | RTLD_LOCAL)) {}
     ~BookReader() {
         if (module_ != nullptr) ::dlclose(module_);
     }
@@ -80,43 +79,13 @@ private:
     void* module_;
 };
 
-class Workflow : public testing::Test {
+class Workflow : public maker_test::MakerWindow {
 protected:
-    Workflow() : lang_("LANG", "zh_CN.UTF-8"), all_("LC_ALL", std::nullopt),
-                 engine_("QBK_FLASH_ENGINE", "off"),
-                 registry_("QBK_REGISTRY_DIR", (dir_ / "registry").string()) {
-        app_ = FolderOf(dir_) + "app/";
-        QDir().mkpath(app_);
-        QFile::link(BinDir() + "libOmbrevix.so", app_ + "libOmbrevix.so");
-        previousModal_ = maker::SetModalAnswer([this](QDialog& dialog) {
-            if (auto* box = qobject_cast<maker::TFrm_MessageBox*>(&dialog))
-                messages_ << box->Memo1->toPlainText();
-            else if (auto* plain = qobject_cast<QMessageBox*>(&dialog))
-                messages_ << plain->text();
-            return 1;
-        });
-        previousFile_ = maker::SetFileAnswer([this](maker::FileDialogKind kind, const QString&, const QString& name) {
-            suggested_ = name;
-            return kind == maker::FileDialogKind::Open ? openAnswer_ : saveAnswer_;
-        });
-        maker::TStartOptions options;
-        options.AppDir = app_;
-        options.AppDirWritable = true;
-        options.UserDataDir = FolderOf(dir_) + "user/";
-        options.RegistryDir = FolderOf(dir_) + "registry";
-        options.ModuleDir = BinDir();
-        main_ = std::make_unique<TFrmMain>(options);
-        flow_ = main_->Workflow;
-    }
-    ~Workflow() override {
-        main_.reset();
-        maker::SetModalAnswer(previousModal_);
-        maker::SetFileAnswer(previousFile_);
+    Workflow() {
+        LinkProgramFiles({"libOmbrevix.so"});
+        StartWindow();
     }
 
-    platform::TQBKMakerCtl& Editor() { return *main_->Editor(); }
-    int Page() const { return main_->PageControl->currentIndex(); }
-    void Menu(const char* argument) { flow_->Main_FlashFSCommand(QStringLiteral("qbk"), QLatin1String(argument)); }
     QString Text(int paragraphs) {
         QString text;
         for (int i = 0; i < paragraphs; ++i)
@@ -131,21 +100,6 @@ protected:
         build->Edit_AuthorName->setText(QStringLiteral("Lin"));
     }
     void Make() { flow_->suiImageButton16Click(main_->PageBuildQBKFile->suiImageButton16); }
-
-    testing_support::ScratchDir dir_;
-    ScopedEnv lang_;
-    ScopedEnv all_;
-    ScopedEnv engine_;
-    ScopedEnv registry_;  // the control module registers itself here
-    QString app_;
-    QStringList messages_;
-    QString openAnswer_;
-    QString saveAnswer_;
-    QString suggested_;
-    maker::ModalAnswer previousModal_;
-    maker::FileAnswer previousFile_;
-    std::unique_ptr<TFrmMain> main_;
-    maker::TWorkflow* flow_ = nullptr;
 };
 
 TEST_F(Workflow, MenuCommandPreparesEachKind) {
