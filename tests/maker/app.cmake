@@ -18,7 +18,7 @@ if(TARGET qbk_maker_app)
       ${CMAKE_CURRENT_SOURCE_DIR}/workflow_test.cpp
     LIBS qbk_maker_app test_support Qt6::Test ${CMAKE_DL_LIBS})
   if(TARGET QBKMakerCtl AND TARGET Ombrevix)
-    add_dependencies(maker_workflow_test QBKMakerCtl Ombrevix)
+    add_dependencies(maker_workflow_test QBKMakerCtl Ombrevix QBKMaker)
   endif()
 endif()
 # Flash books and picture books: the Flash page's lists, the library loader and the make step.

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLibrary>
 #include <QLineEdit>
@@ -105,6 +106,60 @@ TEST_F(PictureBook, ImportsTakeJpegAndBmpAndConcatenate) {
         EXPECT_EQ(list_->topLevelItemCount(), 5) << answer.toStdString();
         EXPECT_EQ(Label(), "2/5") << answer.toStdString();
     }
+}
+
+// A text file named b.jpg became page 2 and the "._IMG_0001.JPG" files of a Mac-formatted stick
+// became blank pages; page10 came before page2.
+TEST_F(PictureBook, ImportTakesPicturesThatDecodeInNaturalOrderAndNamesTheRest) {
+    StartPictureBook();
+    const QString folder = Folder("stick", {"page10.jpg", "page2.jpg", "Page1.JPG", "._IMG_0001.JPG"});
+    maker_test::WriteFile(folder + "b.jpg", "not a picture at all");
+    maker_test::WriteFile(folder + "cut.bmp", "BM");
+    maker_test::WriteFile(folder + "notes.txt", "the pictures of the trip");
+    Import(folder);
+    EXPECT_EQ(Names(), (QStringList{"Page1.JPG", "page2.jpg", "page10.jpg"}));
+    ASSERT_EQ(messages_.size(), 1);  // one message for everything left out
+    const QStringList lines = messages_.first().split('\n');
+    EXPECT_EQ(lines.mid(1), (QStringList{"._IMG_0001.JPG", "b.jpg", "cut.bmp"})) << messages_.first().toStdString();
+    EXPECT_EQ(Label(), "1/3");
+}
+
+// A picture that went before the make was skipped with a library message, then "made
+// successfully" for a shorter book.
+TEST_F(PictureBook, PicturesGoneBeforeTheMakeAreNamedAndTheAuthorChooses) {
+    StartPictureBook();
+    const QString folder = Folder("pics", {"p1.jpg", "p2.jpg", "p3.jpg"});
+    Import(folder);
+    ASSERT_TRUE(QFile::remove(folder + "p2.jpg"));
+    maker_test::WriteFile(folder + "p3.jpg", "overwritten by something else");
+    main_->Btn_Next->click();
+    main_->PageBuildQBKFile->Edit_BookName->setText(QStringLiteral("Trip"));
+    main_->PageBuildQBKFile->Edit_AuthorName->setText(QStringLiteral("Lin"));
+    saveAnswer_ = root_ + "Trip.QBK";
+    int choice = 2;  // stop
+    modalReply_ = [&](QDialog&, const QString&) { return choice; };
+    main_->PageBuildQBKFile->suiImageButton16->click();
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_EQ(messages_.first().split('\n').mid(1), (QStringList{folder + "p2.jpg", folder + "p3.jpg"}));
+    EXPECT_FALSE(QFileInfo::exists(saveAnswer_));
+    EXPECT_EQ(openDialogs_ + saveDialogs_, 0);
+    EXPECT_NE(main_->CurrentProject, nullptr);
+    EXPECT_FALSE(main_->Building);
+
+    choice = 1;  // without them
+    main_->PageBuildQBKFile->suiImageButton16->click();
+    ASSERT_TRUE(QFileInfo::exists(saveAnswer_)) << messages_.join('|').toStdString();
+    EXPECT_TRUE(messages_.last().startsWith("Trip.qbk "));
+    QLibrary library(maker_test::ProgramBinDir() + "libOmbrevix.so");
+    ASSERT_TRUE(library.load());
+    const auto getData = reinterpret_cast<int (*)(const char16_t*, const char16_t*, int, int)>(library.resolve("GetData"));
+    ASSERT_NE(getData, nullptr);
+    const QString out = root_ + "out/";
+    QDir().mkpath(out);
+    EXPECT_EQ(getData(Wide(saveAnswer_), Wide(out), 0, 1), 1);
+    EXPECT_EQ(maker_test::ReadFile(out + "~TolvoSwap0.swp"), maker_test::ReadFile(folder + "p1.jpg"));
+    ASSERT_EQ(getData(Wide(saveAnswer_), Wide(out), 1, 1), 1);
+    EXPECT_FALSE(QFileInfo::exists(out + "~TolvoSwap1.swp")) << "one page only";
 }
 
 TEST_F(PictureBook, MovesAndTheMenuFollowTheSelection) {
@@ -325,6 +380,22 @@ TEST_F(PictureBook, FlashImportSetsTheProjectsMovie) {
     saveAnswer_ = root_ + "Film.QBK";
     main_->PageBuildQBKFile->suiImageButton16->click();
     EXPECT_TRUE(QFileInfo::exists(saveAnswer_)) << messages_.join('|').toStdString();
+}
+
+// The make page of a Flash book whose movie gives no picture showed no cover and said nothing.
+TEST_F(PictureBook, AFlashBookWithoutASnapshotGetsTheDefaultCoverAndSaysSo) {
+    WritePicture(app_ + "QBKResource/DefualtCover/cover.jpg", 44, 63, Qt::darkGreen);
+    Start();
+    main_->Workflow->Main_FlashFSCommand(QStringLiteral("qbk"), QStringLiteral("3"));
+    openAnswer_ = root_ + "gone.swf";
+    maker_test::WriteMovie(openAnswer_, 550, 400, 10);
+    page_->Btn_ImportSwf->click();
+    ASSERT_TRUE(QFile::remove(openAnswer_));  // the movie cannot be played for its first picture
+    main_->Btn_Next->click();
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("无法从Flash影片取得封面图片，书籍使用默认封面。")});
+    const QString cover = main_->CurrentProject->Cover();
+    EXPECT_EQ(QImage(cover).pixelColor(20, 30), QColor(Qt::darkGreen));
+    EXPECT_FALSE(main_->PageBuildQBKFile->Image_CoverPreview->Picture().isNull());
 }
 
 }  // namespace

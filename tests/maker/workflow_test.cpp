@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <QProcess>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMediaPlayer>
@@ -22,6 +25,7 @@
 #include <QStringEncoder>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 #include "dialogs.h"
 #include "frm_text_import.h"
@@ -153,6 +157,26 @@ TEST_F(Workflow, MenuCommandPreparesEachKind) {
     flow_->Main_FlashFSCommand(QStringLiteral("qbk"), QStringLiteral("6"));
     flow_->Main_FlashFSCommand(QStringLiteral("qbk"), QStringLiteral(" 2"));
     EXPECT_EQ(main_->CurrentProject.get(), project);
+}
+
+// The shipped "help/help_GB.html" was opened as http://help/help_GB.html.
+TEST(HelpAddress, RelativeAddressesAreFilesOfTheProgramFolder) {
+    testing_support::ScratchDir dir;
+    const QString app = FolderOf(dir);
+    WriteFile(app + "help/help_GB.html", "<html></html>");
+    const struct {
+        const char* name;
+        QString configured;
+        QString opened;
+    } cases[] = {
+        {"a file of the program folder", "help/help_GB.html", QUrl::fromLocalFile(app + "help/help_GB.html").toString()},
+        {"a web address", "http://help.example/a b?x=1", "http://help.example/a b?x=1"},
+        {"a host name without its scheme", "www.example.com/help", "www.example.com/help"},
+        {"a missing file", "help/none.html", "help/none.html"},
+        {"an absolute path", app + "help/help_GB.html", app + "help/help_GB.html"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(maker::HelpAddress(c.configured, app), c.opened) << c.name;
 }
 
 TEST_F(Workflow, HelpOpensTheAddressAlone) {
@@ -347,6 +371,127 @@ TEST_F(Workflow, MakeRefusals) {
     Make();  // a Flash book without a movie
     EXPECT_EQ(messages_.last(), "请导入文件");
     EXPECT_NE(main_->CurrentProject, nullptr);
+}
+
+// The save dialog answered "Rivers" and the maker added ".QBK" afterwards: an existing
+// Rivers.QBK was replaced without a question.
+TEST_F(Workflow, ANameWithoutSuffixAsksBeforeReplacingABook) {
+    Menu("1");
+    main_->Btn_Text_Edit->click();
+    openAnswer_ = Text(20);
+    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    main_->Btn_Next->click();
+    FillMakePage(QStringLiteral("Rivers"));
+    const QString book = FolderOf(dir_) + "Rivers.QBK";
+    WriteFile(book, "the earlier book");
+    saveAnswer_ = FolderOf(dir_) + "Rivers";
+    int questions = 0;
+    bool replace = false;
+    modalReply_ = [&](QDialog&, const QString& text) {
+        if (!text.contains("Rivers.QBK")) return 1;
+        ++questions;
+        return replace ? 1 : 2;
+    };
+    Make();  // Cancel: nothing written, the project stays
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(maker_test::ReadFile(book), "the earlier book");
+    EXPECT_NE(main_->CurrentProject, nullptr);
+    EXPECT_FALSE(main_->Building);
+    replace = true;
+    Make();
+    EXPECT_EQ(questions, 2);
+    EXPECT_NE(maker_test::ReadFile(book), "the earlier book");
+    EXPECT_TRUE(messages_.last().startsWith("Rivers.qbk ")) << messages_.join('|').toStdString();
+    // A name the dialog already gave its suffix was asked about by the dialog itself.
+    Menu("1");
+    main_->Btn_Text_Edit->click();
+    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    main_->Btn_Next->click();
+    FillMakePage(QStringLiteral("Rivers"));
+    saveAnswer_ = book;
+    Make();
+    EXPECT_EQ(questions, 2);
+}
+
+// A second maker started from the same program folder emptied the first one's scratch folders;
+// the first one's text book was then made with no text and reported made.
+TEST_F(Workflow, ASecondMakerKeepsToScratchFoldersOfItsOwn) {
+    Menu("1");
+    main_->Btn_Text_Edit->click();
+    openAnswer_ = Text(20);
+    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    const QString cache = main_->Folders.CacheDir;
+    EXPECT_EQ(main_->Folders.Tmp1Dir, cache + "Tmp1/");
+    EXPECT_EQ(main_->Folders.Tmp2Dir, cache + "Tmp2/");
+    const QStringList text = QDir(main_->Folders.Tmp2Dir).entryList({"BookText-*"}, QDir::Files);
+    ASSERT_EQ(text.size(), 1);
+
+    // The program itself, beside its modules, as a second process on the same folder.
+    LinkProgramFiles({"libQBKMakerCtl.so"});
+    ASSERT_TRUE(QFile::copy(maker_test::ProgramBinDir() + "QBKMaker", app_ + "QBKMaker"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    const auto start = [&](QProcess& maker, bool exitWhenShown) {
+        QProcessEnvironment own = environment;
+        if (exitWhenShown) own.insert("QBK_EXIT_WHEN_SHOWN", "1");
+        maker.setProcessEnvironment(own);
+        maker.start(app_ + "QBKMaker", {});
+        return maker.waitForStarted(20000);
+    };
+    QProcess second;
+    ASSERT_TRUE(start(second, true));
+    ASSERT_TRUE(second.waitForFinished(60000)) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(QDir(main_->Folders.Tmp2Dir).entryList({"BookText-*"}, QDir::Files), text);
+    EXPECT_TRUE(QFileInfo(cache + "Tmp2-2").isDir());  // it had folders of its own
+    EXPECT_FALSE(QFileInfo::exists(cache + "Tmp2-2.lock"));  // given back at its end
+
+    // A maker killed while it runs leaves its lock; the next start takes its folders and empties them.
+    QProcess killed;
+    ASSERT_TRUE(start(killed, false));
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(cache + "Tmp1-2.lock") && waited.elapsed() < 30000) QThread::msleep(20);
+    ASSERT_TRUE(QFileInfo::exists(cache + "Tmp1-2.lock"));
+    WriteFile(cache + "Tmp1-2/left.txt", "left by a maker that is gone");
+    killed.kill();
+    ASSERT_TRUE(killed.waitForFinished(10000));
+    ASSERT_TRUE(QFileInfo::exists(cache + "Tmp1-2.lock"));
+    {
+        TFrmMain next(Options());
+        EXPECT_EQ(next.Folders.Tmp1Dir, cache + "Tmp1-2/");
+        EXPECT_FALSE(QFileInfo::exists(cache + "Tmp1-2/left.txt"));
+        EXPECT_EQ(QDir(main_->Folders.Tmp2Dir).entryList({"BookText-*"}, QDir::Files), text);
+    }
+
+    // The first maker's book is made from its text.
+    main_->Btn_Next->click();
+    FillMakePage(QStringLiteral("Rivers"));
+    saveAnswer_ = root_ + "Rivers.QBK";
+    Make();
+    EXPECT_TRUE(QFileInfo::exists(saveAnswer_));
+    EXPECT_TRUE(messages_.last().startsWith("Rivers.qbk ")) << messages_.join('|').toStdString();
+}
+
+// The book's text went between the import and the make (its scratch folder emptied by another
+// program): the book was made without it and reported made.
+TEST_F(Workflow, AFileRemovedBeforeTheMakeStopsItWithItsName) {
+    Menu("1");
+    main_->Btn_Text_Edit->click();
+    openAnswer_ = Text(20);
+    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    main_->Btn_Next->click();
+    const QStringList text = QDir(main_->Folders.Tmp2Dir).entryList({"BookText-*"}, QDir::Files);
+    ASSERT_EQ(text.size(), 1);
+    ASSERT_TRUE(QFile::remove(main_->Folders.Tmp2Dir + text.first()));
+    FillMakePage(QStringLiteral("Rivers"));
+    saveAnswer_ = root_ + "Rivers.QBK";
+    Make();
+    EXPECT_FALSE(QFileInfo::exists(saveAnswer_));
+    ASSERT_FALSE(messages_.isEmpty());
+    EXPECT_TRUE(messages_.last().contains(text.first())) << messages_.last().toStdString();
+    EXPECT_EQ(saveDialogs_, 0);  // stopped before a target was asked for
+    EXPECT_NE(main_->CurrentProject, nullptr);
+    EXPECT_FALSE(main_->Building);
 }
 
 TEST_F(Workflow, BooksMadeFromTheMakePageReadBack) {
