@@ -1029,7 +1029,7 @@ void TWorkflow::MakeBook() {
 
 bool TWorkflow::BookFilesPresent() {
     const TQBK* project = main_.CurrentProject.get();
-    QStringList needed{project->Background(), project->GetMusic()};
+    QStringList needed{project->Background(), project->Music()};  // GetMusic hides a lost file
     if (project->Kind() == TQBK::kTextBook) needed << bookText_;
     if (project->Kind() == TQBK::kFlashBook) needed << project->FlashMovie();
     QStringList missing;

@@ -25,6 +25,7 @@
 #include <QStringEncoder>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <QUrl>
 
 #include "dialogs.h"
@@ -473,25 +474,47 @@ TEST_F(Workflow, ASecondMakerKeepsToScratchFoldersOfItsOwn) {
 }
 
 // The book's text went between the import and the make (its scratch folder emptied by another
-// program): the book was made without it and reported made.
+// program): the book was made without it and reported made. A lost music file likewise.
 TEST_F(Workflow, AFileRemovedBeforeTheMakeStopsItWithItsName) {
-    Menu("1");
-    main_->Btn_Text_Edit->click();
-    openAnswer_ = Text(20);
-    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
-    main_->Btn_Next->click();
-    const QStringList text = QDir(main_->Folders.Tmp2Dir).entryList({"BookText-*"}, QDir::Files);
-    ASSERT_EQ(text.size(), 1);
-    ASSERT_TRUE(QFile::remove(main_->Folders.Tmp2Dir + text.first()));
-    FillMakePage(QStringLiteral("Rivers"));
-    saveAnswer_ = root_ + "Rivers.QBK";
-    Make();
-    EXPECT_FALSE(QFileInfo::exists(saveAnswer_));
-    ASSERT_FALSE(messages_.isEmpty());
-    EXPECT_TRUE(messages_.last().contains(text.first())) << messages_.last().toStdString();
-    EXPECT_EQ(saveDialogs_, 0);  // stopped before a target was asked for
-    EXPECT_NE(main_->CurrentProject, nullptr);
-    EXPECT_FALSE(main_->Building);
+    const QString music = root_ + "song.mp3";
+    const struct {
+        const char* name;
+        std::function<QString()> remove;  // answers the file it removed
+    } cases[] = {
+        {"the text",
+         [&] {
+             const QStringList text = QDir(main_->Folders.Tmp2Dir).entryList({"BookText-*"}, QDir::Files);
+             return text.size() == 1 && QFile::remove(main_->Folders.Tmp2Dir + text.first())
+                        ? main_->Folders.Tmp2Dir + text.first()
+                        : QString();
+         }},
+        {"the music",
+         [&] {
+             WriteFile(music, "ID3");
+             main_->CurrentProject->SetMusic(music);
+             return QFile::remove(music) ? music : QString();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Menu("1");
+        main_->Btn_Text_Edit->click();
+        openAnswer_ = Text(20);
+        main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+        main_->Btn_Next->click();
+        const QString removed = c.remove();
+        ASSERT_FALSE(removed.isEmpty());
+        FillMakePage(QStringLiteral("Rivers"));
+        saveAnswer_ = root_ + "Rivers.QBK";
+        saveDialogs_ = 0;
+        Make();
+        EXPECT_FALSE(QFileInfo::exists(saveAnswer_));
+        ASSERT_FALSE(messages_.isEmpty());
+        EXPECT_TRUE(messages_.last().split('\n').contains(removed)) << messages_.last().toStdString();
+        EXPECT_EQ(saveDialogs_, 0);  // stopped before a target was asked for
+        EXPECT_NE(main_->CurrentProject, nullptr);
+        EXPECT_FALSE(main_->Building);
+    }
 }
 
 TEST_F(Workflow, BooksMadeFromTheMakePageReadBack) {
