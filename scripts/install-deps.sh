@@ -11,7 +11,7 @@ packages=(
   # container library
   libssl-dev libopencc-dev libopencc-data libuchardet-dev
   # editor, maker, tools
-  qt6-base-dev qt6-multimedia-dev qt6-image-formats-plugins libgl-dev
+  qt6-base-dev qt6-multimedia-dev qt6-image-formats-plugins libgl-dev libmp3lame-dev
   zlib1g-dev liblzma-dev uuid-dev libzip-dev libxml2-dev libsndfile1-dev
   # Flash playback (web engine), Qt's own translations, spectrum
   qt6-webengine-dev qt6-translations-l10n libfftw3-dev

@@ -28,6 +28,8 @@
 #include "pages/page_background_set.h"
 #include "pages/page_build_qbk.h"
 #include "pages/page_edit_qbk.h"
+#include "pages/txt_page_audio.h"
+#include "media/picture_check.h"
 #include "pages/page_picture_store.h"
 #include "pages/page_select_type.h"
 #include "pages/txt_page_flash.h"
@@ -277,16 +279,25 @@ void TFrmMain::PrepareEditingLists() {
     TQBKImageList* covers = edit->TxtPageImport->QBKImageList_Edit;
     TQBKImageList* boxes = edit->TxtPageTextBox->QBKImageList_SelectInput;
     TQBKImageList* coverBoxes = edit->TxtPageImport->QBKImageList_CoverInputBox;
-    // Templates in section order; the n-th thumbnail of either list is the n-th template.
+    // Templates in section order; the n-th thumbnail of either list is the n-th template, so a
+    // template whose picture does not decode leaves the list of templates too.
+    QStringList leftOut;
     InputBoxTemplates = ReadInputBoxTemplates(Folders.InputBoxDir);
-    for (const TInputBox& box : InputBoxTemplates) {
-        boxes->AddImg(box.file, false);
-        coverBoxes->AddImg(box.file, false);
+    for (auto box = InputBoxTemplates.begin(); box != InputBoxTemplates.end();) {
+        if (boxes->AddImg(box->file, false) == 0) {
+            leftOut << box->file;
+            box = InputBoxTemplates.erase(box);
+            continue;
+        }
+        coverBoxes->AddImg(box->file, false);
+        ++box;
     }
     QStringList coverPictures;
+    leftOut << UndecodableNames(Folders.CoverDir);
     if (ListFiles(coverPictures, Folders.CoverDir, QStringLiteral("*.*")) > 0)
         for (const QString& picture : coverPictures)
-            if (IsPictureFile(picture)) covers->AddImg(picture, false);
+            if (IsPictureFile(picture) && covers->AddImg(picture, false) == 0) leftOut << picture;
+    ShowLeftOutFilesOnce(leftOut);
     if (QWidget* control = Editor() != nullptr ? Editor()->Widget() : nullptr)
         covers->SetDropRect(QRect(control->mapTo(this, QPoint(0, 0)), control->size()));
     for (TQBKImageList* list : {covers, boxes, coverBoxes, edit->TxtPageSeal->QBKImageList_Seal})
@@ -322,10 +333,12 @@ void TFrmMain::InitialiseAttributeRecords() {
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
     if (ShowMessageBox(LangText(QStringLiteral("MSG_TerminteApp"), QStringLiteral("确定要退出程序吗?")),
-                       false, 1) == TFrm_MessageBox::kOk)
+                       false, 1) == TFrm_MessageBox::kOk) {
+        PageEditQBKFile->TxtPageAudio->LeaveRecording();  // the file is complete; kept if wanted
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 void TFrmMain::reject() { close(); }

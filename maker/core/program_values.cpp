@@ -9,6 +9,7 @@
 #include "lang_text.h"
 #include "platform/language.h"
 #include "platform/profile.h"
+#include "scratch_folders.h"
 
 namespace maker {
 namespace {
@@ -36,13 +37,6 @@ private:
     platform::ProfileFile program_;
     std::optional<platform::ProfileFile> written_;
 };
-
-// Empties a scratch folder: it goes with everything in it (links removed, never followed)
-// and is made again.
-void RecreateFolder(const QString& folder) {
-    DeleteFolderOf(folder);
-    QDir().mkpath(folder);
-}
 
 // The configured folder when it names an existing folder, else the fall-back, created and
 // written back to the configuration.
@@ -92,10 +86,10 @@ void LoadFoldersAndConfig(const QString& appDir, bool appDirWritable, const QStr
     f.InputBoxDir = resources + QStringLiteral("InputBox/");
     f.DefaultCoverDir = resources + QStringLiteral("DefualtCover/");
     f.LanguageFile = f.AppDir + LanguageFileName(languageId);
-    f.Tmp1Dir = f.CacheDir + QStringLiteral("Tmp1/");
-    f.Tmp2Dir = f.CacheDir + QStringLiteral("Tmp2/");
-    RecreateFolder(f.Tmp1Dir);
-    RecreateFolder(f.Tmp2Dir);
+    // A second maker started from the same folder keeps away from the first one's folders.
+    f.ScratchLocks = std::make_shared<ScratchFolderLocks>();
+    f.Tmp1Dir = f.ScratchLocks->Claim(f.CacheDir, QStringLiteral("Tmp1"));
+    f.Tmp2Dir = f.ScratchLocks->Claim(f.CacheDir, QStringLiteral("Tmp2"));
     f.ConfigFile = f.AppDir + QStringLiteral("config.ini");
     f.WrittenConfig = f.WritableDir + QStringLiteral("config.ini");
 

@@ -4,16 +4,20 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 namespace maker {
+
+class ScratchFolderLocks;
 
 // Every folder value ends with '/'.
 struct TProgramFolders {
     QString AppDir;           // folder of the program file
     QString WritableDir;      // AppDir, or the user's data folder when AppDir is not writable
     QString CacheDir;         // WritableDir + "QBKCache/"
-    QString Tmp1Dir;          // CacheDir + "Tmp1/", emptied at every start
-    QString Tmp2Dir;          // CacheDir + "Tmp2/", emptied at every start
+    QString Tmp1Dir;          // CacheDir + "Tmp1/" (or "Tmp1-2/"... beside another maker), emptied at start
+    QString Tmp2Dir;          // CacheDir + "Tmp2/" (or "Tmp2-2/"...), emptied at start
+    std::shared_ptr<ScratchFolderLocks> ScratchLocks;  // holds Tmp1Dir and Tmp2Dir for this maker
     QString MusicDir;         // AppDir + "QBKResource/Music/"
     QString CoverDir;         // AppDir + "QBKResource/Cover/"
     QString BackgroundDir;    // AppDir + "QBKResource/background/"
@@ -56,7 +60,7 @@ bool IsFolderWritable(const QString& folder);
 // $XDG_DATA_HOME/Ombrevix/ ($XDG_DATA_HOME defaulting to ~/.local/share).
 QString UserDataDir();
 
-// Sets every folder, creates CacheDir, empties Tmp1Dir and Tmp2Dir, reads the settings, and
+// Sets every folder, creates CacheDir, takes and empties scratch folders of this maker's own, reads the settings, and
 // replaces a draft or output folder that is empty or missing by its fall-back folder, which is
 // created and written back to WrittenConfig. When AppDir is not writable (appDirWritable false),
 // everything written goes under userDataDir instead. languageId chooses LanguageFile.

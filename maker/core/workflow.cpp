@@ -42,10 +42,13 @@
 #include "pages/page_edit_qbk.h"
 #include "pages/page_picture_store.h"
 #include "pages/page_select_type.h"
+#include "pages/txt_page_audio.h"
 #include "pages/txt_page_flash.h"
+#include "pages/txt_page_video.h"
 #include "pages/txt_page_font.h"
 #include "pages/txt_page_seal.h"
 #include "pages/txt_page_import.h"
+#include "media/picture_check.h"
 #include "platform/language.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "platform/registry_store.h"
@@ -105,6 +108,14 @@ QString FilterBookName(const QString& text, QString* offending) {
         }
     }
     return t;
+}
+
+QString HelpAddress(const QString& configured, const QString& appDir) {
+    const QString address = configured.trimmed();
+    if (address.isEmpty() || !QUrl(address).scheme().isEmpty() || QDir::isAbsolutePath(address)) return address;
+    // "help/help_GB.html" is a file of the program folder, not the web server "help".
+    const QString local = QDir(appDir).absoluteFilePath(address);
+    return QFileInfo(local).isFile() ? QUrl::fromLocalFile(local).toString() : address;
 }
 
 int MusicTypeOf(const QString& path) {
@@ -279,7 +290,7 @@ void TWorkflow::Main_FlashFSCommand(const QString& command, const QString& argum
         main_.CurrentProject = std::make_unique<TQBK>(TQBK::kFlashBook, workDir);
         GoFlashStep(1);
     } else if (arguments == QLatin1String("4")) {
-        const QString url = main_.Settings.HelpUrl;
+        const QString url = HelpAddress(main_.Settings.HelpUrl, main_.Folders.AppDir);
         if (!url.isEmpty()) {
             if (Opener())
                 Opener()(url);
@@ -313,6 +324,8 @@ void TWorkflow::PlaceDefaultCovers() {
 bool TWorkflow::EnterStep(int step, int lastStep, const std::vector<TsuiImageButton*>& buttons) {
     TQBK* project = main_.CurrentProject.get();
     if (project == nullptr || project->Step() == step) return false;
+    // A recording belongs to the editing step it was started on.
+    main_.PageEditQBKFile->TxtPageAudio->StopRecording();
     const int kind = project->Kind();
     main_.Btn_Next->setVisible(step != lastStep);
     main_.Panel_PageControl->setVisible(step == 3 && (kind == TQBK::kTextBook || kind == TQBK::kMagazine));
@@ -347,15 +360,25 @@ void TWorkflow::ShowCoverSnapshot(bool flash) {
         const QStringList pictures = main_.PageEditQBKFile->TxtPageFlash->PicturePaths();
         if (!pictures.isEmpty()) preview->LoadPicture(pictures.front());
     } else if (flash) {
-        if (!project->FlashMovie().isEmpty() && SnapshotFlash(project->FlashMovie(), cover, false) == 1 &&
-            QFileInfo::exists(cover))
-            preview->LoadPicture(cover);
+        if (!project->FlashMovie().isEmpty()) {
+            if (SnapshotFlash(project->FlashMovie(), cover, false) != 1 || !QFileInfo::exists(cover))
+                UseDefaultCover(cover);
+            if (QFileInfo::exists(cover)) preview->LoadPicture(cover);
+        }
     } else {
         if (platform::TQBKMakerCtl* editor = main_.Editor()) editor->GetTextCoverImage(cover);
         if (QFileInfo::exists(cover)) preview->LoadPicture(cover);
     }
     ShowBookFacts();
     main_.PageControl->setCurrentIndex(4);
+}
+
+void TWorkflow::UseDefaultCover(const QString& cover) {
+    QFile::remove(cover);  // nothing half written stays
+    const QString fallback = main_.Folders.DefaultCoverDir + QStringLiteral("cover.jpg");
+    if (QFileInfo(fallback).isFile()) QFile::copy(fallback, cover);
+    Message(QStringLiteral("MSG_FLASHCOVERDEFAULT"),
+            QStringLiteral("无法从Flash影片取得封面图片，书籍使用默认封面。"));
 }
 
 void TWorkflow::ShowBookFacts() {
@@ -534,6 +557,9 @@ void TWorkflow::PageControlPageChanged(int index) {
 }
 
 void TWorkflow::ReturnToTypeMenu() {
+    // Before its folder is emptied: the recording ends, and one never used may be saved.
+    main_.PageEditQBKFile->TxtPageAudio->LeaveRecording();
+    main_.PageEditQBKFile->TxtPageVideo->ClearCaptures();  // their files go with the folder
     main_.CurrentProject.reset();
     bookText_.clear();
     emptyText_.clear();
@@ -906,7 +932,7 @@ void TWorkflow::MakeBook() {
     const int kind = project->Kind();
     const int total = editor != nullptr ? editor->GetTotalPage() : 0;
     // A picture book needs pictures, not the editor; it is refused before a target is asked for.
-    const QStringList pictures = main_.PageEditQBKFile->TxtPageFlash->PicturePaths();
+    QStringList pictures = main_.PageEditQBKFile->TxtPageFlash->PicturePaths();
     if (kind == TQBK::kPictureBook ? pictures.isEmpty()
                                    : editor == nullptr ||
                                          (kind == TQBK::kFlashBook && project->FlashMovie().isEmpty()) ||
@@ -914,6 +940,10 @@ void TWorkflow::MakeBook() {
         Message(QStringLiteral("MSG_PLEASELOADFILE"), QStringLiteral("请导入文件"));
         return;
     }
+    // Files can go between the import and the make (another program, the author): a book is not
+    // made without them and reported made.
+    if (!BookFilesPresent()) return;
+    if (kind == TQBK::kPictureBook && !KeepPresentPictures(pictures)) return;
     main_.Building = true;
     struct Clear {
         TFrmMain& main;
@@ -942,9 +972,8 @@ void TWorkflow::MakeBook() {
             return;
         }
     } else {
-        QString chosen = SaveFileDialog(&main_, QStringLiteral("QBK Files |*.QBK"), name);
+        const QString chosen = ChooseBookFile(name);
         if (chosen.isEmpty()) return;
-        if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".QBK");
         main_.BuiltBookPath = chosen;
     }
     main_.BookBuilt = false;
@@ -996,6 +1025,56 @@ void TWorkflow::MakeBook() {
         Message(QStringLiteral("MSG_MAKEQBKFAIL"), QStringLiteral("QBK文件制作失败[ErrorCode : %D]"),
                 QString::number(r));
     }
+}
+
+bool TWorkflow::BookFilesPresent() {
+    const TQBK* project = main_.CurrentProject.get();
+    QStringList needed{project->Background(), project->Music()};  // GetMusic hides a lost file
+    if (project->Kind() == TQBK::kTextBook) needed << bookText_;
+    if (project->Kind() == TQBK::kFlashBook) needed << project->FlashMovie();
+    QStringList missing;
+    for (const QString& file : needed)
+        if (!file.isEmpty() && !QFileInfo(file).isFile()) missing << QDir::toNativeSeparators(file);
+    if (missing.isEmpty()) return true;
+    ShowFileList(QStringLiteral("MSG_BOOKFILESMISSING"), QStringLiteral("书籍需要的以下文件已经不存在，书籍没有制作:"),
+                 missing, 0);
+    return false;
+}
+
+bool TWorkflow::KeepPresentPictures(QStringList& pictures) {
+    QStringList missing;
+    QStringList present;
+    for (const QString& picture : pictures) {
+        if (PictureDecodes(picture))
+            present << picture;
+        else
+            missing << QDir::toNativeSeparators(picture);
+    }
+    if (missing.isEmpty()) return true;
+    if (present.isEmpty()) {
+        ShowFileList(QStringLiteral("MSG_BOOKFILESMISSING"), QStringLiteral("书籍需要的以下文件已经不存在，书籍没有制作:"),
+                     missing, 0);
+        return false;
+    }
+    // The author chooses: a book without them, or none until they are back.
+    if (ShowFileList(QStringLiteral("MSG_PICTURESMISSING"),
+                     QStringLiteral("以下图片已经不存在或无法读取。要制作不含这些图片的书籍吗?"), missing,
+                     1) != TFrm_MessageBox::kOk)
+        return false;
+    pictures = present;
+    return true;
+}
+
+QString TWorkflow::ChooseBookFile(const QString& name) {
+    QString chosen = SaveFileDialog(&main_, QStringLiteral("QBK Files |*.QBK"), name, QStringLiteral("QBK"));
+    if (chosen.isEmpty() || !QFileInfo(chosen).suffix().isEmpty()) return chosen;
+    // A name that came back without its suffix was not the one the dialog asked about.
+    chosen += QStringLiteral(".QBK");
+    if (!QFileInfo::exists(chosen)) return chosen;
+    const QString question = LangText(QStringLiteral("MSG_REPLACEQBKFILE"),
+                                      QStringLiteral("%S 已经存在。要替换它吗?"))
+                                 .replace(QLatin1String("%S"), QFileInfo(chosen).fileName());
+    return ShowMessageBox(question, false, 1) == TFrm_MessageBox::kOk ? chosen : QString();
 }
 
 void TWorkflow::BookMade(const QString& name) {

@@ -45,6 +45,9 @@ QString FilterBookName(const QString& text, QString* offending);
 const QString& ForbiddenBookNameChars();
 // 1 for ".MP3", 2 for ".WMA", 3 for ".MID" (any case); 0 for any other extension.
 int MusicTypeOf(const QString& path);
+// The help address as opened: a relative address naming a file of the program folder becomes
+// that file's address; any other address stays as configured.
+QString HelpAddress(const QString& configured, const QString& appDir);
 
 class TWorkflow : public QObject {
 public:
@@ -125,6 +128,9 @@ private:
     // The common rules of the step functions; false when step is the current one.
     bool EnterStep(int step, int lastStep, const std::vector<TsuiImageButton*>& buttons);
     void ShowCoverSnapshot(bool flash);
+    // A Flash movie whose first picture could not be taken: the default cover takes its place
+    // at cover, and the author is told.
+    void UseDefaultCover(const QString& cover);
     // The make page's page count and size of the book.
     void ShowBookFacts();
     void RefreshStripMetrics();
@@ -140,6 +146,15 @@ private:
     // False (with the message and the focus on the field) when the name or the author is empty.
     bool NamesGiven(const QString& name, const QString& author);
     void MakeBook();
+    // False (after a message naming them) when files the book is made from are gone: the text,
+    // the background, the music, the movie.
+    bool BookFilesPresent();
+    // Picture books: pictures that are gone or no longer decode are named once; the author makes
+    // the book without them (pictures keeps the others) or stops (false).
+    bool KeepPresentPictures(QStringList& pictures);
+    // The save dialog's book file (".QBK" added to a name without a suffix, and a question when
+    // that file exists); empty when the author cancelled.
+    QString ChooseBookFile(const QString& name);
     // A made book: the success message, then back to the menu.
     void BookMade(const QString& name);
     void SaveDraft();

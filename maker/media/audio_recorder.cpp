@@ -121,6 +121,7 @@ AudioRecorder::StartResult AudioRecorder::Start(const QString& folder) {
     const QString path = QDir(folder).filePath(NewGuidText() + QStringLiteral(".wav"));
     if (!writer_.Open(path)) return StartResult::FileError;
     ring_.Reset(kRingBytes);
+    writeFailed_ = false;
     framesReceived_ = 0;
     startPos_ = PositionMs();
     const bool started = source_.Start(
@@ -170,13 +171,13 @@ std::int64_t AudioRecorder::PositionMs() const {
 }
 
 void AudioRecorder::Receive(const std::int16_t* samples, std::size_t frames) {
-    if (!recording_) return;
+    if (!recording_ || writeFailed_) return;
     framesReceived_ += frames;
     if (monitor_) monitor_(samples, frames);
     // The ring takes what fits; the writer drains it, and the rest follows.
     const auto* bytes = reinterpret_cast<const unsigned char*>(samples);
     std::size_t left = frames * kRecordBytesPerFrame;
-    while (left > 0) {
+    while (left > 0 && !writeFailed_) {
         const std::size_t taken = ring_.Write(bytes, left);
         bytes += taken;
         left -= taken;
@@ -191,7 +192,17 @@ void AudioRecorder::Drain() {
             std::min(ring_.Size(), block.size() * sizeof(std::int16_t)) / kRecordBytesPerFrame *
             kRecordBytesPerFrame;
         const std::size_t got = ring_.Read(block.data(), want);
-        writer_.Write(block.data(), got / kRecordBytesPerFrame);
+        if (writeFailed_) continue;  // dropped: the file takes nothing more
+        if (!writer_.Write(block.data(), got / kRecordBytesPerFrame)) {
+            writeFailed_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    Stop();  // nothing when the author stopped first
+                    emit WriteFailure();
+                },
+                Qt::QueuedConnection);
+        }
     }
 }
 

@@ -100,6 +100,9 @@ public:
     void Tick();
 
     bool Recording() const { return recording_; }
+    // True when the last recording stopped because its file could not be written on (a full
+    // disk): the file keeps what was written before.
+    bool WriteFailed() const { return writeFailed_; }
     // The last recording's file, empty when there is none to insert.
     QString RecordedPath() const { return recordedPath_; }
     // The recorded file's path for inserting it, once: empty afterwards, and empty when the
@@ -113,9 +116,13 @@ signals:
     void Started();
     void Stopped();
     void TimeTextChanged(const QString& text);
+    // The file could not be written on: sent once the recording has stopped (after Stopped).
+    void WriteFailure();
 
 private:
     void Receive(const std::int16_t* samples, std::size_t frames);
+    // Writes what the ring holds; on a write error the rest is dropped and the stop is queued
+    // (the source may be inside its delivery, which must not stop it).
     void Drain();
     std::int64_t PositionMs() const;
 
@@ -126,6 +133,7 @@ private:
     WavWriter writer_;
     QTimer timer_;
     bool recording_ = false;
+    bool writeFailed_ = false;
     int limitMinutes_ = 1;
     std::uint64_t framesReceived_ = 0;
     std::int64_t startPos_ = 0;

@@ -64,9 +64,19 @@ QString OpenFileDialog(QWidget* owner, const QString& filter) {
     return QFileDialog::getOpenFileName(owner, {}, {}, QtFilterOf(filter));
 }
 
-QString SaveFileDialog(QWidget* owner, const QString& filter, const QString& suggestedName) {
+QString SaveFileDialog(QWidget* owner, const QString& filter, const QString& suggestedName,
+                       const QString& defaultSuffix) {
     if (FileHook()) return FileHook()(FileDialogKind::Save, filter, suggestedName);
-    return QFileDialog::getSaveFileName(owner, {}, suggestedName, QtFilterOf(filter));
+    // The dialog itself adds the suffix, so its question about replacing a file names the file
+    // that would be replaced.
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QtFilterOf(filter));
+    if (!defaultSuffix.isEmpty()) dialog.setDefaultSuffix(defaultSuffix);
+    dialog.selectFile(suggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 std::optional<std::uint32_t> ChooseColorDialog(QWidget* owner, std::uint32_t initial) {

@@ -27,13 +27,16 @@ FolderAnswer SetFolderAnswer(FolderAnswer answer);
 QString BrowseForFolder(const QString& title, QWidget* owner, const QString& start = {});
 
 // The file-open and file-save dialogs (Unicode names); filter in the open dialogs' notation
-// "Description|*.ext|Description|*.a;*.b". Empty when cancelled.
+// "Description|*.ext|Description|*.a;*.b". Empty when cancelled. The save dialog adds
+// defaultSuffix (without the dot) to a name typed without one before it asks whether an existing
+// file may be replaced; a test's answer is handed back as it stands.
 enum class FileDialogKind { Open, Save };
 using FileAnswer = std::function<QString(FileDialogKind kind, const QString& filter,
                                          const QString& suggestedName)>;
 FileAnswer SetFileAnswer(FileAnswer answer);
 QString OpenFileDialog(QWidget* owner, const QString& filter);
-QString SaveFileDialog(QWidget* owner, const QString& filter, const QString& suggestedName);
+QString SaveFileDialog(QWidget* owner, const QString& filter, const QString& suggestedName,
+                       const QString& defaultSuffix = {});
 
 // The colour dialog, starting at a Windows colour value (red in the low byte); the chosen colour,
 // or nothing when cancelled.

@@ -1,5 +1,7 @@
 #include "frm_message_box.h"
 
+#include <QDir>
+#include <QSet>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -71,6 +73,29 @@ int ShowMessageBox(const QString& text, bool textIsKey, int buttons) {
     box.SetButtons(buttons);
     box.SetMessage(textIsKey ? LangText(text, QString()) : text);
     return RunModal(box);
+}
+
+int ShowFileList(const QString& key, const QString& fallback, const QStringList& files, int buttons) {
+    QStringList lines{LangText(key, fallback)};
+    for (const QString& file : files) lines << QDir::toNativeSeparators(file);
+    return ShowMessageBox(lines.join(u'\n'), false, buttons);
+}
+
+void ShowLeftOutFilesOnce(const QStringList& files) {
+    static QSet<QString> named;
+    QStringList fresh;
+    for (const QString& file : files)
+        if (!named.contains(file)) {
+            named.insert(file);
+            fresh << file;
+        }
+    ShowLeftOutFiles(fresh);
+}
+
+void ShowLeftOutFiles(const QStringList& files) {
+    if (files.isEmpty()) return;
+    ShowFileList(QStringLiteral("MSG_PICTURESLEFTOUT"), QStringLiteral("以下文件不是可以读取的图片，没有加入:"),
+                 files, 0);
 }
 
 }  // namespace maker

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -32,5 +33,14 @@ public slots:
 // Shows text (or, when textIsKey, LangText(text, "")) with buttons 0 (OK) or 1 (OK, Cancel)
 // and answers 1 for OK, 2 for Cancel or a closed window.
 int ShowMessageBox(const QString& text, bool textIsKey, int buttons);
+
+// LangText(key, fallback) with one file name per line under it, as ShowMessageBox answers.
+int ShowFileList(const QString& key, const QString& fallback, const QStringList& files, int buttons);
+// One message for all the files an import or a picture list left out (pictures that do not
+// decode, hidden files, names the system cannot read); nothing when files is empty.
+void ShowLeftOutFiles(const QStringList& files);
+// The same for the lists the program fills from its own folders (backgrounds, seals, templates,
+// covers), which are filled again and again: each file is named once a run.
+void ShowLeftOutFilesOnce(const QStringList& files);
 
 }  // namespace maker

@@ -1,6 +1,7 @@
 #include "frm_system_set.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,10 +138,25 @@ bool TFrm_SystemSet::Apply() {
     if (Notebook1->currentIndex() == 1 &&
         (!CheckFolder(Edit_QBKSavePath) || !CheckFolder(Edit_DraftSavePath)))
         return false;
-    settings_.AutoStart = autoStart;
-    WriteSystemSettings(folders_, autoStart, Edit_DraftSavePath->text(), Edit_QBKSavePath->text());
-    SetAutoStart(registry_, autoStart, program_);
-    return true;
+    // A folder typed in (not only a browsed one) is used from now on, once it is known to exist.
+    for (auto [box, folder] : {std::pair{Edit_QBKSavePath, &folders_.OutputDir},
+                               std::pair{Edit_DraftSavePath, &folders_.DraftDir}}) {
+        const QString typed = WithSlash(box->text().trimmed());
+        if (typed == *folder) continue;
+        if (!CheckFolder(box)) return false;
+        *folder = typed;
+    }
+    QStringList unsaved;
+    if (!WriteSystemSettings(folders_, autoStart, folders_.DraftDir, folders_.OutputDir))
+        unsaved << QDir::toNativeSeparators(folders_.WrittenConfig);
+    if (SetAutoStart(registry_, autoStart, program_))
+        settings_.AutoStart = autoStart;
+    else
+        unsaved << QDir::toNativeSeparators(AutoStartEntryPath());
+    if (unsaved.isEmpty()) return true;
+    // Not reported as saved: the author hears what could not be written, and the dialog stays.
+    ShowFileList(QStringLiteral("MSG_SETTINGSNOTSAVED"), QStringLiteral("设置没有保存，无法写入:"), unsaved, 0);
+    return false;
 }
 
 void TFrm_SystemSet::ButtonsClick(int tag) {

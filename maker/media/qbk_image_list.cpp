@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "picture_check.h"
+
 namespace maker {
 
 const QColor TQBKImageList::kThumbBorderColor(73, 145, 217);
@@ -155,6 +157,9 @@ void TQBKImageList::RefreshScrollMetrics() {
 
 QImage TQBKImageList::DecodePicture(const QString& file, QSize size, int quarterTurns) {
     quarterTurns = ((quarterTurns % 4) + 4) % 4;
+    // An A4 scan at 600 dpi is over Qt's default limit; formats without scaled decoding read
+    // it whole before it is made small.
+    RaisePictureAllocationLimit();
     QImageReader reader(file);
     if (!reader.canRead() || size.width() < 1 || size.height() < 1) return {};
     // Decoding straight at the small size lets the JPEG decoder skip most of a large photo.

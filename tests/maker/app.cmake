@@ -14,10 +14,11 @@ if(TARGET qbk_maker_app)
   qbk_add_test(maker_workflow_test
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../editor/qt_test_main.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/maker_app_fixtures.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/maker_window.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/workflow_test.cpp
     LIBS qbk_maker_app test_support Qt6::Test ${CMAKE_DL_LIBS})
   if(TARGET QBKMakerCtl AND TARGET Ombrevix)
-    add_dependencies(maker_workflow_test QBKMakerCtl Ombrevix)
+    add_dependencies(maker_workflow_test QBKMakerCtl Ombrevix QBKMaker)
   endif()
 endif()
 # Flash books and picture books: the Flash page's lists, the library loader and the make step.
@@ -25,6 +26,7 @@ if(TARGET qbk_maker_app)
   qbk_add_test(maker_picture_book_test
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../editor/qt_test_main.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/maker_app_fixtures.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/maker_window.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/picture_book_test.cpp
     LIBS qbk_maker_app test_support Qt6::Test)
   if(TARGET QBKMakerCtl AND TARGET Ombrevix)
@@ -40,6 +42,7 @@ if(TARGET qbk_maker_app)
   qbk_add_test(maker_e2e_test
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../editor/qt_test_main.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/maker_app_fixtures.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/maker_window.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/e2e_test.cpp
     LIBS qbk_maker_app test_support Qt6::Test PkgConfig::LIBZIP ${CMAKE_DL_LIBS})
   if(TARGET QBKMakerCtl AND TARGET Ombrevix)
@@ -58,6 +61,7 @@ if(TARGET qbk_maker_app)
     qbk_add_test(maker_${suite}_test
       SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../editor/qt_test_main.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/maker_app_fixtures.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/maker_window.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/editing_window.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/${suite}_test.cpp
       LIBS qbk_maker_app test_support Qt6::Test ${CMAKE_DL_LIBS})

@@ -13,6 +13,7 @@ if(TARGET qbk_maker_app)
   qbk_add_test(maker_audio_video_pages_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/../editor/qt_test_main.cpp
       ${CMAKE_CURRENT_LIST_DIR}/maker_app_fixtures.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/maker_window.cpp
       ${CMAKE_CURRENT_LIST_DIR}/audio_video_pages_test.cpp
     LIBS qbk_maker_app test_support Qt6::Test PkgConfig::SNDFILE)
   if(TARGET QBKMakerCtl AND TARGET Ombrevix)

@@ -4,6 +4,9 @@
 // the capture list and are dragged onto a page.
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <QCursor>
 #include <QDialog>
@@ -26,6 +29,7 @@
 #include "frm_main.h"
 #include "frm_message_box.h"
 #include "maker_app_fixtures.h"
+#include "maker_window.h"
 #include "media/audio_recorder.h"
 #include "media/qbk_image_list.h"
 #include "media/sample_source.h"
@@ -35,6 +39,7 @@
 #include "pages/txt_page_audio.h"
 #include "pages/txt_page_video.h"
 #include "platform/qt/tqbk_maker_ctl.h"
+#include "tqbk.h"
 #include "widgets.h"
 #include "workflow.h"
 
@@ -45,48 +50,23 @@ using maker::TTxtPageVideo;
 using maker_test::FolderOf;
 using testing_support::ScopedEnv;
 
-QString BinDir() {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")) + u'/';
-}
-
 class TestClock : public maker::RecordClock {
 public:
     std::int64_t PositionMs() const override { return now; }
     std::int64_t now = 0;
 };
 
-class AudioVideoPages : public testing::Test {
+class AudioVideoPages : public maker_test::MakerWindow {
 protected:
-    AudioVideoPages()
-        : lang_("LANG", "zh_CN.UTF-8"), all_("LC_ALL", std::nullopt), engine_("QBK_FLASH_ENGINE", "off"),
-          registry_("QBK_REGISTRY_DIR", (dir_ / "registry").string()) {
-        const QString app = FolderOf(dir_) + "app/";
-        QDir().mkpath(app);
-        QFile::link(BinDir() + "libOmbrevix.so", app + "libOmbrevix.so");
-        previousModal_ = maker::SetModalAnswer([this](QDialog& dialog) {
-            if (auto* box = qobject_cast<maker::TFrm_MessageBox*>(&dialog))
-                messages_ << box->Memo1->toPlainText();
-            return 1;
-        });
-        previousFile_ = maker::SetFileAnswer([this](maker::FileDialogKind, const QString& filter, const QString&) {
-            filters_ << filter;
-            return openAnswer_;
-        });
-        maker::TStartOptions options;
-        options.AppDir = app;
-        options.AppDirWritable = true;
-        options.UserDataDir = FolderOf(dir_) + "user/";
-        options.RegistryDir = FolderOf(dir_) + "registry";
-        options.ModuleDir = BinDir();
-        main_ = std::make_unique<maker::TFrmMain>(options);
+    AudioVideoPages() {
+        LinkProgramFiles({"libOmbrevix.so"});
+        StartWindow();
         audio_ = main_->PageEditQBKFile->TxtPageAudio;
         video_ = main_->PageEditQBKFile->TxtPageVideo;
         audio_->SetSampleSource(source_);
     }
     ~AudioVideoPages() override {
         main_.reset();
-        maker::SetModalAnswer(previousModal_);
-        maker::SetFileAnswer(previousFile_);
         maker::SetScreenGrab(previousGrab_);
     }
 
@@ -104,19 +84,8 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    testing_support::ScratchDir dir_;
-    ScopedEnv lang_;
-    ScopedEnv all_;
-    ScopedEnv engine_;
-    ScopedEnv registry_;
-    QStringList messages_;
-    QStringList filters_;
-    QString openAnswer_;
-    maker::ModalAnswer previousModal_;
-    maker::FileAnswer previousFile_;
     maker::ScreenGrab previousGrab_ = maker::SetScreenGrab({});
     maker::FedSampleSource source_;
-    std::unique_ptr<maker::TFrmMain> main_;
     TTxtPageAudio* audio_ = nullptr;
     TTxtPageVideo* video_ = nullptr;
 };
@@ -124,6 +93,7 @@ protected:
 TEST_F(AudioVideoPages, RecordingShowsSpectrumAndTimeAndButtonsKeepTheirTurn) {
     QSignalSpy added(audio_, &TTxtPageAudio::AudioAdded);
     QSignalSpy stopped(&audio_->Recorder(), &maker::AudioRecorder::Stopped);
+    OpenMagazine();  // a book whose music an inserted recording can become
     audio_->Btn_Stop->click();  // ignored when idle
     EXPECT_EQ(stopped.count(), 0);
 
@@ -186,7 +156,8 @@ TEST_F(AudioVideoPages, RecordingShowsSpectrumAndTimeAndButtonsKeepTheirTurn) {
     EXPECT_EQ(WavFiles().size(), 2);
     audio_->Btn_InsertRecord_Audio->click();
     EXPECT_EQ(added.count(), 2);
-    EXPECT_TRUE(messages_.isEmpty()) << messages_.join(u'|').toStdString();
+    // Pages hold no sound: each insert offered the recording as the book's music.
+    EXPECT_EQ(messages_, QStringList(2, QStringLiteral("书页不能放置声音。要把这段录音作为本书的背景音乐吗?")));
 }
 
 TEST_F(AudioVideoPages, TimeLimitStopsTheRecordingAndHoursShowFromOneHour) {
@@ -237,7 +208,7 @@ TEST_F(AudioVideoPages, SoundImportGoesThroughTheAudioFilter) {
     EXPECT_TRUE(audio_->Edit_ImportAudioFile->text().isEmpty());
     openAnswer_ = FolderOf(dir_) + "song.mp3";  // neither copied nor examined
     audio_->Btn_ImportAudioFile->click();
-    EXPECT_EQ(filters_, QStringList(2, main_->Settings.AudioFormat));
+    EXPECT_EQ(fileFilters_, QStringList(2, main_->Settings.AudioFormat));
     ASSERT_EQ(added.count(), 1);
     EXPECT_EQ(added[0][0].toString(), openAnswer_);
     EXPECT_EQ(audio_->Edit_ImportAudioFile->text(), openAnswer_);
@@ -269,9 +240,10 @@ TEST_F(AudioVideoPages, VideoImportKeepsTheSizeLimit) {
         file.close();
         main_->Settings.MediafileSize = c.limit;
         video_->Btn_ImportVideoFile->click();
-        EXPECT_EQ(filters_.last(), main_->Settings.VideoFormat);
+        EXPECT_EQ(fileFilters_.last(), main_->Settings.VideoFormat);
         if (c.accepted) {
-            EXPECT_TRUE(messages_.isEmpty());
+            // The editor keeps no video: the author is told rather than left to believe it is in.
+            EXPECT_EQ(messages_, QStringList{QStringLiteral("书籍不能放置视频，这个视频没有加入书籍。可以用截图把视频的画面作为图片放到书页上。")});
             ASSERT_EQ(added.count(), 1);
             EXPECT_EQ(added[0][0].toString(), openAnswer_);
         } else {
@@ -346,6 +318,13 @@ TEST_F(AudioVideoPages, ScreenPicturesLandInTheCaptureList) {
     EXPECT_EQ(messages_, QStringList{QStringLiteral("无法读取屏幕图像，截图失败")});
     EXPECT_FALSE(video_->Timer_photo.isActive());
     EXPECT_EQ(list->Count(), 6);
+
+    // Back at the menu the scratch folder is emptied: the list goes with the files it showed.
+    video_->Btn_PhotofivePicture->click();
+    main_->suiImageButton67->click();
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_FALSE(video_->Timer_photo.isActive());
+    EXPECT_TRUE(QDir(main_->Folders.Tmp2Dir).isEmpty());
 }
 
 TEST_F(AudioVideoPages, CaptureDraggedOntoThePage) {
@@ -394,6 +373,147 @@ TEST_F(AudioVideoPages, CaptureDraggedOntoThePage) {
     EXPECT_TRUE(Blue(after.pixelColor(660, 270)));
     for (const QPoint outside : {QPoint(550, 230), QPoint(620, 160), QPoint(690, 230), QPoint(620, 300)})
         EXPECT_EQ(after.pixelColor(outside), before.pixelColor(outside)) << outside.x() << "," << outside.y();
+}
+
+// Frames of a WAV file as it reads back; -1 when it does not open.
+sf_count_t WavFrames(const QString& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (file == nullptr) return -1;
+    sf_close(file);
+    return info.frames;
+}
+
+// Leaving step 3 did not stop the recording, and "back to the menu" deleted the WAV being written
+// with the microphone still open.
+TEST_F(AudioVideoPages, EveryStepChangeTheMenuAndTheExitStopTheRecordingFirst) {
+    OpenMagazine();
+    main_->Btn_Mag_Edit->click();
+    audio_->Btn_Recoding->click();
+    source_.FeedSine(440.0, 0.5);
+    main_->Btn_Next->click();  // to the make page
+    EXPECT_FALSE(audio_->Recording());
+    EXPECT_FALSE(source_.Running());
+    EXPECT_EQ(WavFrames(audio_->RecordedAudioPath()), 22050);
+
+    // Back to the menu: the recording ends before its folder goes, and one never used is offered
+    // for keeping.
+    main_->Btn_Prior->click();
+    audio_->Btn_Recoding->click();  // the first one was never used: asked (its save dialog cancelled)
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_EQ(messages_.last(), "这段录音还没有用到，将被删除。要先另存吗?");
+    source_.FeedSine(440.0, 0.25);
+    modalReply_ = [](QDialog&, const QString& text) { return text.contains("另存") ? 1 : 2; };
+    saveAnswer_ = root_ + "kept";
+    main_->suiImageButton67->click();
+    EXPECT_FALSE(audio_->Recording());
+    EXPECT_FALSE(source_.Running());
+    EXPECT_EQ(suggested_, "录音");
+    EXPECT_EQ(WavFrames(root_ + "kept"), 11025);  // complete, and out of the emptied folder
+    EXPECT_TRUE(WavFiles().isEmpty());
+
+    // At the exit: stopped and offered once more.
+    OpenMagazine();
+    audio_->Btn_Recoding->click();
+    source_.FeedSine(440.0, 0.1);
+    messages_.clear();
+    modalReply_ = [](QDialog&, const QString&) { return 1; };
+    saveAnswer_ = root_ + "at-exit.wav";
+    main_->close();
+    EXPECT_FALSE(source_.Running());
+    EXPECT_EQ(messages_.size(), 2);  // the exit question, then the recording's
+    EXPECT_EQ(WavFrames(saveAnswer_), 4410);
+}
+
+// A full disk ended the recording cut short without a word.
+TEST_F(AudioVideoPages, AWavWriteThatFailsStopsTheRecordingAndKeepsWhatWasWritten) {
+    OpenMagazine();
+    QSignalSpy failed(&audio_->Recorder(), &maker::AudioRecorder::WriteFailure);
+    audio_->Btn_Recoding->click();
+    const QString path = audio_->RecordedAudioPath();
+    source_.FeedSine(440.0, 0.5);
+    // The file may grow by 64 KiB more and no further (the process's file size limit: writes
+    // beyond it fail with EFBIG, as on a full disk).
+    const qint64 limit = QFileInfo(path).size() + 65536;
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = static_cast<rlim_t>(limit);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    source_.FeedSine(440.0, 2.0);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_FALSE(audio_->Recording());
+    EXPECT_FALSE(source_.Running());
+    EXPECT_EQ(messages_, QStringList{QStringLiteral(
+                             "录音文件无法继续写入(磁盘可能已满)，录音已停止。已经录下的部分保留在录音里。")});
+    // What was written before the disk filled is there and plays.
+    const sf_count_t frames = WavFrames(path);
+    EXPECT_GE(frames, 22050);
+    EXPECT_LT(frames, 22050 + 44100 * 2);
+    EXPECT_EQ(audio_->RecordedAudioPath(), path);
+}
+
+// The editor stores no sound (AddAudio answers -1); the recording was forgotten and later
+// deleted while the author believed it was in the book.
+TEST_F(AudioVideoPages, SoundThePagesCannotHoldIsOfferedAsTheBooksMusic) {
+    OpenMagazine();
+    audio_->Btn_Recoding->click();
+    source_.FeedSine(440.0, 1.0);
+    audio_->Btn_Stop->click();
+    const QString recording = audio_->RecordedAudioPath();
+    // Declined: the music stays, the recording stays to be inserted or saved.
+    modalReply_ = [](QDialog&, const QString&) { return 2; };
+    audio_->Btn_InsertRecord_Audio->click();
+    EXPECT_TRUE(main_->CurrentProject->Music().isEmpty());
+    EXPECT_EQ(audio_->RecordedAudioPath(), recording);
+    EXPECT_TRUE(audio_->RecordingUnused());
+    // "Save recording as..." keeps a copy where the author says.
+    modalReply_ = nullptr;
+    saveAnswer_ = root_ + "saved.wav";
+    audio_->Btn_SaveRecording->click();
+    EXPECT_EQ(WavFrames(saveAnswer_), 44100);
+    EXPECT_FALSE(audio_->RecordingUnused());
+
+    // Accepted: an MP3 in the project's folder becomes the book's music.
+    audio_->Btn_InsertRecord_Audio->click();
+    const QString music = main_->CurrentProject->Music();
+    EXPECT_EQ(QFileInfo(music).absolutePath() + u'/', main_->Folders.Tmp1Dir);
+    EXPECT_EQ(QFileInfo(music).suffix(), "mp3");
+    EXPECT_EQ(maker::MusicTypeOf(music), 1);
+    const QByteArray head = maker_test::ReadFile(music).substr(0, 3).c_str();
+    EXPECT_TRUE(head == "ID3" || (static_cast<unsigned char>(head[0]) == 0xFF &&
+                                  (static_cast<unsigned char>(head[1]) & 0xE0) == 0xE0))
+        << head.toHex().toStdString();
+    EXPECT_GT(QFileInfo(music).size(), 8000);  // a second at 128 kbit/s
+    EXPECT_TRUE(audio_->RecordedAudioPath().isEmpty());
+    EXPECT_EQ(Editor().MusicType(), 1);
+
+    // Imports: a WAV is encoded, an MP3 is taken as it is.
+    const struct {
+        const char* name;
+        QString file;
+        bool encoded;
+    } imports[] = {{"a wav", saveAnswer_, true}, {"an mp3", music, false}};
+    for (const auto& c : imports) {
+        SCOPED_TRACE(c.name);
+        openAnswer_ = c.file;
+        audio_->Btn_ImportAudioFile->click();
+        const QString now = main_->CurrentProject->Music();
+        EXPECT_EQ(now == c.file, !c.encoded) << now.toStdString();
+        EXPECT_EQ(QFileInfo(now).suffix(), "mp3");
+        EXPECT_TRUE(QFileInfo(now).isFile());
+    }
+
+    // A picture book has no music to offer: the author is told the pages cannot hold sound.
+    main_->Workflow->Main_FlashFSCommand(QStringLiteral("qbk"), QStringLiteral("5"));
+    messages_.clear();
+    audio_->Btn_ImportAudioFile->click();
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("书页不能放置声音，这段声音没有加入书籍。")});
 }
 
 }  // namespace

@@ -165,6 +165,36 @@ TEST_F(SettingsDialog, CancelRestoresAndWritesNothingButABrowsedFolderStays) {
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
+// "config.ini" and the autostart entry that could not be written were reported as saved, and a
+// typed output folder was used only after a restart.
+TEST_F(SettingsDialog, WhatCannotBeWrittenIsNamedAndATypedFolderIsUsedAtOnce) {
+    QStringList messages;
+    ScopedModalAnswer answer([&](QDialog& dialog) {
+        messages << static_cast<TFrm_MessageBox&>(dialog).Memo1->toPlainText();
+        return 1;
+    });
+    const QString typed = FolderOf(dir_) + "typed";
+    QDir().mkpath(typed);
+    maker::TFrm_SystemSet dialog(folders_, settings_, registry_, program_);
+    dialog.PageButtonClick(1);
+    dialog.Edit_QBKSavePath->setText(typed);
+    dialog.ButtonsClick(2);
+    EXPECT_EQ(folders_.OutputDir, typed + "/");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+
+    // A file where the configuration's folder and the autostart folder should be.
+    WriteFile(FolderOf(dir_) + "blocked", "a file");
+    folders_.WrittenConfig = FolderOf(dir_) + "blocked/config.ini";
+    WriteFile(FolderOf(dir_) + "xdg", "a file");
+    dialog.CK_AutoStart->setChecked(true);
+    dialog.ButtonsClick(0);
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].split('\n'),
+              (QStringList{"设置没有保存，无法写入:", folders_.WrittenConfig, maker::AutoStartEntryPath()}));
+    EXPECT_FALSE(settings_.AutoStart);
+}
+
 TEST(FileDialogs, FiltersInQtsNotation) {
     EXPECT_EQ(maker::QtFilterOf("Text Documents|*.txt"), "Text Documents (*.txt)");
     EXPECT_EQ(maker::QtFilterOf("(*.mp3)|*.mp3|Pictures|*.jpg;*.bmp"), "(*.mp3) (*.mp3);;Pictures (*.jpg *.bmp)");

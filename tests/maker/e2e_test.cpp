@@ -26,6 +26,7 @@
 #include "frm_message_box.h"
 #include "book_reader.h"
 #include "maker_app_fixtures.h"
+#include "maker_window.h"
 #include "media/qbk_image_list.h"
 #include "pages/page_background_set.h"
 #include "pages/page_build_qbk.h"
@@ -47,10 +48,6 @@ using maker_test::FolderOf;
 using maker_test::ReadFile;
 using maker_test::WriteFile;
 using maker_test::WritePicture;
-
-QString ProgramFolder() {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")) + u'/';
-}
 
 std::u16string Wide(const QString& text) { return text.toStdU16String(); }
 
@@ -74,7 +71,7 @@ std::string Encoded(const QString& text, const char* encoding) {
 // What a reader program sees of a book, with the queries these tests read.
 class Book : public maker_test::BookReader {
 public:
-    explicit Book(QString path) : BookReader(ProgramFolder() + "libOmbrevix.so", std::move(path)) {}
+    explicit Book(QString path) : BookReader(maker_test::ProgramBinDir() + "libOmbrevix.so", std::move(path)) {}
     int Kind() const { return IntOut("GetMatType"); }
     QString Name() const { return TextOut("GetBookName"); }
     QString Author() const { return TextOut("GetAutorName"); }
@@ -106,7 +103,7 @@ public:
 // The header bytes by which the desktop's MIME database knows a book (the magic of the type's
 // shared-mime-info package beside the programs).
 std::string BookMagic() {
-    const std::string xml = ReadFile(ProgramFolder() + "ombrevix-qbk.xml");
+    const std::string xml = ReadFile(maker_test::ProgramBinDir() + "ombrevix-qbk.xml");
     const std::string key = "offset=\"0\" value=\"";
     const std::size_t start = xml.find(key);
     if (start == std::string::npos) return {};
@@ -122,34 +119,12 @@ void ExpectKnownByHeader(const QString& book) {
     EXPECT_EQ(ReadFile(book).substr(0, magic.size()), magic) << book.toStdString();
 }
 
-class EndToEnd : public testing::Test {
+class EndToEnd : public maker_test::MakerWindow {
 protected:
-    EndToEnd() : lang_("LANG", "zh_CN.UTF-8"), all_("LC_ALL", std::nullopt), engine_("QBK_FLASH_ENGINE", "off"),
-                 registry_("QBK_REGISTRY_DIR", (dir_ / "registry").string()) {
-        root_ = FolderOf(dir_);
-        app_ = root_ + "app/";
-        QDir().mkpath(app_);
+    EndToEnd() {
         // The program folder: the container library and the shipped data set of the build.
-        for (const QString& name : QDir(ProgramFolder()).entryList({"libOmbrevix.so", "QBKResource", "BookSort_*.ini"}))
-            QFile::link(ProgramFolder() + name, app_ + name);
-        previousModal_ = maker::SetModalAnswer([this](QDialog& dialog) {
-            if (auto* box = qobject_cast<maker::TFrm_MessageBox*>(&dialog)) messages_ << box->Memo1->toPlainText();
-            return 1;
-        });
-        previousFile_ = maker::SetFileAnswer([this](maker::FileDialogKind kind, const QString&, const QString&) {
-            if (kind == maker::FileDialogKind::Open) return openAnswer_;
-            ++saveDialogs_;
-            return QString();
-        });
-        previousFolder_ = maker::SetFolderAnswer([this](const QString&, QWidget*, const QString&) { return folderAnswer_; });
-        maker::TStartOptions options;
-        options.AppDir = app_;
-        options.AppDirWritable = true;
-        options.UserDataDir = root_ + "user/";
-        options.RegistryDir = root_ + "registry";
-        options.ModuleDir = ProgramFolder();
-        main_ = std::make_unique<maker::TFrmMain>(options);
-        flow_ = main_->Workflow;
+        LinkProgramFiles({"libOmbrevix.so", "QBKResource", "BookSort_*.ini"});
+        StartWindow();
         // The reader is installed: books go into its book folder, no save dialog is asked.
         readerDir_ = root_ + "reader/Reader/QBK/";
         QDir().mkpath(readerDir_);
@@ -157,18 +132,8 @@ protected:
                                     Wide(root_ + "reader/QBKReader"));
         main_->show();
     }
-    ~EndToEnd() override {
-        main_.reset();
-        maker::SetModalAnswer(previousModal_);
-        maker::SetFileAnswer(previousFile_);
-        maker::SetFolderAnswer(previousFolder_);
-    }
 
-    platform::TQBKMakerCtl& Editor() { return *main_->Editor(); }
-    int Page() const { return main_->PageControl->currentIndex(); }
     int Step() const { return main_->CurrentProject ? main_->CurrentProject->Step() : -1; }
-    // The menu movie's buttons raise this script command.
-    void Menu(const char* entry) { flow_->Main_FlashFSCommand(QStringLiteral("qbk"), QLatin1String(entry)); }
     void Next() { main_->Btn_Next->click(); }
     void Prior() { main_->Btn_Prior->click(); }
     // The text import of the editing step: the file dialog answers with path.
@@ -203,23 +168,7 @@ protected:
         return folder;
     }
 
-    testing_support::ScratchDir dir_;
-    testing_support::ScopedEnv lang_;
-    testing_support::ScopedEnv all_;
-    testing_support::ScopedEnv engine_;
-    testing_support::ScopedEnv registry_;
-    QString root_;
-    QString app_;
     QString readerDir_;
-    QStringList messages_;
-    QString openAnswer_;
-    QString folderAnswer_;
-    int saveDialogs_ = 0;
-    maker::ModalAnswer previousModal_;
-    maker::FileAnswer previousFile_;
-    maker::FolderAnswer previousFolder_;
-    std::unique_ptr<maker::TFrmMain> main_;
-    maker::TWorkflow* flow_ = nullptr;
 };
 
 // The average difference per channel of two pictures inside rect (both scaled to size first).
@@ -360,7 +309,7 @@ TEST_F(EndToEnd, TextBooksFromGbkAndUtf8) {
 }
 
 TEST_F(EndToEnd, FlashBookFromAGeneratedMovie) {
-    const QString movie = ProgramFolder() + "samples/sample.swf";
+    const QString movie = maker_test::ProgramBinDir() + "samples/sample.swf";
     ASSERT_TRUE(QFileInfo::exists(movie));
     Menu("3");
     ASSERT_EQ(Step(), 1);

@@ -17,62 +17,20 @@
 
 namespace maker_test {
 
-QString ProgramBinDir() {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")) + u'/';
-}
-
 bool Near(QColor a, QColor b, int tolerance) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-EditingWindow::EditingWindow()
-    : lang_("LANG", "zh_CN.UTF-8"), all_("LC_ALL", std::nullopt), engine_("QBK_FLASH_ENGINE", "off"),
-      registry_("QBK_REGISTRY_DIR", (dir_ / "registry").string()) {
-    app_ = FolderOf(dir_) + "app/";
-    QDir().mkpath(app_);
-    QFile::link(ProgramBinDir() + "libOmbrevix.so", app_ + "libOmbrevix.so");
-    previousModal_ = maker::SetModalAnswer([this](QDialog& dialog) {
-        if (auto* box = qobject_cast<maker::TFrm_MessageBox*>(&dialog))
-            messages_ << box->Memo1->toPlainText();
-        else if (auto* plain = qobject_cast<QMessageBox*>(&dialog))
-            messages_ << plain->text();
-        return 1;
-    });
-    previousFile_ = maker::SetFileAnswer([this](maker::FileDialogKind kind, const QString&, const QString&) {
-        return kind == maker::FileDialogKind::Open ? openAnswer_ : saveAnswer_;
-    });
-    previousColor_ = maker::SetColorAnswer([this](std::uint32_t) {
-        ++colorDialogs_;
-        return colorAnswer_;
-    });
-}
-
-EditingWindow::~EditingWindow() {
-    main_.reset();
-    maker::SetModalAnswer(previousModal_);
-    maker::SetFileAnswer(previousFile_);
-    maker::SetColorAnswer(previousColor_);
-}
+EditingWindow::EditingWindow() { QFile::link(ProgramBinDir() + "libOmbrevix.so", app_ + "libOmbrevix.so"); }
 
 void EditingWindow::Start() {
-    maker::TStartOptions options;
-    options.AppDir = app_;
-    options.AppDirWritable = true;
-    options.UserDataDir = FolderOf(dir_) + "user/";
-    options.RegistryDir = FolderOf(dir_) + "registry";
-    options.ModuleDir = ProgramBinDir();
-    main_ = std::make_unique<maker::TFrmMain>(options);
+    StartWindow();
     main_->show();
     ASSERT_NE(main_->Editor(), nullptr);
 }
 
-platform::TQBKMakerCtl& EditingWindow::Editor() { return *main_->Editor(); }
 QWidget* EditingWindow::Control() { return main_->Editor()->Widget(); }
-
-void EditingWindow::Menu(const char* argument) {
-    main_->Workflow->Main_FlashFSCommand(QStringLiteral("qbk"), QLatin1String(argument));
-}
 
 void EditingWindow::DropAt(maker::TQBKImageList* list, int index, QPoint editorPoint, QPoint grab) {
     QCursor::setPos(Control()->mapToGlobal(editorPoint));

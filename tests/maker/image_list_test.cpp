@@ -2,6 +2,8 @@
 // turning, clicks and the floating drag image.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -9,8 +11,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 
+#include "media/picture_check.h"
 #include "media/qbk_image_list.h"
 #include "test_support.h"
 
@@ -144,6 +148,41 @@ TEST_F(ImageListTest, UndecodableFilesAreSkipped) {
     EXPECT_EQ(list_->AddImg(Q(dir_ / "b.jpg"), false, 2), 0);
     EXPECT_EQ(list_->Count(), 2);
     EXPECT_EQ(list_->CurrentIndex(), 1);
+}
+
+// An A4 scan at 600 dpi (4960 × 7016, 139 MB as pixels) is over Qt's default decoding limit of
+// 128 MB and was left out of the lists without a word.
+TEST_F(ImageListTest, LargeScansDecodeScaled) {
+    {
+        QImage scan(4960, 7016, QImage::Format_RGB32);
+        scan.fill(Qt::darkCyan);
+        ASSERT_TRUE(scan.save(Q(dir_ / "scan.png"), "PNG", 100));  // fastest, still small
+    }
+    EXPECT_EQ(list_->AddImg(Q(dir_ / "scan.png"), false), 1);
+    ASSERT_EQ(list_->Count(), 1);
+    EXPECT_TRUE(Near(CentreColor(list_->Item(1)), Qt::darkCyan));
+    EXPECT_TRUE(maker::PictureDecodes(Q(dir_ / "scan.png")));
+    EXPECT_EQ(QImageReader::allocationLimit(), maker::kPictureAllocationLimitMb);
+}
+
+TEST(PictureCheck, NaturalOrderHiddenNamesAndWhatDecodes) {
+    QStringList names{"page10.jpg", "Page1.JPG", "page2.jpg", "page02.jpg", "a.jpg", "B.jpg", "page2a.jpg"};
+    std::sort(names.begin(), names.end(), maker::NaturalLess);
+    EXPECT_EQ(names, (QStringList{"a.jpg", "B.jpg", "Page1.JPG", "page02.jpg", "page2.jpg", "page2a.jpg",
+                                  "page10.jpg"}));
+    EXPECT_TRUE(maker::IsHiddenFileName("._IMG_0001.JPG"));
+    EXPECT_FALSE(maker::IsHiddenFileName("IMG_0001.JPG"));
+    testing_support::ScratchDir dir;
+    WritePicture(dir / "real.jpg", Qt::green);
+    ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(Q(dir / "png-named.jpg"), "PNG"));  // the content decides
+    testing_support::WriteBytes(dir / "text.jpg", {'h', 'i'});
+    EXPECT_TRUE(maker::PictureDecodes(Q(dir / "real.jpg")));
+    EXPECT_TRUE(maker::PictureDecodes(Q(dir / "png-named.jpg")));
+    EXPECT_FALSE(maker::PictureDecodes(Q(dir / "text.jpg")));
+    EXPECT_FALSE(maker::PictureDecodes(Q(dir / "missing.jpg")));
+    // A name whose bytes are not UTF-8 cannot be opened by any path built from it: it is named.
+    testing_support::WriteBytes(dir / std::string("caf\xE9.jpg"), {'x'});
+    EXPECT_EQ(maker::UndecodableNames(Q(dir.Path())).size(), 1);
 }
 
 TEST_F(ImageListTest, MovesExchangeContentsAndStopAtBothEnds) {

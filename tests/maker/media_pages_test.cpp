@@ -233,6 +233,32 @@ TEST_F(MediaPages, BackgroundThumbnailsLoadOnceOnFirstShowAndClicksChooseExistin
     EXPECT_EQ(main_->CurrentProject->Background(), folder + "p2.jpg");
 }
 
+// A background that did not decode was left out without a word, and every later thumbnail then
+// chose the file before it: clicking the blue background set the corrupt one.
+TEST_F(MediaPages, LeftOutPicturesAreNamedOnceAndThumbnailsKeepTheirOwnFiles) {
+    const QString folder = PictureFolder("back", 3);
+    WriteFile(folder + "p2.jpg", std::string(300, 'x'));
+    main_->BackgroundFiles = {folder + "p1.jpg", folder + "p2.jpg", folder + "p3.jpg"};
+    TQBKImageList* list = background_->QBKImageList_Background;
+    main_->show();
+    main_->PageControl->setCurrentWidget(background_);
+    ASSERT_TRUE(WaitFor([&] { return list->Count() == 2; }));
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_EQ(messages_.first().split('\n').mid(1), QStringList{folder + "p2.jpg"});
+    QTest::mouseClick(list->Item(2), Qt::LeftButton);
+    EXPECT_EQ(main_->CurrentProject->Background(), folder + "p3.jpg");
+
+    // The picture library names what it left out of a folder, once for the folder.
+    messages_.clear();
+    const QString pictures = PictureFolder("pics", 2);
+    WriteFile(pictures + "p3.jpg", std::string(300, 'x'));
+    WriteFile(pictures + "p4.bmp", "BM");
+    AddFromTree(pictures);
+    ExpectInStep(2);
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_EQ(messages_.first().split('\n').mid(1), (QStringList{pictures + "p3.jpg", pictures + "p4.bmp"}));
+}
+
 TEST_F(MediaPages, MusicListRowsFollowTheFormatSetting) {
     const QString music = root_ + "music/";
     for (const char* name : {"b.mp3", "a.mp3", "c.wma", "d.mid", "e.wav"}) WriteFile(music + name, "x");

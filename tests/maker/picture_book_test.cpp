@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLibrary>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include "frm_main.h"
 #include "frm_message_box.h"
 #include "maker_app_fixtures.h"
+#include "maker_window.h"
 #include "pages/page_build_qbk.h"
 #include "pages/page_edit_qbk.h"
 #include "pages/txt_page_flash.h"
@@ -38,51 +40,14 @@ using maker::TTxtPageFlash;
 using maker_test::FolderOf;
 using maker_test::WritePicture;
 
-QString ProgramFolder() {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")) + u'/';
-}
-
 const char16_t* Wide(const QString& text) { return reinterpret_cast<const char16_t*>(text.utf16()); }
 
-class PictureBook : public testing::Test {
+class PictureBook : public maker_test::MakerWindow {
 protected:
-    PictureBook() : lang_("LANG", "zh_CN.UTF-8"), all_("LC_ALL", std::nullopt),
-                    engine_("QBK_FLASH_ENGINE", "off"),
-                    registry_("QBK_REGISTRY_DIR", (dir_ / "registry").string()) {
-        root_ = FolderOf(dir_);
-        app_ = root_ + "app/";
-        QDir().mkpath(app_);
-        previousModal_ = maker::SetModalAnswer([this](QDialog& dialog) {
-            if (auto* box = qobject_cast<maker::TFrm_MessageBox*>(&dialog)) messages_ << box->Memo1->toPlainText();
-            return 1;
-        });
-        previousFolder_ = maker::SetFolderAnswer([this](const QString& title, QWidget* owner, const QString&) {
-            folderTitle_ = title;
-            folderOwner_ = owner;
-            return folderAnswer_;
-        });
-        previousFile_ = maker::SetFileAnswer([this](maker::FileDialogKind kind, const QString& filter, const QString&) {
-            fileFilter_ = filter;
-            ++fileDialogs_;
-            return kind == maker::FileDialogKind::Open ? openAnswer_ : saveAnswer_;
-        });
-    }
-    ~PictureBook() override {
-        main_.reset();
-        maker::SetModalAnswer(previousModal_);
-        maker::SetFolderAnswer(previousFolder_);
-        maker::SetFileAnswer(previousFile_);
-    }
     // The window; withLibrary puts the container library into its program folder.
     void Start(bool withLibrary = true) {
-        if (withLibrary) QFile::link(ProgramFolder() + "libOmbrevix.so", app_ + "libOmbrevix.so");
-        maker::TStartOptions options;
-        options.AppDir = app_;
-        options.AppDirWritable = true;
-        options.UserDataDir = root_ + "user/";
-        options.RegistryDir = root_ + "registry";
-        options.ModuleDir = ProgramFolder();
-        main_ = std::make_unique<maker::TFrmMain>(options);
+        if (withLibrary) LinkProgramFiles({"libOmbrevix.so"});
+        StartWindow();
         page_ = main_->PageEditQBKFile->TxtPageFlash;
         list_ = page_->List_eBOOKPicLib;
     }
@@ -109,25 +74,6 @@ protected:
     void Select(int index) { list_->setCurrentItem(list_->topLevelItem(index)); }
     QString Label() const { return page_->Lab_eBOOKPageNOa->text(); }
 
-    testing_support::ScratchDir dir_;
-    testing_support::ScopedEnv lang_;
-    testing_support::ScopedEnv all_;
-    testing_support::ScopedEnv engine_;
-    testing_support::ScopedEnv registry_;
-    QString root_;
-    QString app_;
-    QStringList messages_;
-    QString folderAnswer_;
-    QString folderTitle_ = QStringLiteral("unasked");
-    QWidget* folderOwner_ = nullptr;
-    QString openAnswer_;
-    QString saveAnswer_;
-    QString fileFilter_;
-    int fileDialogs_ = 0;
-    maker::ModalAnswer previousModal_;
-    maker::FolderAnswer previousFolder_;
-    maker::FileAnswer previousFile_;
-    std::unique_ptr<maker::TFrmMain> main_;
     TTxtPageFlash* page_ = nullptr;
     QTreeWidget* list_ = nullptr;
 };
@@ -160,6 +106,60 @@ TEST_F(PictureBook, ImportsTakeJpegAndBmpAndConcatenate) {
         EXPECT_EQ(list_->topLevelItemCount(), 5) << answer.toStdString();
         EXPECT_EQ(Label(), "2/5") << answer.toStdString();
     }
+}
+
+// A text file named b.jpg became page 2 and the "._IMG_0001.JPG" files of a Mac-formatted stick
+// became blank pages; page10 came before page2.
+TEST_F(PictureBook, ImportTakesPicturesThatDecodeInNaturalOrderAndNamesTheRest) {
+    StartPictureBook();
+    const QString folder = Folder("stick", {"page10.jpg", "page2.jpg", "Page1.JPG", "._IMG_0001.JPG"});
+    maker_test::WriteFile(folder + "b.jpg", "not a picture at all");
+    maker_test::WriteFile(folder + "cut.bmp", "BM");
+    maker_test::WriteFile(folder + "notes.txt", "the pictures of the trip");
+    Import(folder);
+    EXPECT_EQ(Names(), (QStringList{"Page1.JPG", "page2.jpg", "page10.jpg"}));
+    ASSERT_EQ(messages_.size(), 1);  // one message for everything left out
+    const QStringList lines = messages_.first().split('\n');
+    EXPECT_EQ(lines.mid(1), (QStringList{"._IMG_0001.JPG", "b.jpg", "cut.bmp"})) << messages_.first().toStdString();
+    EXPECT_EQ(Label(), "1/3");
+}
+
+// A picture that went before the make was skipped with a library message, then "made
+// successfully" for a shorter book.
+TEST_F(PictureBook, PicturesGoneBeforeTheMakeAreNamedAndTheAuthorChooses) {
+    StartPictureBook();
+    const QString folder = Folder("pics", {"p1.jpg", "p2.jpg", "p3.jpg"});
+    Import(folder);
+    ASSERT_TRUE(QFile::remove(folder + "p2.jpg"));
+    maker_test::WriteFile(folder + "p3.jpg", "overwritten by something else");
+    main_->Btn_Next->click();
+    main_->PageBuildQBKFile->Edit_BookName->setText(QStringLiteral("Trip"));
+    main_->PageBuildQBKFile->Edit_AuthorName->setText(QStringLiteral("Lin"));
+    saveAnswer_ = root_ + "Trip.QBK";
+    int choice = 2;  // stop
+    modalReply_ = [&](QDialog&, const QString&) { return choice; };
+    main_->PageBuildQBKFile->suiImageButton16->click();
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_EQ(messages_.first().split('\n').mid(1), (QStringList{folder + "p2.jpg", folder + "p3.jpg"}));
+    EXPECT_FALSE(QFileInfo::exists(saveAnswer_));
+    EXPECT_EQ(openDialogs_ + saveDialogs_, 0);
+    EXPECT_NE(main_->CurrentProject, nullptr);
+    EXPECT_FALSE(main_->Building);
+
+    choice = 1;  // without them
+    main_->PageBuildQBKFile->suiImageButton16->click();
+    ASSERT_TRUE(QFileInfo::exists(saveAnswer_)) << messages_.join('|').toStdString();
+    EXPECT_TRUE(messages_.last().startsWith("Trip.qbk "));
+    QLibrary library(maker_test::ProgramBinDir() + "libOmbrevix.so");
+    ASSERT_TRUE(library.load());
+    const auto getData = reinterpret_cast<int (*)(const char16_t*, const char16_t*, int, int)>(library.resolve("GetData"));
+    ASSERT_NE(getData, nullptr);
+    const QString out = root_ + "out/";
+    QDir().mkpath(out);
+    EXPECT_EQ(getData(Wide(saveAnswer_), Wide(out), 0, 1), 1);
+    EXPECT_EQ(maker_test::ReadFile(out + "~TolvoSwap0.swp"), maker_test::ReadFile(folder + "p1.jpg"));
+    ASSERT_EQ(getData(Wide(saveAnswer_), Wide(out), 1, 1), 1);
+    EXPECT_FALSE(QFileInfo::exists(out + "~TolvoSwap1.swp")) << "one page only";
 }
 
 TEST_F(PictureBook, MovesAndTheMenuFollowTheSelection) {
@@ -307,7 +307,7 @@ TEST_F(PictureBook, MadeFromTheMakePageAndReadBackPageByPage) {
     };
     make();  // an empty list is refused before any target is asked for
     EXPECT_EQ(messages_.join('|'), "请导入文件");
-    EXPECT_EQ(fileDialogs_, 0);
+    EXPECT_EQ(openDialogs_ + saveDialogs_, 0);
     main_->Btn_Prior->click();
 
     const QString readerDir = root_ + "reader/Reader/QBK/";
@@ -332,7 +332,7 @@ TEST_F(PictureBook, MadeFromTheMakePageAndReadBackPageByPage) {
     EXPECT_FALSE(main_->Building);
     EXPECT_FALSE(maker::BookLibraryLoaded());
 
-    QLibrary library(ProgramFolder() + "libOmbrevix.so");
+    QLibrary library(maker_test::ProgramBinDir() + "libOmbrevix.so");
     ASSERT_TRUE(library.load());
     using GetData = int (*)(const char16_t*, const char16_t*, int, int);
     using GetText = int (*)(const char16_t*, char16_t*);
@@ -365,10 +365,10 @@ TEST_F(PictureBook, FlashImportSetsTheProjectsMovie) {
     main_->Workflow->Main_FlashFSCommand(QStringLiteral("qbk"), QStringLiteral("3"));
     ASSERT_NE(main_->Editor(), nullptr);
     EXPECT_FALSE(page_->Panel_ImporteBOOKPic->isVisibleTo(main_.get()));
-    const QString movie = ProgramFolder() + "samples/sample.swf";
+    const QString movie = maker_test::ProgramBinDir() + "samples/sample.swf";
     openAnswer_.clear();  // cancelled: nothing changes
     page_->Btn_ImportSwf->click();
-    EXPECT_EQ(fileFilter_, "shockwave Swf|*.swf");
+    EXPECT_EQ(fileFilters_.value(fileFilters_.size() - 1), "shockwave Swf|*.swf");
     EXPECT_TRUE(main_->CurrentProject->FlashMovie().isEmpty());
     openAnswer_ = movie;
     page_->Btn_ImportSwf->click();
@@ -380,6 +380,22 @@ TEST_F(PictureBook, FlashImportSetsTheProjectsMovie) {
     saveAnswer_ = root_ + "Film.QBK";
     main_->PageBuildQBKFile->suiImageButton16->click();
     EXPECT_TRUE(QFileInfo::exists(saveAnswer_)) << messages_.join('|').toStdString();
+}
+
+// The make page of a Flash book whose movie gives no picture showed no cover and said nothing.
+TEST_F(PictureBook, AFlashBookWithoutASnapshotGetsTheDefaultCoverAndSaysSo) {
+    WritePicture(app_ + "QBKResource/DefualtCover/cover.jpg", 44, 63, Qt::darkGreen);
+    Start();
+    main_->Workflow->Main_FlashFSCommand(QStringLiteral("qbk"), QStringLiteral("3"));
+    openAnswer_ = root_ + "gone.swf";
+    maker_test::WriteMovie(openAnswer_, 550, 400, 10);
+    page_->Btn_ImportSwf->click();
+    ASSERT_TRUE(QFile::remove(openAnswer_));  // the movie cannot be played for its first picture
+    main_->Btn_Next->click();
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("无法从Flash影片取得封面图片，书籍使用默认封面。")});
+    const QString cover = main_->CurrentProject->Cover();
+    EXPECT_EQ(QImage(cover).pixelColor(20, 30), QColor(Qt::darkGreen));
+    EXPECT_FALSE(main_->PageBuildQBKFile->Image_CoverPreview->Picture().isNull());
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <QProcess>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMediaPlayer>
@@ -22,12 +25,15 @@
 #include <QStringEncoder>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
+#include <QUrl>
 
 #include "dialogs.h"
 #include "frm_text_import.h"
 #include "frm_main.h"
 #include "frm_message_box.h"
 #include "maker_app_fixtures.h"
+#include "maker_window.h"
 #include "pages/page_background_set.h"
 #include "pages/page_build_qbk.h"
 #include "pages/page_edit_qbk.h"
@@ -51,14 +57,12 @@ using maker_test::FolderOf;
 using maker_test::WriteFile;
 using testing_support::ScopedEnv;
 
-QString BinDir() { return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")) + QLatin1Char('/'); }
-
 std::u16string U16(const QString& text) { return text.toStdU16String(); }
 
 // The container library's readers, loaded as the maker's editor loads it.
 class BookReader {
 public:
-    BookReader() : module_(::dlopen((BinDir() + "libOmbrevix.so").toUtf8().constData(), RTLD_NOW | RTLD_LOCAL)) {}
+    BookReader() : module_(::dlopen((maker_test::ProgramBinDir() + "libOmbrevix.so").toUtf8().constData(), RTLD_NOW | RTLD_LOCAL)) {}
     ~BookReader() {
         if (module_ != nullptr) ::dlclose(module_);
     }
@@ -80,43 +84,13 @@ private:
     void* module_;
 };
 
-class Workflow : public testing::Test {
+class Workflow : public maker_test::MakerWindow {
 protected:
-    Workflow() : lang_("LANG", "zh_CN.UTF-8"), all_("LC_ALL", std::nullopt),
-                 engine_("QBK_FLASH_ENGINE", "off"),
-                 registry_("QBK_REGISTRY_DIR", (dir_ / "registry").string()) {
-        app_ = FolderOf(dir_) + "app/";
-        QDir().mkpath(app_);
-        QFile::link(BinDir() + "libOmbrevix.so", app_ + "libOmbrevix.so");
-        previousModal_ = maker::SetModalAnswer([this](QDialog& dialog) {
-            if (auto* box = qobject_cast<maker::TFrm_MessageBox*>(&dialog))
-                messages_ << box->Memo1->toPlainText();
-            else if (auto* plain = qobject_cast<QMessageBox*>(&dialog))
-                messages_ << plain->text();
-            return 1;
-        });
-        previousFile_ = maker::SetFileAnswer([this](maker::FileDialogKind kind, const QString&, const QString& name) {
-            suggested_ = name;
-            return kind == maker::FileDialogKind::Open ? openAnswer_ : saveAnswer_;
-        });
-        maker::TStartOptions options;
-        options.AppDir = app_;
-        options.AppDirWritable = true;
-        options.UserDataDir = FolderOf(dir_) + "user/";
-        options.RegistryDir = FolderOf(dir_) + "registry";
-        options.ModuleDir = BinDir();
-        main_ = std::make_unique<TFrmMain>(options);
-        flow_ = main_->Workflow;
-    }
-    ~Workflow() override {
-        main_.reset();
-        maker::SetModalAnswer(previousModal_);
-        maker::SetFileAnswer(previousFile_);
+    Workflow() {
+        LinkProgramFiles({"libOmbrevix.so"});
+        StartWindow();
     }
 
-    platform::TQBKMakerCtl& Editor() { return *main_->Editor(); }
-    int Page() const { return main_->PageControl->currentIndex(); }
-    void Menu(const char* argument) { flow_->Main_FlashFSCommand(QStringLiteral("qbk"), QLatin1String(argument)); }
     QString Text(int paragraphs) {
         QString text;
         for (int i = 0; i < paragraphs; ++i)
@@ -131,21 +105,6 @@ protected:
         build->Edit_AuthorName->setText(QStringLiteral("Lin"));
     }
     void Make() { flow_->suiImageButton16Click(main_->PageBuildQBKFile->suiImageButton16); }
-
-    testing_support::ScratchDir dir_;
-    ScopedEnv lang_;
-    ScopedEnv all_;
-    ScopedEnv engine_;
-    ScopedEnv registry_;  // the control module registers itself here
-    QString app_;
-    QStringList messages_;
-    QString openAnswer_;
-    QString saveAnswer_;
-    QString suggested_;
-    maker::ModalAnswer previousModal_;
-    maker::FileAnswer previousFile_;
-    std::unique_ptr<TFrmMain> main_;
-    maker::TWorkflow* flow_ = nullptr;
 };
 
 TEST_F(Workflow, MenuCommandPreparesEachKind) {
@@ -199,6 +158,26 @@ TEST_F(Workflow, MenuCommandPreparesEachKind) {
     flow_->Main_FlashFSCommand(QStringLiteral("qbk"), QStringLiteral("6"));
     flow_->Main_FlashFSCommand(QStringLiteral("qbk"), QStringLiteral(" 2"));
     EXPECT_EQ(main_->CurrentProject.get(), project);
+}
+
+// The shipped "help/help_GB.html" was opened as http://help/help_GB.html.
+TEST(HelpAddress, RelativeAddressesAreFilesOfTheProgramFolder) {
+    testing_support::ScratchDir dir;
+    const QString app = FolderOf(dir);
+    WriteFile(app + "help/help_GB.html", "<html></html>");
+    const struct {
+        const char* name;
+        QString configured;
+        QString opened;
+    } cases[] = {
+        {"a file of the program folder", "help/help_GB.html", QUrl::fromLocalFile(app + "help/help_GB.html").toString()},
+        {"a web address", "http://help.example/a b?x=1", "http://help.example/a b?x=1"},
+        {"a host name without its scheme", "www.example.com/help", "www.example.com/help"},
+        {"a missing file", "help/none.html", "help/none.html"},
+        {"an absolute path", app + "help/help_GB.html", app + "help/help_GB.html"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(maker::HelpAddress(c.configured, app), c.opened) << c.name;
 }
 
 TEST_F(Workflow, HelpOpensTheAddressAlone) {
@@ -393,6 +372,149 @@ TEST_F(Workflow, MakeRefusals) {
     Make();  // a Flash book without a movie
     EXPECT_EQ(messages_.last(), "请导入文件");
     EXPECT_NE(main_->CurrentProject, nullptr);
+}
+
+// The save dialog answered "Rivers" and the maker added ".QBK" afterwards: an existing
+// Rivers.QBK was replaced without a question.
+TEST_F(Workflow, ANameWithoutSuffixAsksBeforeReplacingABook) {
+    Menu("1");
+    main_->Btn_Text_Edit->click();
+    openAnswer_ = Text(20);
+    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    main_->Btn_Next->click();
+    FillMakePage(QStringLiteral("Rivers"));
+    const QString book = FolderOf(dir_) + "Rivers.QBK";
+    WriteFile(book, "the earlier book");
+    saveAnswer_ = FolderOf(dir_) + "Rivers";
+    int questions = 0;
+    bool replace = false;
+    modalReply_ = [&](QDialog&, const QString& text) {
+        if (!text.contains("Rivers.QBK")) return 1;
+        ++questions;
+        return replace ? 1 : 2;
+    };
+    Make();  // Cancel: nothing written, the project stays
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(maker_test::ReadFile(book), "the earlier book");
+    EXPECT_NE(main_->CurrentProject, nullptr);
+    EXPECT_FALSE(main_->Building);
+    replace = true;
+    Make();
+    EXPECT_EQ(questions, 2);
+    EXPECT_NE(maker_test::ReadFile(book), "the earlier book");
+    EXPECT_TRUE(messages_.last().startsWith("Rivers.qbk ")) << messages_.join('|').toStdString();
+    // A name the dialog already gave its suffix was asked about by the dialog itself.
+    Menu("1");
+    main_->Btn_Text_Edit->click();
+    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    main_->Btn_Next->click();
+    FillMakePage(QStringLiteral("Rivers"));
+    saveAnswer_ = book;
+    Make();
+    EXPECT_EQ(questions, 2);
+}
+
+// A second maker started from the same program folder emptied the first one's scratch folders;
+// the first one's text book was then made with no text and reported made.
+TEST_F(Workflow, ASecondMakerKeepsToScratchFoldersOfItsOwn) {
+    Menu("1");
+    main_->Btn_Text_Edit->click();
+    openAnswer_ = Text(20);
+    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    const QString cache = main_->Folders.CacheDir;
+    EXPECT_EQ(main_->Folders.Tmp1Dir, cache + "Tmp1/");
+    EXPECT_EQ(main_->Folders.Tmp2Dir, cache + "Tmp2/");
+    const QStringList text = QDir(main_->Folders.Tmp2Dir).entryList({"BookText-*"}, QDir::Files);
+    ASSERT_EQ(text.size(), 1);
+
+    // The program itself, beside its modules, as a second process on the same folder.
+    LinkProgramFiles({"libQBKMakerCtl.so"});
+    ASSERT_TRUE(QFile::copy(maker_test::ProgramBinDir() + "QBKMaker", app_ + "QBKMaker"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    const auto start = [&](QProcess& maker, bool exitWhenShown) {
+        QProcessEnvironment own = environment;
+        if (exitWhenShown) own.insert("QBK_EXIT_WHEN_SHOWN", "1");
+        maker.setProcessEnvironment(own);
+        maker.start(app_ + "QBKMaker", {});
+        return maker.waitForStarted(20000);
+    };
+    QProcess second;
+    ASSERT_TRUE(start(second, true));
+    ASSERT_TRUE(second.waitForFinished(60000)) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(QDir(main_->Folders.Tmp2Dir).entryList({"BookText-*"}, QDir::Files), text);
+    EXPECT_TRUE(QFileInfo(cache + "Tmp2-2").isDir());  // it had folders of its own
+    EXPECT_FALSE(QFileInfo::exists(cache + "Tmp2-2.lock"));  // given back at its end
+
+    // A maker killed while it runs leaves its lock; the next start takes its folders and empties them.
+    QProcess killed;
+    ASSERT_TRUE(start(killed, false));
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(cache + "Tmp1-2.lock") && waited.elapsed() < 30000) QThread::msleep(20);
+    ASSERT_TRUE(QFileInfo::exists(cache + "Tmp1-2.lock"));
+    WriteFile(cache + "Tmp1-2/left.txt", "left by a maker that is gone");
+    killed.kill();
+    ASSERT_TRUE(killed.waitForFinished(10000));
+    ASSERT_TRUE(QFileInfo::exists(cache + "Tmp1-2.lock"));
+    {
+        TFrmMain next(Options());
+        EXPECT_EQ(next.Folders.Tmp1Dir, cache + "Tmp1-2/");
+        EXPECT_FALSE(QFileInfo::exists(cache + "Tmp1-2/left.txt"));
+        EXPECT_EQ(QDir(main_->Folders.Tmp2Dir).entryList({"BookText-*"}, QDir::Files), text);
+    }
+
+    // The first maker's book is made from its text.
+    main_->Btn_Next->click();
+    FillMakePage(QStringLiteral("Rivers"));
+    saveAnswer_ = root_ + "Rivers.QBK";
+    Make();
+    EXPECT_TRUE(QFileInfo::exists(saveAnswer_));
+    EXPECT_TRUE(messages_.last().startsWith("Rivers.qbk ")) << messages_.join('|').toStdString();
+}
+
+// The book's text went between the import and the make (its scratch folder emptied by another
+// program): the book was made without it and reported made. A lost music file likewise.
+TEST_F(Workflow, AFileRemovedBeforeTheMakeStopsItWithItsName) {
+    const QString music = root_ + "song.mp3";
+    const struct {
+        const char* name;
+        std::function<QString()> remove;  // answers the file it removed
+    } cases[] = {
+        {"the text",
+         [&] {
+             const QStringList text = QDir(main_->Folders.Tmp2Dir).entryList({"BookText-*"}, QDir::Files);
+             return text.size() == 1 && QFile::remove(main_->Folders.Tmp2Dir + text.first())
+                        ? main_->Folders.Tmp2Dir + text.first()
+                        : QString();
+         }},
+        {"the music",
+         [&] {
+             WriteFile(music, "ID3");
+             main_->CurrentProject->SetMusic(music);
+             return QFile::remove(music) ? music : QString();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Menu("1");
+        main_->Btn_Text_Edit->click();
+        openAnswer_ = Text(20);
+        main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+        main_->Btn_Next->click();
+        const QString removed = c.remove();
+        ASSERT_FALSE(removed.isEmpty());
+        FillMakePage(QStringLiteral("Rivers"));
+        saveAnswer_ = root_ + "Rivers.QBK";
+        saveDialogs_ = 0;
+        Make();
+        EXPECT_FALSE(QFileInfo::exists(saveAnswer_));
+        ASSERT_FALSE(messages_.isEmpty());
+        EXPECT_TRUE(messages_.last().split('\n').contains(removed)) << messages_.last().toStdString();
+        EXPECT_EQ(saveDialogs_, 0);  // stopped before a target was asked for
+        EXPECT_NE(main_->CurrentProject, nullptr);
+        EXPECT_FALSE(main_->Building);
+    }
 }
 
 TEST_F(Workflow, BooksMadeFromTheMakePageReadBack) {

@@ -16,6 +16,7 @@
 #include "frm_message_box.h"
 #include "lang_text.h"
 #include "media/file_utils.h"
+#include "media/picture_check.h"
 #include "media/qbk_image_list.h"
 #include "tqbk.h"
 #include "widgets.h"
@@ -154,15 +155,18 @@ void TPageBackgroundSet::LoadBackgroundList() {
     if (Main().BackgroundListLoaded) return;
     Main().BackgroundListLoaded = true;
     QBKImageList_Background->ClearImgs();
-    for (const QString& file : Main().BackgroundFiles) QBKImageList_Background->AddImg(file, false, 0);
+    QStringList leftOut = UndecodableNames(Main().Folders.BackgroundDir);
+    for (const QString& file : Main().BackgroundFiles)
+        if (QBKImageList_Background->AddImg(file, false, 0) == 0) leftOut << file;
+    ShowLeftOutFilesOnce(leftOut);
 }
 
 void TPageBackgroundSet::QBKImageList_BackgroundImgClick(int) {
-    const int n = QBKImageList_Background->CurrentIndex();
-    const QStringList& files = Main().BackgroundFiles;
-    // The thumbnail at n shows BackgroundFiles[n - 1]; one that vanished is only selected.
-    if (n < 1 || n > files.size() || !QFileInfo(files[n - 1]).isFile()) return;
-    if (Main().CurrentProject) Main().CurrentProject->SetBackground(files[n - 1]);
+    // The thumbnail carries its own file (a picture left out shifts the positions); one whose
+    // file vanished is only selected.
+    const TQBKImageItem* item = QBKImageList_Background->Item(QBKImageList_Background->CurrentIndex());
+    if (item == nullptr || !QFileInfo(item->SourcePath()).isFile()) return;
+    if (Main().CurrentProject) Main().CurrentProject->SetBackground(item->SourcePath());
 }
 
 void TPageBackgroundSet::Btn_BrowseBackgroundClick() {

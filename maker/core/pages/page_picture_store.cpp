@@ -10,6 +10,8 @@
 #include <QTreeView>
 
 #include "frm_main.h"
+#include "frm_message_box.h"
+#include "media/picture_check.h"
 #include "frm_prompt.h"
 #include "media/file_utils.h"
 #include "media/qbk_image_list.h"
@@ -155,15 +157,18 @@ void TPagePictureStoreHouse::Btn_AddPicToLibraryClick() {
         prompt->CentreOn(&Main());
         prompt->show();
         const QPointer<TFrm_Prompt> alive(prompt);
+        QStringList leftOut = UndecodableNames(path);
         for (const QString& file : files) {
             prompt->Gauge1->setValue(prompt->Gauge1->value() + 1);
             QCoreApplication::processEvents();
             if (!alive || !Main().CurrentProject) return;
-            if (IsPictureFile(file)) AddOnePicture(file);
+            if (IsPictureFile(file) && !AddOnePicture(file) && QBKImageList_Tag->SkippedFiles().contains(file))
+                leftOut << file;
         }
         prompt->hide();
+        ShowLeftOutFiles(leftOut);
     } else if (info.isFile() && IsPictureFile(path)) {
-        AddOnePicture(path);
+        if (!AddOnePicture(path) && QBKImageList_Tag->SkippedFiles().contains(path)) ShowLeftOutFiles({path});
     }
 }
 

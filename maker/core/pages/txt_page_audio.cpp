@@ -1,8 +1,10 @@
 #include "txt_page_audio.h"
 
 #include <QAudioOutput>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSaveFile>
 #include <QMediaPlayer>
 #include <QUrl>
 
@@ -11,9 +13,13 @@
 #include "frm_message_box.h"
 #include "lang_text.h"
 #include "media/audio_recorder.h"
+#include "media/mp3_encoder.h"
 #include "media/sample_source.h"
 #include "media/spectrum.h"
 #include "pages/page_background_set.h"
+#include "program_values.h"
+#include "tqbk.h"
+#include "workflow.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "widgets.h"
 
@@ -65,6 +71,10 @@ TTxtPageAudio::TTxtPageAudio(TFrmMain& main, QWidget* parent)
     Edit_ImportAudioFile->setReadOnly(true);
     Btn_ImportAudioFile = AddButton("Btn_ImportAudioFile", "SystemSet_Broswer", QStringLiteral("..."), QRect(74, 274, 70, 24));
     connect(Btn_ImportAudioFile, &QAbstractButton::clicked, this, [this] { Btn_ImportAudioFileClick(); });
+    Btn_SaveRecording = AddButton("Btn_SaveRecording", "SaveRecording",
+                                  LangText(QStringLiteral("Main_Btn_SaveRecording"), QStringLiteral("另存录音...")),
+                                  QRect(6, 306, 138, 24));
+    connect(Btn_SaveRecording, &QAbstractButton::clicked, this, [this] { SaveRecordingAs(); });
 
     RecordPlayer = new QMediaPlayer(this);
     RecordPlayer->setObjectName(QStringLiteral("RecordPlayer"));
@@ -89,6 +99,11 @@ void TTxtPageAudio::MakeRecorder(SampleSource& source) {
     connect(recorder_.get(), &AudioRecorder::Started, this, &TTxtPageAudio::MMWaveIn1Start);
     connect(recorder_.get(), &AudioRecorder::Stopped, this, &TTxtPageAudio::MMWaveIn1Stop);
     connect(recorder_.get(), &AudioRecorder::TimeTextChanged, Edit_RecordAudio_Time, &QLineEdit::setText);
+    connect(recorder_.get(), &AudioRecorder::WriteFailure, this, [] {
+        ShowMessageBox(LangText(QStringLiteral("MSG_RECORDWRITEFAIL"),
+                                QStringLiteral("录音文件无法继续写入(磁盘可能已满)，录音已停止。已经录下的部分保留在录音里。")),
+                       false, 0);
+    });
 }
 
 void TTxtPageAudio::SetSampleSource(SampleSource& source) {
@@ -109,12 +124,16 @@ void TTxtPageAudio::RecordButtonClick(int tag) {
             ShowNoSoundInput();
             return;
         }
+        // A new recording takes the place of one never used.
+        OfferToKeepRecording();
         RecordPlayer->stop();
         RecordPlayer->setSource(QUrl());
         Main().PageBackgroundSet->StopMusic();
         recorder_->SetTimeLimitMinutes(Main().Settings.AudioTimeLimited);
         switch (recorder_->Start(Main().Folders.Tmp2Dir)) {
         case AudioRecorder::StartResult::Started:
+            kept_ = false;
+            break;
         case AudioRecorder::StartResult::AlreadyRecording: break;
         case AudioRecorder::StartResult::NoInput:
         case AudioRecorder::StartResult::InputError:
@@ -142,9 +161,11 @@ void TTxtPageAudio::RecordButtonClick(int tag) {
     }
     case kInsert: {
         if (Recording()) return;
-        // The recording goes to the book once; the next insert needs a new recording.
-        const QString path = recorder_->TakeRecordedPath();
-        if (!path.isEmpty()) AddAudio(path);
+        const QString path = RecordedAudioPath();
+        if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+        // The recording goes to the book once; the next insert needs a new recording. One the
+        // book did not take stays for another try or "Save recording as...".
+        if (AddAudio(path, true)) recorder_->TakeRecordedPath();
         return;
     }
     case kDelete:
@@ -168,12 +189,97 @@ void TTxtPageAudio::Btn_ImportAudioFileClick() {
     const QString file = OpenFileDialog(this, Main().Settings.AudioFormat);
     if (file.isEmpty()) return;
     Edit_ImportAudioFile->setText(file);
-    AddAudio(file);
+    AddAudio(file, false);
 }
 
-void TTxtPageAudio::AddAudio(const QString& path) {
-    if (platform::TQBKMakerCtl* editor = Main().Editor()) editor->AddAudio(path);
+bool TTxtPageAudio::AddAudio(const QString& path, bool recording) {
+    platform::TQBKMakerCtl* editor = Main().Editor();
+    const int placed = editor != nullptr ? editor->AddAudio(path) : -1;
     emit AudioAdded(path);
+    if (placed == 1) return true;
+    return OfferAsMusic(path, recording);
+}
+
+bool TTxtPageAudio::OfferAsMusic(const QString& path, bool recording) {
+    TQBK* project = Main().CurrentProject.get();
+    // A picture book carries no music: there is nothing to offer.
+    if (project == nullptr || project->Kind() == TQBK::kPictureBook) {
+        ShowMessageBox(LangText(QStringLiteral("MSG_PAGESHOLDNOSOUND"),
+                                QStringLiteral("书页不能放置声音，这段声音没有加入书籍。")),
+                       false, 0);
+        return false;
+    }
+    const QString question =
+        recording ? LangText(QStringLiteral("MSG_RECORDINGASMUSIC"),
+                             QStringLiteral("书页不能放置声音。要把这段录音作为本书的背景音乐吗?"))
+                  : LangText(QStringLiteral("MSG_SOUNDASMUSIC"),
+                             QStringLiteral("书页不能放置声音。要把这个文件作为本书的背景音乐吗?"));
+    if (ShowMessageBox(question, false, 1) != TFrm_MessageBox::kOk) return false;
+    QString music = path;
+    // The book carries MP3, WMA or MIDI music; a recording (or another sound) becomes an MP3 in
+    // the project's folder.
+    if (recording || MusicTypeOf(path) == 0) {
+        music = WithSlash(project->WorkDir()) + QFileInfo(path).completeBaseName() + QStringLiteral(".mp3");
+        if (!EncodeToMp3(path, music)) {
+            ShowMessageBox(LangText(QStringLiteral("MSG_MUSICENCODEFAIL"),
+                                    QStringLiteral("无法把这段声音转换为背景音乐(MP3)，背景音乐没有改变。")),
+                           false, 0);
+            return false;
+        }
+    }
+    project->SetMusic(music);
+    Main().PageBackgroundSet->edtmusic->setText(music);
+    if (platform::TQBKMakerCtl* editor = Main().Editor()) {
+        if (const int type = MusicTypeOf(music)) editor->SetMusicType(static_cast<std::int16_t>(type));
+        editor->SetBackgroundAudio(music);
+    }
+    return true;
+}
+
+bool TTxtPageAudio::RecordingUnused() const {
+    const QString path = RecordedAudioPath();
+    return !Recording() && !kept_ && !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+bool TTxtPageAudio::SaveRecordingAs() {
+    if (Recording()) return false;
+    const QString path = RecordedAudioPath();
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
+    const QString target = SaveFileDialog(this, QStringLiteral("WAV|*.wav"),
+                                          LangText(QStringLiteral("Main_RecordingFileName"), QStringLiteral("录音")),
+                                          QStringLiteral("wav"));
+    if (target.isEmpty()) return false;
+    // Written beside the target and renamed into place: a failure leaves an earlier file as it was.
+    QFile in(path);
+    QSaveFile out(target);
+    bool written = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+    while (written && !in.atEnd()) {
+        const QByteArray block = in.read(1 << 16);
+        written = !block.isEmpty() && out.write(block) == block.size();
+    }
+    if (!written || !out.commit()) {
+        out.cancelWriting();
+        ShowMessageBox(LangText(QStringLiteral("MSG_SAVERECORDINGFAIL"), QStringLiteral("无法保存录音到 %S"))
+                           .replace(QLatin1String("%S"), QDir::toNativeSeparators(target)),
+                       false, 0);
+        return false;
+    }
+    kept_ = true;
+    return true;
+}
+
+void TTxtPageAudio::OfferToKeepRecording() {
+    if (!RecordingUnused()) return;
+    if (ShowMessageBox(LangText(QStringLiteral("MSG_KEEPRECORDING"),
+                                QStringLiteral("这段录音还没有用到，将被删除。要先另存吗?")),
+                       false, 1) == TFrm_MessageBox::kOk)
+        SaveRecordingAs();
+    kept_ = true;  // asked once: the author has decided
+}
+
+void TTxtPageAudio::LeaveRecording() {
+    StopRecording();
+    OfferToKeepRecording();
 }
 
 }  // namespace maker

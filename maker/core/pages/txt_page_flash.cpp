@@ -14,6 +14,9 @@
 #include "dialogs.h"
 #include "file_utils.h"
 #include "frm_main.h"
+#include "frm_message_box.h"
+#include "lang_text.h"
+#include "media/picture_check.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "program_values.h"
 #include "tqbk.h"
@@ -212,14 +215,22 @@ void TTxtPageFlash::ImportPictureFolder(const QString& chosen) {
     const QString folder = WithSlash(chosen);
     QStringList files;
     ListFiles(files, folder, QStringLiteral("*.*"));
+    SortNatural(files);  // page2 before page10
     bool added = false;
+    QStringList leftOut = UndecodableNames(folder);
     for (const QString& file : files) {
         if (!IsBookPicture(file)) continue;
+        // Hidden files and files that do not decode would be blank or broken pages.
+        if (IsHiddenFileName(QFileInfo(file).fileName()) || !PictureDecodes(file)) {
+            leftOut << QFileInfo(file).fileName();
+            continue;
+        }
         auto* item = new QTreeWidgetItem(List_eBOOKPicLib, {QFileInfo(file).fileName(), folder});
         item->setToolTip(0, file);
         item->setToolTip(kFolderColumn, file);
         added = true;
     }
+    if (!leftOut.isEmpty()) ShowLeftOutFiles(leftOut);
     // A folder without pictures leaves the list, its selection and the label as they were.
     if (!added) return;
     if (selected < 0) {

@@ -7,6 +7,8 @@
 #include "dialogs.h"
 #include "file_utils.h"
 #include "frm_main.h"
+#include "frm_message_box.h"
+#include "media/picture_check.h"
 #include "lang_text.h"
 #include "media/qbk_image_list.h"
 #include "widgets.h"
@@ -55,8 +57,10 @@ int TTxtPageSeal::LoadSealSort(int n) {
     ListFiles(seals, Main().Folders.SealDir + QString::number(n), QStringLiteral("*.gif"));
     if (seals.isEmpty()) return 0;
     QBKImageList_Seal->ClearImgs();
+    QStringList leftOut = UndecodableNames(Main().Folders.SealDir + QString::number(n));
     for (const QString& seal : seals)
-        if (QFileInfo::exists(seal)) QBKImageList_Seal->AddImg(seal, false);
+        if (QFileInfo::exists(seal) && QBKImageList_Seal->AddImg(seal, false) == 0) leftOut << seal;
+    ShowLeftOutFilesOnce(leftOut);
     return static_cast<int>(seals.size());
 }
 
@@ -72,7 +76,7 @@ void TTxtPageSeal::Btn_LocalsealClick() {
     if (file.isEmpty()) return;
     Edit_Localseal->setText(file);
     if (!QBKImageList_Seal->DragImage()) QBKImageList_Seal->SetDragImage(true);
-    QBKImageList_Seal->AddImg(file, false);
+    if (QBKImageList_Seal->AddImg(file, false) == 0) ShowLeftOutFiles({file});
 }
 
 }  // namespace maker

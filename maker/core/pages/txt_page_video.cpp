@@ -158,6 +158,12 @@ void TTxtPageVideo::Timer_photoTimer() {
     QBKImageList_Capture->AddImg(path, false, 0);
 }
 
+void TTxtPageVideo::ClearCaptures() {
+    photosLeft_ = 0;
+    Timer_photo.stop();
+    QBKImageList_Capture->ClearImgs();
+}
+
 void TTxtPageVideo::Btn_ImportVideoFileClick() {
     const QString file = OpenFileDialog(this, Main().Settings.VideoFormat);
     if (file.isEmpty()) return;
@@ -169,8 +175,14 @@ void TTxtPageVideo::Btn_ImportVideoFileClick() {
         return;
     }
     // The video goes to the middle of the spread.
-    if (platform::TQBKMakerCtl* editor = Main().Editor()) editor->AddVideo(file, 440, 315, 100, 100);
+    platform::TQBKMakerCtl* editor = Main().Editor();
+    const int placed = editor != nullptr ? editor->AddVideo(file, 440, 315, 100, 100) : -1;
     emit VideoAdded(file);
+    // The editor keeps no video (it answers −1): the author is told, not left to believe it is in.
+    if (placed != 1)
+        ShowMessageBox(LangText(QStringLiteral("MSG_PAGESHOLDNOVIDEO"),
+                                QStringLiteral("书籍不能放置视频，这个视频没有加入书籍。可以用截图把视频的画面作为图片放到书页上。")),
+                       false, 0);
 }
 
 }  // namespace maker

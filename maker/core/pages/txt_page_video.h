@@ -37,6 +37,9 @@ public:
     // One tick of Timer_photo: a picture of the screen into Tmp2Dir and the capture list.
     void Timer_photoTimer();
     int PhotosLeft() const { return photosLeft_; }
+    // The scratch folder is emptied: the capture list goes with its files, and a series of
+    // pictures still running ends.
+    void ClearCaptures();
     // The capture list's drop: the picture at the drop point on the editor, 100 × 100.
     // The browse button of the import panel.
     void Btn_ImportVideoFileClick();
