@@ -293,6 +293,8 @@ void TWorkflow::Main_FlashFSCommand(const QString& command, const QString& argum
     }
     main_.Btn_Prior->show();
     main_.Btn_Next->show();
+    // The background page frames and ticks what the new project holds, nothing of the last one.
+    main_.PageBackgroundSet->ShowProjectChoices();
 }
 
 void TWorkflow::PlaceDefaultCovers() {
@@ -551,6 +553,7 @@ void TWorkflow::ReturnToTypeMenu() {
     background->PrivewWindow->Clear();
     background->edtimg->clear();
     background->edtmusic->clear();
+    background->ShowProjectChoices();
     // Fields of the other pages, found by name so each page keeps its own controls.
     for (const char* name : {"Edit_Localseal", "Edit_RecordAudio_Time", "Edit_ImportAudioFile",
                              "Edit_RecordVideo_Time", "Edit_ImportVideoFile"})
@@ -598,9 +601,16 @@ void TWorkflow::rg_dispmodeClick() {
     main_.TextDocFont.Horizontal = main_.PageEditQBKFile->TxtPageFont->rg_dispmode_Heng->isChecked() ? 1 : 0;
 }
 
-void TWorkflow::suiImageButton17Click() {
+void TWorkflow::SendTextAttributes() {
     platform::TQBKMakerCtl* editor = main_.Editor();
     if (editor == nullptr) return;
+    // What the step shows is what the book gets, whether or not the author looked at a preview.
+    TTxtPageFont* font = main_.PageEditQBKFile->TxtPageFont;
+    for (QObject* box : {static_cast<QObject*>(font->Cmb_FontNamea), static_cast<QObject*>(font->Cmb_FontSizea),
+                         static_cast<QObject*>(font->Cmb_LindeSpace), static_cast<QObject*>(font->suiColorBox1),
+                         static_cast<QObject*>(font->Cmb_CharSpace)})
+        Cmb_FontNameaChange(box);
+    rg_dispmodeClick();
     const TTextDocFont& f = main_.TextDocFont;
     editor->SetTextFontFamily(f.FontName);
     editor->SetTextFontSize(f.FontSize);
@@ -612,6 +622,12 @@ void TWorkflow::suiImageButton17Click() {
     editor->SetRightMargin(main_.Settings.MargR);
     editor->SetTopMargin(main_.Settings.MargT);
     editor->SetBottomMargin(main_.Settings.MargB);
+}
+
+void TWorkflow::suiImageButton17Click() {
+    platform::TQBKMakerCtl* editor = main_.Editor();
+    if (editor == nullptr) return;
+    SendTextAttributes();
     editor->SetBackgroundImage(main_.CurrentProject ? main_.CurrentProject->Background() : QString());
     const QString sample = main_.Folders.AppDir + QStringLiteral("TextDocTest.txt");
     if (QFileInfo::exists(sample)) editor->PreTextView(sample);
@@ -635,6 +651,7 @@ void TWorkflow::suiImageButton18Click() {
     if (RunModal(preview) != QDialog::Accepted) return;
     const QString laidOut = BookTextFile(preview.Decoded().Text);
     if (laidOut.isEmpty()) return;
+    SendTextAttributes();
     const int n = editor->AddText(laidOut);
     if (n > 2) {
         editor->GotoPage(2);
@@ -983,12 +1000,14 @@ void TWorkflow::MakeBook() {
         editor->SetMusicType(0);
     }
     int r = 0;
-    if (kind == TQBK::kTextBook)
+    if (kind == TQBK::kTextBook) {
+        SendTextAttributes();
         r = editor->SaveTextQBK(main_.BuiltBookPath);
-    else if (kind == TQBK::kFlashBook)
+    } else if (kind == TQBK::kFlashBook) {
         r = editor->SaveFlashQBK(main_.BuiltBookPath);
-    else
+    } else {
         r = editor->SaveMagQBK(main_.BuiltBookPath, 0);
+    }
     build->Panel_DoQBKProgress->hide();
     if (r == 1) {
         BookMade(name);

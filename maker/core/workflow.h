@@ -73,6 +73,9 @@ public:
     void rg_dispmodeClick();
     void suiImageButton17Click();  // preview
     void suiImageButton18Click();  // import
+    // The text attributes on step 2 and the page margins of the settings, to the editor: before
+    // the preview, every import and every make.
+    void SendTextAttributes();
 
     // --- Page strip
     void AddStripButton();

@@ -412,6 +412,11 @@ void TQBKImageList::SelectImg(int index) {
     currentIndex_ = index;
 }
 
+void TQBKImageList::SelectNone() {
+    frame_->hide();
+    currentIndex_ = 0;
+}
+
 void TQBKImageList::ShowFloatingOver(TQBKImageItem* item) {
     QWidget* form = OwnerForm();
     if (!floatPanel_ || dragging_ || form == nullptr) return;

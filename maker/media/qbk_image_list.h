@@ -122,6 +122,8 @@ public:
     void RotateCurrent(bool counterClockwise, int quarterTurns);
     void ClearImgs();
     void SelectImg(int index);
+    // No thumbnail selected: the frame hidden, CurrentIndex 0.
+    void SelectNone();
 
     // The file turned clockwise by r quarter turns, stretched into 100 x 100; null when the file is
     // missing or cannot be decoded.

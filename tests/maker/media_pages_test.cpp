@@ -219,7 +219,7 @@ TEST_F(MediaPages, BackgroundThumbnailsLoadOnceOnFirstShowAndClicksChooseExistin
     main_->PageControl->setCurrentWidget(background_);
     ASSERT_TRUE(WaitFor([&] { return list->Count() == 3; }));
     EXPECT_TRUE(main_->BackgroundListLoaded);
-    EXPECT_EQ(list->CurrentIndex(), 3);  // each one-file add selects
+    EXPECT_EQ(list->CurrentIndex(), 0);  // the project has no background yet: nothing framed
     main_->PageControl->setCurrentIndex(0);
     main_->PageControl->setCurrentWidget(background_);
     EXPECT_EQ(list->Count(), 3);
@@ -229,7 +229,7 @@ TEST_F(MediaPages, BackgroundThumbnailsLoadOnceOnFirstShowAndClicksChooseExistin
     EXPECT_FALSE(background_->PrivewWindow->Picture().isNull());
     QFile::remove(folder + "p3.jpg");
     QTest::mouseClick(list->Item(3), Qt::LeftButton);
-    EXPECT_EQ(list->CurrentIndex(), 3);
+    EXPECT_EQ(list->CurrentIndex(), 2);  // the frame stays on the project's background
     EXPECT_EQ(main_->CurrentProject->Background(), folder + "p2.jpg");
 }
 

@@ -147,7 +147,37 @@ void TPageBackgroundSet::FillMusicList(const QString& musicDir, int format) {
 
 void TPageBackgroundSet::showEvent(QShowEvent* event) {
     LoadBackgroundList();
+    ShowProjectChoices();
     TMakerPage::showEvent(event);
+}
+
+void TPageBackgroundSet::ShowProjectChoices() {
+    const TQBK* project = Main().CurrentProject.get();
+    const QString background = project != nullptr ? project->Background() : QString();
+    const QString music = project != nullptr ? project->Music() : QString();
+    // The thumbnail at n shows BackgroundFiles[n - 1] once the list is loaded.
+    const int n = background.isEmpty() ? -1 : static_cast<int>(Main().BackgroundFiles.indexOf(background));
+    if (n >= 0 && n < QBKImageList_Background->Count()) {
+        QBKImageList_Background->SelectImg(n + 1);
+        edtimg->clear();
+    } else {
+        QBKImageList_Background->SelectNone();
+        if (n < 0) edtimg->setText(background);
+    }
+    PrivewWindow->SetPicture(background.isEmpty()
+                                 ? QPixmap()
+                                 : QPixmap::fromImage(TQBKImageList::DecodePicture(background, PrivewWindow->size())));
+    int row = music.isEmpty() ? 0 : -1;
+    for (int r = 1; row < 0 && r < Music_List->rowCount(); ++r)
+        if (QFileInfo(Main().Folders.MusicDir + Music_List->item(r, 1)->text()) == QFileInfo(music)) row = r;
+    for (int r = 0; r < Music_List->rowCount(); ++r)
+        Music_List->item(r, 0)->setText(r == row ? QStringLiteral("1") : QStringLiteral("0"));
+    chosenMusicRow_ = row;
+    if (row >= 0 || music.isEmpty())
+        edtmusic->clear();
+    else
+        edtmusic->setText(music);
+    Music_List->viewport()->update();
 }
 
 void TPageBackgroundSet::LoadBackgroundList() {
@@ -161,8 +191,10 @@ void TPageBackgroundSet::QBKImageList_BackgroundImgClick(int) {
     const int n = QBKImageList_Background->CurrentIndex();
     const QStringList& files = Main().BackgroundFiles;
     // The thumbnail at n shows BackgroundFiles[n - 1]; one that vanished is only selected.
-    if (n < 1 || n > files.size() || !QFileInfo(files[n - 1]).isFile()) return;
-    if (Main().CurrentProject) Main().CurrentProject->SetBackground(files[n - 1]);
+    // A thumbnail whose file vanished is not taken: the frame goes back to the project's.
+    if (n >= 1 && n <= files.size() && QFileInfo(files[n - 1]).isFile() && Main().CurrentProject)
+        Main().CurrentProject->SetBackground(files[n - 1]);
+    ShowProjectChoices();
 }
 
 void TPageBackgroundSet::Btn_BrowseBackgroundClick() {
@@ -172,7 +204,10 @@ void TPageBackgroundSet::Btn_BrowseBackgroundClick() {
     edtimg->setText(file);
     const QImage picture = TQBKImageList::DecodePicture(file, PrivewWindow->size());
     PrivewWindow->SetPicture(QPixmap::fromImage(picture));
-    if (Main().CurrentProject) Main().CurrentProject->SetBackground(file);
+    if (Main().CurrentProject) {
+        Main().CurrentProject->SetBackground(file);
+        ShowProjectChoices();  // no built-in thumbnail is framed now
+    }
 }
 
 void TPageBackgroundSet::PlayAndChoose(const QString& path, bool choose) {
@@ -204,15 +239,17 @@ void TPageBackgroundSet::PlayerError() {
         Main().CurrentProject->SetMusic(musicBefore_);
     pendingMusic_.clear();
     MediaPlayer1->stop();
+    ShowProjectChoices();  // the tick goes back to the music the project kept
     ShowMessageBox(message.isEmpty() ? QStringLiteral("Cannot play the music file.") : message,
                    false, 0);
 }
 
 void TPageBackgroundSet::Music_ListClick(int row) {
     if (row < 0 || row >= Music_List->rowCount()) return;
-    if (chosenMusicRow_ < Music_List->rowCount()) Music_List->item(chosenMusicRow_, 0)->setText(QStringLiteral("0"));
-    Music_List->item(row, 0)->setText(QStringLiteral("1"));
+    for (int r = 0; r < Music_List->rowCount(); ++r)
+        Music_List->item(r, 0)->setText(r == row ? QStringLiteral("1") : QStringLiteral("0"));
     chosenMusicRow_ = row;
+    edtmusic->clear();
     if (row == 0) {
         pendingMusic_.clear();
         if (Main().CurrentProject) Main().CurrentProject->SetMusic(QString());
@@ -233,6 +270,7 @@ void TPageBackgroundSet::Btn_BrowseMusicClick() {
     if (file.isEmpty() || !QFileInfo(file).isFile()) return;
     edtmusic->setText(file);
     if (Main().CurrentProject) Main().CurrentProject->SetMusic(file);
+    ShowProjectChoices();  // no row is the project's music now
 }
 
 void TPageBackgroundSet::StopMusic() {

@@ -5,8 +5,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <algorithm>
 
+#include "frm_main.h"
 #include "tbook_type.h"
 #include "widgets.h"
 
@@ -38,6 +40,7 @@ TPageBuildQBKFile::TPageBuildQBKFile(TFrmMain& main, QWidget* parent)
     AddLabel("Main_Lab_Class2", "Main_Lab_Class2", QStringLiteral("二级分类:"), 60, 270, 96);
     Cmb_SortTwo = Named(new QComboBox(this), "Cmb_SortTwo");
     Cmb_SortTwo->setGeometry(160, 266, 320, 26);
+    connect(Cmb_Sortone, &QComboBox::currentIndexChanged, this, &TPageBuildQBKFile::Cmb_SortoneChange);
     Memo1 = Named(new QPlainTextEdit(this), "Memo1");
     Memo1->setGeometry(40, 330, 460, 140);
     Memo1->hide();  // the memo is kept with the project but not offered
@@ -76,6 +79,7 @@ void TPageBuildQBKFile::ShowMakeProgress(int done, int total) {
 }
 
 void TPageBuildQBKFile::FillCategoryLists(const TBookType& categories) {
+    const QSignalBlocker quiet(Cmb_Sortone);
     Cmb_Sortone->clear();
     Cmb_SortTwo->clear();
     QStringList names;
@@ -84,6 +88,18 @@ void TPageBuildQBKFile::FillCategoryLists(const TBookType& categories) {
     Cmb_Sortone->setCurrentIndex(0);
     QStringList second;
     if (!categories.FillSecondLevel(second, 0)) return;
+    Cmb_SortTwo->addItems(second);
+    Cmb_SortTwo->setCurrentIndex(0);
+}
+
+void TPageBuildQBKFile::Cmb_SortoneChange(int index) {
+    const TBookType* categories = Main().BookCategories.get();
+    if (categories == nullptr || index < 0) return;
+    // The second list never offers another category's entries: a category without entries
+    // leaves it empty, and its second-level id is -1 as for any missing entry.
+    QStringList second;
+    Cmb_SortTwo->clear();
+    if (!categories->FillSecondLevel(second, index)) return;
     Cmb_SortTwo->addItems(second);
     Cmb_SortTwo->setCurrentIndex(0);
 }

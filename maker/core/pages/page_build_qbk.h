@@ -23,6 +23,9 @@ public:
     // First level from the table; with entries, the first is selected and the second level
     // holds its entries, the first of them selected.
     void FillCategoryLists(const TBookType& categories);
+    // The author picked a first-level entry: the second level shows that category's entries,
+    // the first of them selected (empty for a category without entries).
+    void Cmb_SortoneChange(int index);
     // The progress of a make on the "please wait..." panel: "done / total" and the bar, painted
     // at once. A total of 0 shows the panel's text alone (nothing counted yet).
     void ShowMakeProgress(int done, int total);
