@@ -292,6 +292,7 @@ void TFrmMain::PrepareEditingLists() {
     for (TQBKImageList* list : {covers, boxes, coverBoxes, edit->TxtPageSeal->QBKImageList_Seal})
         list->SetDragImage(true);
     edit->ConnectDrops();
+    PagePictureStore->ConnectMirror();
     // The font colour swatches stand without a label of their own.
     const QString fontColor = LangText(QStringLiteral("Main_Lab_FontColor"), QStringLiteral("字体颜色"));
     edit->TxtPageTextBox->Panel_Color1->setToolTip(fontColor);

@@ -412,6 +412,8 @@ void TQBKImageList::SelectImg(int index) {
     currentIndex_ = index;
 }
 
+void TQBKImageList::ShowSelectedPreview() { ShowPreview(Item(currentIndex_)); }
+
 void TQBKImageList::SelectNone() {
     frame_->hide();
     currentIndex_ = 0;
@@ -440,6 +442,7 @@ void TQBKImageList::ThumbClicked(TQBKImageItem* item) {
     currentIndex_ = index;
     emit OnImgClick(index);
     ShowPreview(Item(index));
+    emit OnImgSelect(index);
 }
 
 bool TQBKImageList::eventFilter(QObject* watched, QEvent* event) {
@@ -455,6 +458,7 @@ bool TQBKImageList::eventFilter(QObject* watched, QEvent* event) {
             if (floatImage_->tag_ >= 1 && floatImage_->tag_ <= Count()) {
                 ShowPreview(Item(floatImage_->tag_));
                 SelectImg(floatImage_->tag_);
+                emit OnImgSelect(currentIndex_);
             } else {
                 currentIndex_ = 0;
             }

@@ -124,6 +124,9 @@ public:
     void SelectImg(int index);
     // No thumbnail selected: the frame hidden, CurrentIndex 0.
     void SelectNone();
+    // Shows the selected thumbnail's picture in the preview picture (a list that mirrors another
+    // takes over its selection with SelectImg and this).
+    void ShowSelectedPreview();
 
     // The file turned clockwise by r quarter turns, stretched into 100 x 100; null when the file is
     // missing or cannot be decoded.
@@ -149,6 +152,9 @@ signals:
     void OnImgDropEnd(bool ifIn, maker::TQBKImageItem* dropImg, int posTop, int posLeft);
     // A thumbnail was clicked while dragging is off.
     void OnImgClick(int index);
+    // The author selected a thumbnail: by a click, or by pressing on the floating drag image.
+    // SelectImg and the list's own operations do not raise it.
+    void OnImgSelect(int index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

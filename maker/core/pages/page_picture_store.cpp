@@ -83,6 +83,22 @@ TPagePictureStoreHouse::TPagePictureStoreHouse(TFrmMain& main, QWidget* parent)
             &TPagePictureStoreHouse::QBKImageList_TagImgClick);
 }
 
+void TPagePictureStoreHouse::ConnectMirror() {
+    // One selection: whichever list the author touched, the other selects the same picture, so
+    // Remove, Move and Turn act on one picture in the project and both lists.
+    connect(&MagLib(), &TQBKImageList::OnImgSelect, this, [this](int index) {
+        QBKImageList_Tag->SelectImg(index);
+        QBKImageList_Tag->ShowSelectedPreview();
+    });
+}
+
+int TPagePictureStoreHouse::SelectedPicture() {
+    const int index = QBKImageList_Tag->CurrentIndex();
+    if (index < 1 || index > QBKImageList_Tag->Count()) return -1;
+    MagLib().SelectImg(index);
+    return index - 1;
+}
+
 void TPagePictureStoreHouse::SetRootPath(const QString& folder) {
     SelectPath->setRootIndex(SelectPathModel->setRootPath(folder));
 }
@@ -169,7 +185,7 @@ void TPagePictureStoreHouse::Btn_AddPicToLibraryClick() {
 
 void TPagePictureStoreHouse::Btn_DeleteFromLibClick() {
     if (!Main().CurrentProject) return;
-    if (Main().CurrentProject->DeletePicture(QBKImageList_Tag->CurrentIndex() - 1)) {
+    if (Main().CurrentProject->DeletePicture(SelectedPicture())) {
         QBKImageList_Tag->DeleteCurrent();
         MagLib().DeleteCurrent();
     }
@@ -177,7 +193,7 @@ void TPagePictureStoreHouse::Btn_DeleteFromLibClick() {
 
 void TPagePictureStoreHouse::Btn_MoveToFrontClick() {
     if (!Main().CurrentProject) return;
-    if (Main().CurrentProject->MovePictureUp(QBKImageList_Tag->CurrentIndex() - 1)) {
+    if (Main().CurrentProject->MovePictureUp(SelectedPicture())) {
         QBKImageList_Tag->MovePrior();
         MagLib().MovePrior();
     }
@@ -185,7 +201,7 @@ void TPagePictureStoreHouse::Btn_MoveToFrontClick() {
 
 void TPagePictureStoreHouse::Btn_MoveToBackClick() {
     if (!Main().CurrentProject) return;
-    if (Main().CurrentProject->MovePictureDown(QBKImageList_Tag->CurrentIndex() - 1)) {
+    if (Main().CurrentProject->MovePictureDown(SelectedPicture())) {
         QBKImageList_Tag->MoveNext();
         MagLib().MoveNext();
     }
@@ -193,14 +209,17 @@ void TPagePictureStoreHouse::Btn_MoveToBackClick() {
 
 void TPagePictureStoreHouse::RotateClick(int tag) {
     if (!Main().CurrentProject) return;
-    const int angle = Main().CurrentProject->RotatePicture(QBKImageList_Tag->CurrentIndex() - 1,
-                                                           tag == 0 ? 90 : -90);
+    // The project's angle is a clockwise turn: a left turn takes 90 degrees off, a right one adds.
+    const int angle = Main().CurrentProject->RotatePicture(SelectedPicture(), tag == 0 ? -90 : 90);
     if (angle < 0) return;
     // The lists show the project's angle as a clockwise turn; 0 reloads the picture unturned.
     QBKImageList_Tag->RotateCurrent(false, angle / 90);
     MagLib().RotateCurrent(false, angle / 90);
 }
 
-void TPagePictureStoreHouse::QBKImageList_TagImgClick(int index) { MagLib().SelectImg(index); }
+void TPagePictureStoreHouse::QBKImageList_TagImgClick(int index) {
+    MagLib().SelectImg(index);
+    MagLib().ShowSelectedPreview();
+}
 
 }  // namespace maker

@@ -29,6 +29,9 @@ public:
     void ClearLibrary();
     // The progress window of a folder add (made on first use).
     TFrm_Prompt* Prompt();
+    // Joins the selection of the mirror beside the editor to this page's (the main window calls
+    // it once both pages exist).
+    void ConnectMirror();
 
     // Handlers.
     void Btn_AddPicToLibraryClick();
@@ -54,6 +57,8 @@ public:
 
 private:
     TQBKImageList& MagLib() const;
+    // The selected picture's project index (the mirror made to select it too); -1 for none.
+    int SelectedPicture();
     // Adds one picture file to the project and both lists; false when it was left out.
     bool AddOnePicture(const QString& file);
 
