@@ -168,9 +168,10 @@ TEST_F(MediaPages, UndecodablePictureIsLeftOutOfTheProjectAndBothLists) {
     ExpectInStep(2);
 }
 
-TEST_F(MediaPages, FourLeftTurnsShowNinetyOneEightyTwoSeventyAndUnturned) {
+TEST_F(MediaPages, FourLeftTurnsShowTwoSeventyOneEightyNinetyAndUnturned) {
     AddFromTree(PictureFolder("pics", 1) + "p1.jpg");
-    const int expected[] = {1, 2, 3, 0};
+    // The angle is a clockwise turn: each left turn takes a quarter off.
+    const int expected[] = {3, 2, 1, 0};
     for (int turns : expected) {
         library_->Btn_RotateLeft->click();
         EXPECT_EQ(main_->CurrentProject->Pictures()[0].Rotate, turns * 90);
@@ -178,8 +179,8 @@ TEST_F(MediaPages, FourLeftTurnsShowNinetyOneEightyTwoSeventyAndUnturned) {
         ExpectInStep(1);
     }
     library_->Btn_RotateRight->click();
-    EXPECT_EQ(main_->CurrentProject->Pictures()[0].Rotate, 270);
-    EXPECT_EQ(magLib_->Item(1)->QuarterTurns(), 3);
+    EXPECT_EQ(main_->CurrentProject->Pictures()[0].Rotate, 90);
+    EXPECT_EQ(magLib_->Item(1)->QuarterTurns(), 1);
 }
 
 TEST_F(MediaPages, RemoveAndMoveKeepProjectAndListsInStep) {
