@@ -45,6 +45,16 @@ CODE_KEYS = [
      'is ready and has been saved to Tolvo Reader -> My Bookcase -> Manage Books!'),
     ('MSG_MAKEQBKFAIL', 'QBK文件制作失败[ErrorCode : %D]', 'QBK檔案製作失敗[ErrorCode : %D]',
      'The QBK file could not be made [ErrorCode : %D]'),
+    # Where a book went when it did not go to the reader's bookcase, and the names' limits.
+    ('MSG_MAKEQBKSAVEDAS', '制作成功,已经保存为 %S', '製作成功,已經儲存為 %S', 'is ready and has been saved as %S'),
+    ('MSG_SHOWINFOLDER', '在文件夹中显示', '在資料夾中顯示', 'Show in folder'),
+    ('MSG_BOOKNAMETOOLONG', '书名不能超过20个字符，请缩短书名', '書名不能超過20個字元，請縮短書名',
+     'A title can be at most 20 characters long. Please shorten it.'),
+    ('MSG_AUTHORNAMETOOLONG', '作者名不能超过20个字符，请缩短作者名', '作者名不能超過20個字元，請縮短作者名',
+     "An author's name can be at most 20 characters long. Please shorten it."),
+    ('MSG_BOOKNAMEBADCHAR', '错误的书名，不可含有字符: "%S" !书名不超过20个字符其不可包含系列字符',
+     '錯誤的書名，不可含有字元: "%S" !書名不超過20個字元且不可包含下列字元',
+     'A title cannot contain "%S". Titles are at most 20 characters long and may not contain any of these characters:'),
     ('MSG_SAMEDRAFTFILENAME', '该草稿文件已经存在，请重新设置书籍名称', '該草稿檔案已經存在，請重新設定書籍名稱',
      'A draft with this title already exists. Please choose another title.'),
     ('MSG_SAVEDRAFTFILEOK', '保存草稿文件成功', '儲存草稿檔案成功', 'The draft has been saved.'),
@@ -55,6 +65,12 @@ CODE_KEYS = [
     ('Main_Btn_Undo', '撤销', '復原', 'Undo'),
     ('Main_Btn_Redo', '重做', '重做', 'Redo'),
     ('Main_Menu_Remove', '移除', '移除', 'Remove'),
+    # The Flash page: a file that is no movie, a picture the picture-book preview cannot show.
+    ('MSG_NOTFLASHMOVIE', '所选文件不是Flash动画: %S', '所選檔案不是Flash動畫: %S', '%S is not a Flash movie.'),
+    ('MSG_PICTURENOTSHOWN', '无法显示此图片', '無法顯示此圖片', 'This picture cannot be shown'),
+    # The window's system menu (its first entry is the settings, "Lab_Main_SysteSet").
+    ('Main_Menu_Minimize', '最小化', '最小化', 'Minimize'),
+    ('Main_Menu_Close', '关闭', '關閉', 'Close'),
     # The look at a text file before it is laid out.
     ('TextImport_Caption', '导入文本', '匯入文字', 'Import text'),
     ('TextImport_Lab_Detected', '检测到的编码: %S', '偵測到的編碼: %S', 'Detected encoding: %S'),

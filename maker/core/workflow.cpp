@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QScrollArea>
@@ -81,6 +82,15 @@ void StartProcess(const QString& program, const QStringList& arguments) {
 
 QString FromU16(const std::u16string& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A book file of that name in the folder, whatever the letter case of the name: the reader and
+// the author's eye take Views.qbk and Views.QBK for one book.
+bool BookFileExists(const QString& folder, const QString& fileName) {
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    return std::any_of(names.begin(), names.end(), [&fileName](const QString& existing) {
+        return existing.compare(fileName, Qt::CaseInsensitive) == 0;
+    });
 }
 
 }  // namespace
@@ -186,6 +196,8 @@ void TWorkflow::Connect() {
             &TWorkflow::suiImageButton67Click);
     connect(main_.PageControl, &QStackedWidget::currentChanged, this,
             &TWorkflow::PageControlPageChanged);
+    connect(main_.PageEditQBKFile->Notebook_TxtPage, &QStackedWidget::currentChanged, this,
+            [this] { main_.PageEditQBKFile->HideDragImages(); });
 
     TTxtPageFont* font = main_.PageEditQBKFile->TxtPageFont;
     for (QComboBox* box : {font->Cmb_FontNamea, font->Cmb_FontSizea, font->Cmb_LindeSpace,
@@ -235,9 +247,11 @@ void TWorkflow::Main_FlashFSCommand(const QString& command, const QString& argum
                                      QStringLiteral("4"), QStringLiteral("5")};
     if (!handled.contains(arguments)) return;
     main_.CurrentProject.reset();
-    // A new book in the editor holds no text file yet.
+    // A new book in the editor holds no text file yet, and its strip starts at its beginning.
     bookText_.clear();
     emptyText_.clear();
+    main_.StripPos = 0;
+    ScrollStripTo(0);
     const bool pages = arguments == QLatin1String("2") || arguments == QLatin1String("4");
     Btn_DeletePage->setVisible(pages);
     Btn_AddPage->setVisible(pages);
@@ -287,6 +301,12 @@ void TWorkflow::Main_FlashFSCommand(const QString& command, const QString& argum
                 QDesktopServices::openUrl(QUrl::fromUserInput(url));
         }
     } else {
+        // The pictures are packed without the editor, but nothing of an earlier book (a Flash
+        // book's movie) may stay in it under the picture book's preview.
+        if (editor != nullptr) {
+            editor->SetBackgroundImage(QString());
+            editor->CloseQBK();
+        }
         main_.Panel_flash->show();
         main_.CurrentProject = std::make_unique<TQBK>(TQBK::kPictureBook, workDir);
         GoPictureStep(1);
@@ -347,7 +367,7 @@ void TWorkflow::ShowCoverSnapshot(bool flash) {
     if (project->Kind() == TQBK::kPictureBook) {
         // A picture book opens at its first picture.
         const QStringList pictures = main_.PageEditQBKFile->TxtPageFlash->PicturePaths();
-        if (!pictures.isEmpty()) preview->LoadPicture(pictures.front());
+        if (!pictures.isEmpty()) ShowPicturePreview(pictures.front(), preview);  // whole, upright
     } else if (flash) {
         if (!project->FlashMovie().isEmpty() && SnapshotFlash(project->FlashMovie(), cover, false) == 1 &&
             QFileInfo::exists(cover))
@@ -533,6 +553,8 @@ void TWorkflow::suiImageButton67Click() {
 
 void TWorkflow::PageControlPageChanged(int index) {
     if (index == 1 && !main_.BackgroundListLoaded) main_.BackgroundListLoaded = true;
+    // A floating thumbnail of the page left behind is not carried onto the next one.
+    main_.PageEditQBKFile->HideDragImages();
 }
 
 void TWorkflow::ReturnToTypeMenu() {
@@ -571,6 +593,8 @@ void TWorkflow::ReturnToTypeMenu() {
     main_.Panel_PageControl->hide();
     RebuildPageStrip(0);
     Shape_PageButton->hide();
+    main_.StripPos = 0;
+    ScrollStripTo(0);
     UpdateUndoButtons();
     DeleteFolderOf(main_.Folders.Tmp1Dir);
     DeleteFolderOf(main_.Folders.Tmp2Dir);
@@ -656,6 +680,7 @@ void TWorkflow::suiImageButton18Click() {
     if (n > 2) {
         editor->GotoPage(2);
         RebuildPageStrip(n - 2);
+        FrameStripButton(strip_.front());  // the editor shows the first content page
     } else {
         editor->GotoPage(0);
         RebuildPageStrip(0);
@@ -877,8 +902,11 @@ void TWorkflow::Edit_BookNameChange() {
     QString offending;
     const QString cleaned = FilterBookName(field->text(), &offending);
     if (offending.isEmpty()) return;
-    const QString text = QStringLiteral("错误的书名，不可含有字符: \"%1\" !书名不超过20个字符其不可包含系列字符%2%3")
-                             .arg(offending, QStringLiteral("\r\n"), ForbiddenBookNameChars());
+    // The offending character, then on a line of its own the whole list, in the interface language.
+    const QString text = LangText(QStringLiteral("MSG_BOOKNAMEBADCHAR"),
+                                  QStringLiteral("错误的书名，不可含有字符: \"%S\" !书名不超过20个字符其不可包含系列字符"))
+                             .replace(QLatin1String("%S"), offending) +
+                         QStringLiteral("\r\n") + ForbiddenBookNameChars();
     QMessageBox box(QMessageBox::Warning, QStringLiteral("QBKMaker"), text, QMessageBox::Ok, &main_);
     RunModal(box);
     filtering_ = true;
@@ -905,6 +933,18 @@ bool TWorkflow::NamesGiven(const QString& name, const QString& author) {
     }
     if (author.isEmpty()) {
         Message(QStringLiteral("MSG_PLEASEINPUTAUTHORNAME"), QStringLiteral("请输入作者名称"));
+        build->Edit_AuthorName->setFocus();
+        return false;
+    }
+    // The fields hold at most kNameLimit characters; whatever reached them some other way is
+    // refused here rather than cut by the book's header or the file system.
+    if (name.size() > TPageBuildQBKFile::kNameLimit) {
+        Message(QStringLiteral("MSG_BOOKNAMETOOLONG"), QStringLiteral("书名不能超过20个字符，请缩短书名"));
+        build->Edit_BookName->setFocus();
+        return false;
+    }
+    if (author.size() > TPageBuildQBKFile::kNameLimit) {
+        Message(QStringLiteral("MSG_AUTHORNAMETOOLONG"), QStringLiteral("作者名不能超过20个字符，请缩短作者名"));
         build->Edit_AuthorName->setFocus();
         return false;
     }
@@ -951,7 +991,7 @@ void TWorkflow::MakeBook() {
     const QString readerDir = ReaderBookDir();
     if (!readerDir.isEmpty() && QFileInfo(readerDir).isDir()) {
         main_.BuiltBookPath = readerDir + name + QStringLiteral(".QBK");
-        if (QFileInfo::exists(main_.BuiltBookPath)) {
+        if (BookFileExists(readerDir, name + QStringLiteral(".QBK"))) {
             Message(QStringLiteral("MSG_EXISTSSAMEQBKFILE"),
                     QStringLiteral("书名为<<%S>>的书籍文件已经存在，请重新设置书籍名称"),
                     build->Edit_BookName->text());
@@ -959,7 +999,9 @@ void TWorkflow::MakeBook() {
             return;
         }
     } else {
-        QString chosen = SaveFileDialog(&main_, QStringLiteral("QBK Files |*.QBK"), name);
+        // The dialog starts in the folder of the settings' "Save books in".
+        QDir().mkpath(main_.Folders.OutputDir);
+        QString chosen = SaveFileDialog(&main_, QStringLiteral("QBK Files |*.QBK"), main_.Folders.OutputDir + name);
         if (chosen.isEmpty()) return;
         if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".QBK");
         main_.BuiltBookPath = chosen;
@@ -1019,10 +1061,30 @@ void TWorkflow::MakeBook() {
 
 void TWorkflow::BookMade(const QString& name) {
     main_.BookBuilt = true;
-    ShowMessageBox(name + QStringLiteral(".qbk ") +
-                       LangText(QStringLiteral("MSG_MAKEQBKOK"),
-                                QStringLiteral("制作成功,已经保存至Tolvo Reader->我的书柜->书籍管理!")),
-                   false, 0);
+    // The message names where the book went: the reader's bookcase only when it went there.
+    const QFileInfo book(main_.BuiltBookPath);
+    const QString readerDir = ReaderBookDir();
+    const bool inReader = !readerDir.isEmpty() && book.absoluteDir() == QDir(readerDir);
+    const QString where =
+        inReader ? LangText(QStringLiteral("MSG_MAKEQBKOK"),
+                            QStringLiteral("制作成功,已经保存至Tolvo Reader->我的书柜->书籍管理!"))
+                 : LangText(QStringLiteral("MSG_MAKEQBKSAVEDAS"), QStringLiteral("制作成功,已经保存为 %S"))
+                       .replace(QLatin1String("%S"), QDir::toNativeSeparators(book.absoluteFilePath()));
+    TFrm_MessageBox box;
+    box.SetButtons(0);
+    box.SetMessage(name + QStringLiteral(".qbk ") + where);
+    auto* show = new QPushButton(LangText(QStringLiteral("MSG_SHOWINFOLDER"), QStringLiteral("在文件夹中显示")), &box);
+    show->setObjectName(QStringLiteral("Btn_ShowInFolder"));
+    show->setGeometry(22, box.Btn_OK->y(), box.Btn_OK->x() - 32, box.Btn_OK->height());
+    constexpr int kShowInFolder = 3;
+    connect(show, &QPushButton::clicked, &box, [&box] { box.done(kShowInFolder); });
+    if (RunModal(box) == kShowInFolder) {
+        const QString folder = book.absolutePath();
+        if (Opener())
+            Opener()(QUrl::fromLocalFile(folder).toString());
+        else
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    }
     ReturnToTypeMenu();
 }
 

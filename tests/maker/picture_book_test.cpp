@@ -235,22 +235,22 @@ TEST_F(PictureBook, RemoveTakesTheSelectedPicturesOut) {
     EXPECT_EQ(Label(), "0/0");
 }
 
-TEST(PreviewPlacement, EachAxisOnItsOwn) {
+TEST(PreviewPlacement, ShrinksALargePictureKeepingItsShape) {
     struct Case {
         QSize picture;
         QRect expected;
     } cases[] = {
-        {{1200, 400}, {0, 115, 880, 400}},  // too wide only: squeezed across, centred down
-        {{400, 1000}, {240, 0, 400, 630}},
-        {{2000, 2000}, {0, 0, 880, 630}},
-        {{881, 630}, {0, 0, 880, 630}},
-        {{101, 31}, {389, 299, 101, 31}},   // odd remainders round down
+        {{1200, 400}, {0, 168, 880, 293}},  // too wide: shrunk to the width, centred down
+        {{400, 1000}, {314, 0, 252, 630}},  // a portrait scan stays upright and narrow
+        {{2000, 2000}, {125, 0, 630, 630}},
+        {{881, 630}, {0, 0, 880, 629}},
+        {{101, 31}, {389, 299, 101, 31}},   // small: its own size; odd remainders round down
     };
     for (const Case& c : cases)
         EXPECT_EQ(maker::PreviewPlacement(c.picture, {880, 630}), c.expected) << c.picture.width();
 }
 
-TEST_F(PictureBook, PreviewCoversTheEditorAndSqueezesAWidePicture) {
+TEST_F(PictureBook, PreviewCoversTheEditorAndShrinksAWidePictureKeepingItsShape) {
     StartPictureBook();
     const QString folder = root_ + "wide/";
     WritePicture(folder + "wide.bmp", 1200, 400, Qt::blue);
@@ -259,9 +259,9 @@ TEST_F(PictureBook, PreviewCoversTheEditorAndSqueezesAWidePicture) {
     EXPECT_EQ(edit->Panel_eBOOKImage->geometry(), edit->Panel_Editor->geometry());
     const QImage shown = page_->Image_eBOOKPreview->Picture().toImage();
     ASSERT_EQ(shown.size(), QSize(880, 630));
-    for (const QPoint& inside : {QPoint(0, 115), QPoint(879, 514), QPoint(440, 300)})
+    for (const QPoint& inside : {QPoint(0, 169), QPoint(879, 459), QPoint(440, 300)})
         EXPECT_EQ(shown.pixelColor(inside), QColor(Qt::blue)) << inside.x() << "," << inside.y();
-    for (const QPoint& outside : {QPoint(0, 114), QPoint(879, 515)})
+    for (const QPoint& outside : {QPoint(0, 166), QPoint(879, 462)})
         EXPECT_EQ(shown.pixelColor(outside), QColor(Qt::white)) << outside.x() << "," << outside.y();
 
     main_->suiImageButton67->click();  // back to the menu: the list and its preview are reset

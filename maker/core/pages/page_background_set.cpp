@@ -59,6 +59,8 @@ TPageBackgroundSet::TPageBackgroundSet(TFrmMain& main, QWidget* parent)
     back->setGeometry(40, 40, 680, 540);
     QBKImageList_Background = Named(new TQBKImageList(this), "QBKImageList_Background");
     QBKImageList_Background->Configure(4, 4, 135, 105, 7, 20);
+    // A background is stretched over the page, and so over its thumbnail.
+    QBKImageList_Background->KeepAspect = false;
     QBKImageList_Background->move(67, 77);
     QBKImageList_Background->SetShapeBorderColor(TQBKImageList::kHostFrameColor);
     Btn_ArrowLeft = AddButton("Btn_ArrowLeft", "Arrow_Left", QStringLiteral("<"), QRect(44, 260, 20, 60));

@@ -1,6 +1,7 @@
 #include "page_build_qbk.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +26,8 @@ TPageBuildQBKFile::TPageBuildQBKFile(TFrmMain& main, QWidget* parent)
     AddLabel("Main_Lab_Author", "Main_Lab_Author", QStringLiteral("作者:"), 60, 96, 96);
     Edit_AuthorName = Named(new QLineEdit(this), "Edit_AuthorName");
     Edit_AuthorName->setGeometry(160, 92, 320, 26);
+    for (QLineEdit* field : {Edit_BookName, Edit_AuthorName}) field->setMaxLength(kNameLimit);
+    Edit_BookName->installEventFilter(this);
     AddLabel("Main_Lab_BookSize", "Main_Lab_BookSize", QStringLiteral("书籍大小:"), 60, 132, 96);
     Lab_BookSize = AddLabel("Lab_BookSize", "", {}, 160, 132, 100);
     AddLabel("Main_Lab_BookPage", "Main_Lab_BookPage", QStringLiteral("书籍页数:"), 270, 132, 96);
@@ -64,6 +67,16 @@ TPageBuildQBKFile::TPageBuildQBKFile(TFrmMain& main, QWidget* parent)
     Lab_DoQBKCount->setGeometry(228, 24, 72, 22);
     Panel_DoQBKProgress->hide();
     ShowMakeProgress(0, 0);
+}
+
+bool TPageBuildQBKFile::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edit_BookName && event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (!typed.isEmpty() && typed.trimmed().isEmpty() && typed != QLatin1String("\r") &&
+            typed != QLatin1String("\t"))
+            return true;  // blanks (also the ideographic space) are not typed into a name
+    }
+    return TMakerPage::eventFilter(watched, event);
 }
 
 void TPageBuildQBKFile::ShowMakeProgress(int done, int total) {
