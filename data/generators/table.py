@@ -71,6 +71,10 @@ CODE_KEYS = [
     # The window's system menu (its first entry is the settings, "Lab_Main_SysteSet").
     ('Main_Menu_Minimize', '最小化', '最小化', 'Minimize'),
     ('Main_Menu_Close', '关闭', '關閉', 'Close'),
+    # The picture library's places above its folder tree; each volume adds its own name.
+    ('PicLib_Place_Home', '主文件夹', '個人資料夾', 'Home folder'),
+    ('PicLib_Place_Pictures', '图片', '圖片', 'Pictures'),
+    ('PicLib_Place_Computer', '计算机', '電腦', 'Computer'),
     # The look at a text file before it is laid out.
     ('TextImport_Caption', '导入文本', '匯入文字', 'Import text'),
     ('TextImport_Lab_Detected', '检测到的编码: %S', '偵測到的編碼: %S', 'Detected encoding: %S'),

@@ -3,9 +3,16 @@
 // show the same pictures in the same order with the same selection.
 #pragma once
 
+#include <QList>
+#include <QPair>
+#include <QStringList>
+#include <functional>
+
 #include "maker_page.h"
 
+class QComboBox;
 class QFileSystemModel;
+class QTimer;
 class QTreeView;
 
 namespace maker {
@@ -22,6 +29,17 @@ public:
 
     // The folder the tree starts at (the user's home folder unless told otherwise).
     void SetRootPath(const QString& folder);
+    // Where pictures can be: the home folder, the standard picture folder and every mounted
+    // volume (USB sticks, other disks, phones), each once, as (caption, folder).
+    QList<QPair<QString, QString>> Places() const;
+    // Brings Cmb_Places up to date with the mounted volumes, keeping the chosen place while it is
+    // there; a timer calls it while the page shows, so a stick plugged in appears by itself.
+    void RefreshPlaces();
+    // Where the mounted volumes come from (their root folders); tests hand in their own.
+    using VolumeSource = std::function<QStringList()>;
+    static VolumeSource SetVolumeSource(VolumeSource source);
+    // The mounted volumes' root folders a user keeps files on (no system or memory file systems).
+    static QStringList MountedVolumes();
     // The path selected in SelectPath, empty for none; SelectFile selects one (tests, hosts).
     QString SelectedPath() const;
     void SelectFile(const QString& path);
@@ -42,6 +60,8 @@ public:
     void RotateClick(int tag);
     void QBKImageList_TagImgClick(int index);
 
+    QComboBox* Cmb_Places;  // the place the tree shows
+    QTimer* PlacesTimer;
     QTreeView* SelectPath;
     QFileSystemModel* SelectPathModel;
     TQBKImageList* QBKImageList_Tag;
@@ -54,6 +74,10 @@ public:
     TsuiImageButton* Btn_RotateLeft;
     TsuiImageButton* Btn_LibArrowLeft;
     TsuiImageButton* Btn_LibArrowRight;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     TQBKImageList& MagLib() const;
