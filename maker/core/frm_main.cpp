@@ -442,6 +442,7 @@ void TFrmMain::TextBoxFontMessage(const void* block) {
         Select(cover->Cmb_FontSizeX, QString::number(font.FontSize));
         cover->Panel_SetColor->SetColor(font.FontColor);
     }
+    Workflow->ShowStyleStates();  // the style buttons show the selected box's style
 }
 
 void TFrmMain::TagLinkMessage(const void* block) {

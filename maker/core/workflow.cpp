@@ -47,6 +47,8 @@
 #include "pages/txt_page_font.h"
 #include "pages/txt_page_seal.h"
 #include "pages/txt_page_import.h"
+#include "pages/txt_page_textbox.h"
+#include "pages/text_box_tools.h"
 #include "platform/language.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "platform/registry_store.h"
@@ -154,25 +156,26 @@ void TWorkflow::CreateStripControls() {
     Btn_Redo = button("Btn_Redo", "Redo", QStringLiteral("重做"), QRect(28, 5, 26, 22));
     Btn_DeletePage = button("Btn_DeletePage", "DeletePage", QStringLiteral("删除"), QRect(64, 5, 26, 22));
     Btn_AddPage = button("Btn_AddPage", "AppendPage", QStringLiteral("添加"), QRect(92, 5, 26, 22));
-    suiImageButton63 = button("suiImageButton63", "Cover", QStringLiteral("封面"), QRect(122, 5, 52, 22));
-    suiImageButton66 = button("suiImageButton66", "TurnPagePrior", QStringLiteral("<"), QRect(178, 5, 22, 22));
+    // The cover buttons are wide enough for "Back cover" whole.
+    suiImageButton63 = button("suiImageButton63", "Cover", QStringLiteral("封面"), QRect(122, 5, 66, 22));
+    suiImageButton66 = button("suiImageButton66", "TurnPagePrior", QStringLiteral("<"), QRect(192, 5, 22, 22));
     Panel3 = Named(new QWidget(bar), "Panel3");
-    Panel3->setGeometry(204, 5, 402, 22);
+    Panel3->setGeometry(218, 5, 388, 22);
     PageScroll = Named(new QScrollArea(Panel3), "PageScroll");
-    PageScroll->setGeometry(0, 0, 402, 22);
+    PageScroll->setGeometry(0, 0, 388, 22);
     PageScroll->setFrameShape(QFrame::NoFrame);
     PageScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* strip = new QWidget;
     strip->setObjectName(QStringLiteral("PageScrollContent"));
-    strip->resize(402, 22);
+    strip->resize(388, 22);
     PageScroll->setWidget(strip);
     Shape_PageButton = Named(new QFrame(strip), "Shape_PageButton");
     Shape_PageButton->setFrameShape(QFrame::Box);
     Shape_PageButton->setStyleSheet(QStringLiteral("color: #1b679b;"));
     Shape_PageButton->hide();
     suiImageButton65 = button("suiImageButton65", "TurnPageNext", QStringLiteral(">"), QRect(610, 5, 22, 22));
-    suiImageButton64 = button("suiImageButton64", "backCover", QStringLiteral("封底"), QRect(636, 5, 52, 22));
+    suiImageButton64 = button("suiImageButton64", "backCover", QStringLiteral("封底"), QRect(636, 5, 66, 22));
     for (TsuiImageButton* b : {Btn_Undo, Btn_Redo}) {
         b->SetHint(b->text());
         b->setEnabled(false);
@@ -315,6 +318,7 @@ void TWorkflow::Main_FlashFSCommand(const QString& command, const QString& argum
     main_.Btn_Next->show();
     // The background page frames and ticks what the new project holds, nothing of the last one.
     main_.PageBackgroundSet->ShowProjectChoices();
+    ShowStyleStates();
 }
 
 void TWorkflow::PlaceDefaultCovers() {
@@ -604,6 +608,20 @@ void TWorkflow::ReturnToTypeMenu() {
     main_.MagTextBoxFont.FontAlign = 0;
     main_.CoverTextFont.FontStyle = 0;
     main_.CoverTextFont.FontAlign = 0;
+    ShowStyleStates();
+    // No step of a book is marked while no book is made.
+    for (TsuiImageButton* b : {main_.Btn_Text_Background, main_.Btn_Text_SetAttri, main_.Btn_Text_Edit,
+                               main_.Btn_Text_MakeQBK, main_.Btn_Mag_background, main_.Btn_Mag_PicLib,
+                               main_.Btn_Mag_Edit, main_.Btn_Mag_MakeQBK, main_.Btn_flash_Edit,
+                               main_.Btn_flash_MakeQBK})
+        if (LoadButtonPicture(b, QStringLiteral("_off.bmp"))) b->update();
+}
+
+void TWorkflow::ShowStyleStates() {
+    ShowStyleState(main_.PageEditQBKFile->TxtPageTextBox->StyleButtons, main_.MagTextBoxFont.FontStyle,
+                   main_.MagTextBoxFont.FontAlign);
+    ShowStyleState(main_.PageEditQBKFile->TxtPageImport->StyleButtons, main_.CoverTextFont.FontStyle,
+                   main_.CoverTextFont.FontAlign);
 }
 
 // --- Text books
@@ -1067,7 +1085,7 @@ void TWorkflow::BookMade(const QString& name) {
     const bool inReader = !readerDir.isEmpty() && book.absoluteDir() == QDir(readerDir);
     const QString where =
         inReader ? LangText(QStringLiteral("MSG_MAKEQBKOK"),
-                            QStringLiteral("制作成功,已经保存至Tolvo Reader->我的书柜->书籍管理!"))
+                            QStringLiteral("制作成功,已经保存至Tolvo Reader→我的书柜→书籍管理!"))
                  : LangText(QStringLiteral("MSG_MAKEQBKSAVEDAS"), QStringLiteral("制作成功,已经保存为 %S"))
                        .replace(QLatin1String("%S"), QDir::toNativeSeparators(book.absoluteFilePath()));
     TFrm_MessageBox box;

@@ -96,6 +96,9 @@ public:
     // Ctrl+Z (undo) and Ctrl+Y or Ctrl+Shift+Z (redo) on the editing page; a focused text field
     // keeps its own undo.
     void HistoryKey(bool undo);
+    // The text-box style buttons show the two attribute records (bold, italic, underline and the
+    // alignment in force pressed).
+    void ShowStyleStates();
     // The buttons follow what the editor can undo and redo; the strip follows its pages.
     void UpdateUndoButtons();
     // Something may have changed the book (input ended, the editor posted a notification):

@@ -1,7 +1,9 @@
 #include "book_library.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QLibrary>
+#include <QTemporaryDir>
 #include <memory>
 
 namespace maker {
@@ -68,8 +70,18 @@ int PackPictureBook(const QString& libraryPath, const QStringList& pictures, con
                     const std::function<void()>& afterEach) {
     LoadBookLibrary(libraryPath);
     StartTarJpg();
+    // A picture the reading device cannot show as it stands (PNG) goes in as a JPEG copy.
+    QTemporaryDir converted;
+    int copies = 0;
     for (const QString& picture : pictures) {
-        AddJpgFile(picture);  // a picture the library cannot open is its own message
+        QString page = picture;
+        const QString suffix = QFileInfo(picture).suffix().toLower();
+        if (suffix != u"jpg" && suffix != u"jpeg" && suffix != u"bmp" && converted.isValid()) {
+            const QImage image(picture);
+            const QString copy = converted.filePath(QStringLiteral("%1.jpg").arg(++copies));
+            if (!image.isNull() && image.convertToFormat(QImage::Format_RGB32).save(copy, "JPEG", 92)) page = copy;
+        }
+        AddJpgFile(page);  // a picture the library cannot open is its own message
         if (afterEach) afterEach();
     }
     const int result = TarJpg(book, author, bookName, {}, {}, bookType, 1, 0, {});

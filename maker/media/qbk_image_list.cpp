@@ -23,7 +23,7 @@ const QColor TQBKImageList::kHostFrameColor(255, 200, 88);
 
 namespace {
 // Names a folder load lists; EMF files match but Qt cannot decode them, so they are skipped.
-const QStringList kFolderMask = {"*.jpg", "*.jpeg", "*.bmp", "*.emf"};
+const QStringList kFolderMask = {"*.jpg", "*.jpeg", "*.bmp", "*.png", "*.gif", "*.emf"};
 }  // namespace
 
 TQBKShape::TQBKShape(QWidget* parent, QColor color, int penWidth)

@@ -132,33 +132,33 @@ protected:
     QTreeWidget* list_ = nullptr;
 };
 
-TEST_F(PictureBook, ImportsTakeJpegAndBmpAndConcatenate) {
+TEST_F(PictureBook, ImportsTakeJpegBmpAndPngAndConcatenate) {
     StartPictureBook();
     EXPECT_TRUE(page_->Panel_ImporteBOOKPic->isVisibleTo(main_.get()));
     EXPECT_EQ(Label(), "0/0");
     Import(Folder("one", {"a.JPG", "b.jpeg", "c.png", "d.bmp"}));
     EXPECT_TRUE(folderTitle_.isEmpty());
     EXPECT_EQ(folderOwner_, page_->Panel_ImporteBOOKPic);
-    EXPECT_EQ(Names(), (QStringList{"a.JPG", "b.jpeg", "d.bmp"}));
+    EXPECT_EQ(Names(), (QStringList{"a.JPG", "b.jpeg", "c.png", "d.bmp"}));
     EXPECT_EQ(list_->topLevelItem(2)->text(1), root_ + "one/");
     EXPECT_EQ(page_->SelectedIndex(), 0);
-    EXPECT_EQ(Label(), "1/3");
+    EXPECT_EQ(Label(), "1/4");
     EXPECT_FALSE(page_->Image_eBOOKPreview->Picture().isNull());
     EXPECT_FALSE(main_->Building);
 
     Select(1);
-    EXPECT_EQ(Label(), "2/3");
+    EXPECT_EQ(Label(), "2/4");
     Import(Folder("two", {"y.bmp", "x.jpg"}));
-    EXPECT_EQ(Names(), (QStringList{"a.JPG", "b.jpeg", "d.bmp", "x.jpg", "y.bmp"}));
+    EXPECT_EQ(Names(), (QStringList{"a.JPG", "b.jpeg", "c.png", "d.bmp", "x.jpg", "y.bmp"}));
     EXPECT_EQ(page_->SelectedIndex(), 1);
-    EXPECT_EQ(Label(), "2/5");
+    EXPECT_EQ(Label(), "2/6");
     EXPECT_EQ(page_->PicturePaths().last(), root_ + "two/y.bmp");
 
     // Nothing to take, a cancelled browser and a missing folder change nothing.
-    for (const QString& answer : {Folder("none", {"n.png"}), QString(), root_ + "missing/"}) {
+    for (const QString& answer : {Folder("none", {"n.gif"}), QString(), root_ + "missing/"}) {
         Import(answer);
-        EXPECT_EQ(list_->topLevelItemCount(), 5) << answer.toStdString();
-        EXPECT_EQ(Label(), "2/5") << answer.toStdString();
+        EXPECT_EQ(list_->topLevelItemCount(), 6) << answer.toStdString();
+        EXPECT_EQ(Label(), "2/6") << answer.toStdString();
     }
 }
 

@@ -201,7 +201,7 @@ void TPageBackgroundSet::QBKImageList_BackgroundImgClick(int) {
 
 void TPageBackgroundSet::Btn_BrowseBackgroundClick() {
     const QString file = OpenFileDialog(
-        this, QStringLiteral("Pictures|*.jpg;*.jpeg;*.bmp;*.gif|JPEG|*.jpg;*.jpeg|Bitmap|*.bmp|GIF|*.gif"));
+        this, QStringLiteral("Pictures|*.jpg;*.jpeg;*.bmp;*.gif;*.png|JPEG|*.jpg;*.jpeg|Bitmap|*.bmp|GIF|*.gif|PNG|*.png"));
     if (file.isEmpty()) return;
     edtimg->setText(file);
     const QImage picture = TQBKImageList::DecodePicture(file, PrivewWindow->size());

@@ -31,7 +31,7 @@ constexpr int kFolderColumn = 1;
 bool IsBookPicture(const QString& path) {
     const QString extension = QLatin1Char('.') + QFileInfo(path).suffix().toUpper();
     return extension == QLatin1String(".JPG") || extension == QLatin1String(".JPEG") ||
-           extension == QLatin1String(".BMP");
+           extension == QLatin1String(".BMP") || extension == QLatin1String(".PNG");
 }
 
 QString FullPathOf(const QTreeWidgetItem* item) {
@@ -126,9 +126,9 @@ TTxtPageFlash::TTxtPageFlash(TFrmMain& main, QWidget* parent)
         if (!quiet_) List_eBOOKPicLibClick();
     });
 
-    Btn_eBOOKMoveUp = button("Btn_eBOOKMoveUp", "MoveLayerUP", QStringLiteral("上移"), QRect(5, 526, 140, 26));
+    Btn_eBOOKMoveUp = button("Btn_eBOOKMoveUp", "eBOOKMoveUp", QStringLiteral("上移"), QRect(5, 526, 140, 26));
     SetTag(Btn_eBOOKMoveUp, 0);
-    Btn_eBOOKMoveDown = button("Btn_eBOOKMoveDown", "MoveLayerDown", QStringLiteral("下移"), QRect(5, 556, 140, 26));
+    Btn_eBOOKMoveDown = button("Btn_eBOOKMoveDown", "eBOOKMoveDown", QStringLiteral("下移"), QRect(5, 556, 140, 26));
     SetTag(Btn_eBOOKMoveDown, 1);
     for (TsuiImageButton* b : {Btn_eBOOKMoveUp, Btn_eBOOKMoveDown})
         connect(b, &QAbstractButton::clicked, this, [this, b] { MoveClick(TagOf(b)); });

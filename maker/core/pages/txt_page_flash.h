@@ -59,8 +59,8 @@ public:
     QWidget* Panel_ImporteBOOKPic;         // the picture-book panel, shown for picture books
     TsuiImageButton* Btn_ImporteBOOKPic;   // "ImporteBOOKPic"
     QTreeWidget* List_eBOOKPicLib;         // file name, folder
-    TsuiImageButton* Btn_eBOOKMoveUp;      // "MoveLayerUP", tag 0
-    TsuiImageButton* Btn_eBOOKMoveDown;    // "MoveLayerDown", tag 1
+    TsuiImageButton* Btn_eBOOKMoveUp;      // "eBOOKMoveUp" (list words, not layer words), tag 0
+    TsuiImageButton* Btn_eBOOKMoveDown;    // "eBOOKMoveDown", tag 1
     QLabel* Lab_eBOOKPageNOa;              // "position/count"
     QMenu* PMenu_eBOOKLib;  // the picture-book list's pop-up menu
     QAction* N1;            // move to front, tag 0
