@@ -71,6 +71,23 @@ CODE_KEYS = [
     # The window's system menu (its first entry is the settings, "Lab_Main_SysteSet").
     ('Main_Menu_Minimize', '最小化', '最小化', 'Minimize'),
     ('Main_Menu_Close', '关闭', '關閉', 'Close'),
+    # The font colour box's colours.
+    ('Color_Black', '黑色', '黑色', 'Black'),
+    ('Color_Maroon', '栗色', '栗色', 'Maroon'),
+    ('Color_Green', '绿色', '綠色', 'Green'),
+    ('Color_Olive', '橄榄色', '橄欖色', 'Olive'),
+    ('Color_Navy', '藏青色', '藏青色', 'Navy'),
+    ('Color_Purple', '紫色', '紫色', 'Purple'),
+    ('Color_Teal', '蓝绿色', '藍綠色', 'Teal'),
+    ('Color_Gray', '灰色', '灰色', 'Gray'),
+    ('Color_Silver', '银色', '銀色', 'Silver'),
+    ('Color_Red', '红色', '紅色', 'Red'),
+    ('Color_Lime', '亮绿色', '亮綠色', 'Lime'),
+    ('Color_Yellow', '黄色', '黃色', 'Yellow'),
+    ('Color_Blue', '蓝色', '藍色', 'Blue'),
+    ('Color_Fuchsia', '紫红色', '紫紅色', 'Fuchsia'),
+    ('Color_Aqua', '青色', '青色', 'Aqua'),
+    ('Color_White', '白色', '白色', 'White'),
     # The picture library's places above its folder tree; each volume adds its own name.
     ('PicLib_Place_Home', '主文件夹', '個人資料夾', 'Home folder'),
     ('PicLib_Place_Pictures', '图片', '圖片', 'Pictures'),

@@ -1,5 +1,6 @@
 #include "frm_main.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -227,6 +228,7 @@ void TFrmMain::FormCreate() {
     flash->N3->setText(LangText(QStringLiteral("Main_Menu_Remove"), QStringLiteral("移除")));
 
     TFrm_Base::FormCreate();  // language texts and skin pictures
+    for (TColorBox* colors : findChildren<TColorBox*>()) colors->ApplyLanguage();
     const QString settings = Lab_Main_SysteSet->text();
     Btn_SystemSet->setText(settings);
     Btn_SystemSet->SetHint(settings);
@@ -272,6 +274,10 @@ void TFrmMain::FillAttributeLists() {
         names->clear();
         names->addItems(families);
         Select(names, family);
+        // The narrow box shows the chosen name cut; its list is as wide as the longest name.
+        names->view()->setMinimumWidth(names->view()->sizeHintForColumn(0) + 24);
+        names->view()->setTextElideMode(Qt::ElideNone);
+        for (int i = 0; i < names->count(); ++i) names->setItemData(i, names->itemText(i), Qt::ToolTipRole);
     }
     for (QComboBox* spacing : {font->Cmb_LindeSpace, font->Cmb_CharSpace}) {
         spacing->clear();

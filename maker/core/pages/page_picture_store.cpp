@@ -13,6 +13,7 @@
 #include <QStorageInfo>
 #include <QTimer>
 #include <QTreeView>
+#include <utility>
 
 #include "frm_main.h"
 #include "frm_prompt.h"

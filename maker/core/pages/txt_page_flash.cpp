@@ -112,11 +112,12 @@ TTxtPageFlash::TTxtPageFlash(TFrmMain& main, QWidget* parent)
     List_eBOOKPicLib->setRootIsDecorated(false);
     List_eBOOKPicLib->setItemsExpandable(false);
     List_eBOOKPicLib->setUniformRowHeights(true);
-    // The folder column takes what the name leaves; its text is cut short and the hint holds
-    // the full path.
+    // The name takes the whole width (a long one cut in its middle, so its end shows); the
+    // folder stays with the item and in its hint, with the full path.
     List_eBOOKPicLib->header()->setMinimumSectionSize(0);
     List_eBOOKPicLib->header()->setStretchLastSection(true);
-    List_eBOOKPicLib->setColumnWidth(0, 100);
+    List_eBOOKPicLib->setColumnHidden(kFolderColumn, true);
+    List_eBOOKPicLib->setTextElideMode(Qt::ElideMiddle);
     List_eBOOKPicLib->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     List_eBOOKPicLib->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List_eBOOKPicLib->setSelectionBehavior(QAbstractItemView::SelectRows);
