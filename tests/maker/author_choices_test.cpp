@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QUrl>
 #include <functional>
 
 #include "book_reader.h"
@@ -41,6 +42,8 @@
 #include "pages/txt_page_flash.h"
 #include "pages/txt_page_font.h"
 #include "pages/txt_page_mag_picture.h"
+#include "pages/txt_page_textbox.h"
+#include "color_box.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "platform/registry_store.h"
 #include "tbook_type.h"
@@ -89,7 +92,8 @@ protected:
         root_ = FolderOf(dir_);
         app_ = root_ + "app/";
         QDir().mkpath(app_);
-        for (const char* name : {"libOmbrevix.so", "QBK_GB.RES", "QBK_En.RES", "QBK_Big.RES", "TextDocTest.txt"})
+        for (const char* name : {"libOmbrevix.so", "QBK_GB.RES", "QBK_En.RES", "QBK_Big.RES", "TextDocTest.txt",
+                                 "Img_Button_GB", "Img_Button_En"})
             QFile::link(BinDir() + name, app_ + name);
         // Category 3 with three entries, 5 with one, 7 with none.
         WriteFile(app_ + "BookSort_GB.ini",
@@ -627,6 +631,92 @@ TEST_F(AuthorChoices, PlacesOfferHomePicturesAndEveryMountedVolumeAsTheyCome) {
     EXPECT_FALSE(folders().contains(stick));
     EXPECT_EQ(places->currentIndex(), 0);
     maker::TPagePictureStoreHouse::SetVolumeSource(previous);
+}
+
+// --- Small things an author trips over
+
+TEST_F(AuthorChoices, StyleButtonsShowWhetherTheyAreOn) {
+    Start();
+    Menu("2");
+    const auto& buttons = main_->PageEditQBKFile->TxtPageTextBox->StyleButtons;  // by tag - 1
+    const auto pressed = [&buttons] {
+        QString on;
+        for (maker::TsuiImageButton* b : buttons) on += b->isChecked() ? u'1' : u'0';
+        return on;  // underline, italic, bold, left, centre, right
+    };
+    EXPECT_EQ(pressed(), "000100");
+    buttons[2]->click();  // bold
+    EXPECT_EQ(pressed(), "001100");
+    buttons[1]->click();  // italic clears bold
+    EXPECT_EQ(pressed(), "010100");
+    buttons[4]->click();  // centre
+    EXPECT_EQ(pressed(), "010010");
+    EXPECT_EQ(main_->MagTextBoxFont.FontStyle, 2);
+    EXPECT_EQ(main_->MagTextBoxFont.FontAlign, 1);
+    main_->suiImageButton67->click();  // a new book starts plain and left
+    EXPECT_EQ(pressed(), "000100");
+}
+
+TEST_F(AuthorChoices, EveryPictureButtonExplainsItselfAndOnlyTheStepAtHandIsMarked) {
+    Start();
+    QStringList silent;
+    for (maker::TsuiImageButton* b : main_->findChildren<maker::TsuiImageButton*>())
+        if (!b->PictureOf(maker::TsuiImageButton::Picture::Normal).isNull() && b->toolTip().trimmed().isEmpty())
+            silent << b->objectName();
+    EXPECT_TRUE(silent.isEmpty()) << silent.join(' ').toStdString();
+
+    InstallReader();
+    const QImage off(app_ + "Img_Button_GB/Step_MakeQBK_off.bmp");
+    ASSERT_FALSE(off.isNull());
+    PictureBookOnMakePage();
+    Names(QStringLiteral("One"), QStringLiteral("Lin"));
+    Make();
+    ASSERT_TRUE(QFileInfo::exists(readerDir_ + "One.QBK")) << messages_.join('|').toStdString();
+    Menu("3");  // the same step bar: its first step alone is marked
+    EXPECT_EQ(main_->Btn_flash_MakeQBK->PictureOf(maker::TsuiImageButton::Picture::Normal).toImage().convertToFormat(off.format()), off);
+    EXPECT_NE(main_->Btn_flash_Edit->PictureOf(maker::TsuiImageButton::Picture::Normal).toImage(),
+              QImage(app_ + "Img_Button_GB/Step_Edit_off.bmp"));
+}
+
+TEST_F(AuthorChoices, PngPicturesAreTakenByTheLibraryAndThePictureBook) {
+    Start();
+    InstallReader();
+    QImage png(60, 40, QImage::Format_RGB32);
+    png.fill(Qt::red);
+    QDir().mkpath(root_ + "png");
+    ASSERT_TRUE(png.save(root_ + "png/photo.png"));
+    Menu("2");
+    main_->Btn_Next->click();
+    AddToLibrary(root_ + "png/photo.png");
+    EXPECT_EQ(main_->CurrentProject->Pictures().size(), 1U);
+    EXPECT_EQ(MagLib()->Count(), 1);
+    main_->suiImageButton67->click();
+    Menu("5");
+    folderAnswer_ = root_ + "png/";
+    FlashPage()->Btn_ImporteBOOKPic->click();
+    ASSERT_EQ(FlashPage()->PicturePaths(), QStringList{root_ + "png/photo.png"});
+    main_->Btn_Next->click();
+    Names(QStringLiteral("Png"), QStringLiteral("Lin"));
+    Make();
+    const QString book = readerDir_ + "Png.QBK";
+    ASSERT_TRUE(QFileInfo::exists(book)) << messages_.join('|').toStdString();
+    const QStringList pages = Book(book).UnpackPages(root_ + "pages/");
+    ASSERT_EQ(pages.size(), 1);
+    const QImage page(pages[0]);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(Reddish(page.pixelColor(30, 20)));
+    EXPECT_EQ(maker_test::ReadFile(pages[0]).substr(0, 2), std::string("\xFF\xD8", 2));  // a JPEG
+}
+
+TEST_F(AuthorChoices, ListsSpeakTheInterfaceLanguageAndShowWholeNames) {
+    Start();
+    maker::TColorBox* colors = main_->PageEditQBKFile->TxtPageFont->suiColorBox1;
+    EXPECT_EQ(colors->itemText(0), QStringLiteral("黑色"));
+    EXPECT_EQ(colors->itemText(15), QStringLiteral("白色"));
+    Menu("5");
+    QTreeWidget* list = FlashPage()->List_eBOOKPicLib;
+    EXPECT_TRUE(list->isColumnHidden(1));  // the name has the list's whole width
+    EXPECT_EQ(list->textElideMode(), Qt::ElideMiddle);
 }
 
 }  // namespace
