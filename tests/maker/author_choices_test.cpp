@@ -277,7 +277,7 @@ TEST_F(AuthorChoices, TextAttributesOnStepTwoReachTheBookWithoutAPreview) {
 // --- The background page marks what the project holds
 
 TEST_F(AuthorChoices, BackgroundFrameAndMusicTickShowTheProjectsChoice) {
-    const QString backs = app_ + "QBKResource/Background/";
+    const QString backs = app_ + "QBKResource/background/";
     for (const char* name : {"b1.jpg", "b2.jpg", "b3.jpg"}) WritePicture(backs + name, 40, 30, Qt::green);
     const QString music = app_ + "QBKResource/Music/";
     WriteFile(music + "song.mp3", "placeholder");
