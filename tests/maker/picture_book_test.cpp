@@ -326,7 +326,7 @@ TEST_F(PictureBook, MadeFromTheMakePageAndReadBackPageByPage) {
     make();
     const QString book = readerDir + "Album.QBK";
     ASSERT_TRUE(QFileInfo::exists(book)) << messages_.join('|').toStdString();
-    EXPECT_EQ(messages_.join('|'), "Album.qbk 制作成功,已经保存至Tolvo Reader->我的书柜->书籍管理!");
+    EXPECT_EQ(messages_.join('|'), "Album.qbk 制作成功,已经保存至Tolvo Reader→我的书柜→书籍管理!");
     EXPECT_EQ(main_->CurrentProject, nullptr);
     EXPECT_EQ(list_->topLevelItemCount(), 0);
     EXPECT_FALSE(main_->Building);
