@@ -209,6 +209,7 @@ BUTTON_HINTS = [
     ('Window_Mini', '最小化', '最小化', 'Minimize'),
     ('PriorStep', '上一步', '上一步', 'Previous'),
     ('Exit', '退出', '結束', 'Exit'),
+    ('SystemSet', '系统设置', '系統設定', 'Settings'),
     ('NextStep', '下一步', '下一步', 'Next'),
     ('Step_SetType', '书籍类型', '書籍類型', 'Book type'),
     ('DeletePage', '删除当前页', '刪除目前頁', 'Delete this page'),
@@ -358,6 +359,7 @@ BUTTONS = {
     # bottom bar
     'PriorStep': (96, 30, 'secondary', 'left', 'band'),
     'Exit': (96, 30, 'secondary', 'power', 'band'),
+    'SystemSet': (130, 30, 'secondary', 'gear', 'band'),
     'NextStep': (96, 30, 'primary', 'right', 'band'),
     # page strip
     'DeletePage': (26, 22, 'icon', 'page_minus', 'band'),

@@ -75,7 +75,7 @@ TPageBackgroundSet::TPageBackgroundSet(TFrmMain& main, QWidget* parent)
     preview->setGeometry(740, 40, 240, 200);
     PrivewWindow = Named(new TImage(this), "PrivewWindow");
     PrivewWindow->SetAutoSize(false);
-    PrivewWindow->setGeometry(750, 50, 220, 170);
+    PrivewWindow->setGeometry(750, 78, 230, 164);  // under the frame's caption
     QBKImageList_Background->SetPreviewImage(PrivewWindow, [this](const QPixmap& picture) {
         PrivewWindow->SetPicture(picture);
     });

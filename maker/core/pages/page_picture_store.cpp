@@ -185,13 +185,15 @@ void TPagePictureStoreHouse::RefreshPlaces() {
     const QSignalBlocker quiet(Cmb_Places);
     Cmb_Places->clear();
     for (const auto& [caption, folder] : places) Cmb_Places->addItem(caption, folder);
-    const int again = Cmb_Places->findData(chosen);
+    const int again = Cmb_Places->findData(chosen.isEmpty() ? QDir::cleanPath(SelectPathModel->rootPath()) : chosen);
     if (again >= 0) {
         Cmb_Places->setCurrentIndex(again);
-    } else if (Cmb_Places->count() > 0) {
+    } else if (!chosen.isEmpty() && Cmb_Places->count() > 0) {
         // The place shown went away (a stick pulled out): the tree goes back to the first place.
         Cmb_Places->setCurrentIndex(0);
-        if (!chosen.isEmpty()) SetRootPath(Cmb_Places->itemData(0).toString());
+        SetRootPath(Cmb_Places->itemData(0).toString());
+    } else {
+        Cmb_Places->setCurrentIndex(-1);  // the tree shows a folder that is none of the places
     }
 }
 
@@ -208,11 +210,8 @@ void TPagePictureStoreHouse::hideEvent(QHideEvent* event) {
 
 void TPagePictureStoreHouse::SetRootPath(const QString& folder) {
     SelectPath->setRootIndex(SelectPathModel->setRootPath(folder));
-    const int place = Cmb_Places->findData(QDir::cleanPath(folder));
-    if (place >= 0) {
-        const QSignalBlocker quiet(Cmb_Places);
-        Cmb_Places->setCurrentIndex(place);
-    }
+    const QSignalBlocker quiet(Cmb_Places);
+    Cmb_Places->setCurrentIndex(Cmb_Places->findData(QDir::cleanPath(folder)));
 }
 
 QString TPagePictureStoreHouse::SelectedPath() const {
