@@ -568,7 +568,6 @@ MIDI_PIECES = [
 CAPTIONS = {
     'MoveToFront': ('前移', '前移', 'Earlier'),
     'MoveToBack': ('后移', '後移', 'Later'),
-    'backCover': ('封底', '封底', 'Back'),
     'TextPicTools': ('图片', '圖片', 'Pictures'),
     'TextCharTools': ('文字', '文字', 'Text'),
     'ImportSwf': ('导入Flash', '匯入Flash', 'Import Flash'),
