@@ -175,9 +175,11 @@ void TPageBackgroundSet::ShowProjectChoices() {
     for (int r = 0; r < Music_List->rowCount(); ++r)
         Music_List->item(r, 0)->setText(r == row ? QStringLiteral("1") : QStringLiteral("0"));
     chosenMusicRow_ = row;
-    if (row >= 0 || music.isEmpty())
+    // The field names music of the author's own; a file that is also a row of the list keeps
+    // the name it was chosen under.
+    if (music.isEmpty())
         edtmusic->clear();
-    else
+    else if (row < 0)
         edtmusic->setText(music);
     Music_List->viewport()->update();
 }
