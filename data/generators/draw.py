@@ -159,6 +159,10 @@ def icon(name, c, cx, cy, size, colour, back=(255, 255, 255)):
         d = -1 if name == 'left' else 1
         _line(c, [(cx - d * h * 0.35, y0 + h * 0.3), (cx + d * h * 0.3, cy), (cx - d * h * 0.35, y1 - h * 0.3)],
               colour, w * 1.1)
+    elif name in ('up', 'down'):
+        d = -1 if name == 'up' else 1
+        _line(c, [(cx - h * 0.3, cy - d * h * 0.15), (cx, cy + d * h * 0.2), (cx + h * 0.3, cy - d * h * 0.15)],
+              colour, w * 1.1)
     elif name in ('plus', 'minus'):
         _line(c, [(x0 + h * 0.25, cy), (x1 - h * 0.25, cy)], colour, w * 1.1)
         if name == 'plus':

@@ -22,6 +22,14 @@ def caption_of(name, column):
     return HINTS[name][column]
 
 
+def step_caption_size(c, column, room):
+    size = 12
+    captions = [caption_of(name, column) for name, spec in table.BUTTONS.items() if spec[2] == 'step']
+    while size > 9 and any(c.text_width(caption, size) > room for caption in captions):
+        size -= 1
+    return size
+
+
 def button_picture(name, state, column):
     """One button picture; state is 'off', 'on' or 'down'."""
     width, height, style, icon_name, surface = table.BUTTONS[name]
@@ -61,11 +69,13 @@ def button_picture(name, state, column):
         else:
             c.draw.polygon([(x * draw.SCALE, y * draw.SCALE) for x, y in pts], fill=fill,
                            outline=T['line'] if not active else fill, width=draw.SCALE)
-        icon_x = 1 + notch + 12
+        icon_x = 1 + notch + 11
         draw.icon(icon_name, c, icon_x, height / 2 + press, 14, ink, fill)
-        text_x0 = icon_x + 10
-        text_x1 = width - tip - 6
-        c.text_center(caption, (text_x0 + text_x1) / 2, height / 2 + press, 12, fg,
+        text_x0 = icon_x + 9
+        text_x1 = width - tip - 4
+        # Every step of a language in one size: the largest at which its longest caption fits.
+        size = step_caption_size(c, column, text_x1 - text_x0) if style == 'step' else 12
+        c.text_center(caption, (text_x0 + text_x1) / 2, height / 2 + press, size, fg,
                       max_width=text_x1 - text_x0)
         return c.reduce()
 

@@ -15,6 +15,9 @@ public:
     std::uint32_t Selected() const;
     // Selects the colour, adding it when the list does not hold it.
     void Select(std::uint32_t colorRef);
+    // Names the colours in the interface language ("Color_Black", ...); the window calls it once
+    // the language is chosen.
+    void ApplyLanguage();
 };
 
 }  // namespace maker

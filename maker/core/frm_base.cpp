@@ -15,6 +15,8 @@ void SkinImageButton(TsuiImageButton* button) {
     const QString keyword = HelpKeyword(button).trimmed();
     if (!button->Hint().trimmed().isEmpty())
         button->SetHint(LangText(HelpKeyword(button), button->Hint()));
+    else if (!keyword.isEmpty())
+        button->SetHint(LangText(keyword, QString()));  // an icon explains itself in a tool tip
     button->setCursor(Qt::PointingHandCursor);
     const QString base = ButtonSkinDir() + keyword;
     const auto load = [&](TsuiImageButton::Picture which, const char* suffix) {

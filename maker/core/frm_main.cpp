@@ -1,5 +1,6 @@
 #include "frm_main.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -123,6 +125,19 @@ void TFrmMain::CreateComponents() {
                               QStringLiteral("Lab_Main_SysteSet"));
     Lab_Main_SysteSet->setGeometry(860, 3, 100, 20);
     Lab_Main_SysteSet->hide();
+    // The borderless window's system menu: the top strip's right button or Alt+Space.
+    SystemMenu = new QMenu(this);
+    SystemMenu->setObjectName(QStringLiteral("SystemMenu"));
+    connect(SystemMenu->addAction(QStringLiteral("系统设置")), &QAction::triggered, this, &TFrmMain::Label_Click);
+    SystemMenu->addSeparator();
+    connect(SystemMenu->addAction(QStringLiteral("最小化")), &QAction::triggered, this, &TFrmMain::btn_minClick);
+    connect(SystemMenu->addAction(QStringLiteral("关闭")), &QAction::triggered, this, &TFrmMain::btn_closeClick);
+    Image3->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Image3, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { SystemMenu->popup(Image3->mapToGlobal(at)); });
+    auto* systemKey = new QShortcut(QKeySequence(Qt::AltModifier | Qt::Key_Space), this);
+    connect(systemKey, &QShortcut::activated, this,
+            [this] { SystemMenu->popup(mapToGlobal(QPoint(0, kTopStrip))); });
     const auto button = [this](QWidget* parent, const char* name, const char* keyword,
                                const QString& caption, const QRect& geometry, int tag = 0) {
         auto* b = Named(new TsuiImageButton(parent), name, QLatin1String(keyword));
@@ -182,6 +197,12 @@ void TFrmMain::CreateComponents() {
     Btn_Next = button(this, "Btn_Next", "NextStep", QStringLiteral("下一步"), QRect(kWidth - 110, kBottomBarTop + 5, 96, 30));
     Btn_Prior->hide();
     Btn_Next->hide();
+    // The settings, reachable from the menu page where the bottom bar is otherwise empty.
+    Btn_SystemSet = button(this, "Btn_SystemSet", "SystemSet", QStringLiteral("系统设置"),
+                           QRect(14, kBottomBarTop + 5, 130, 30));
+    connect(Btn_SystemSet, &QAbstractButton::clicked, this, &TFrmMain::Label_Click);
+    connect(PageControl, &QStackedWidget::currentChanged, Btn_SystemSet,
+            [this](int index) { Btn_SystemSet->setVisible(index == 0); });
 
     // Connect the window-level handlers; the workflow connects the step buttons.
     connect(btn_close, &QAbstractButton::clicked, this, &TFrmMain::btn_closeClick);
@@ -209,6 +230,14 @@ void TFrmMain::FormCreate() {
     flash->N3->setText(LangText(QStringLiteral("Main_Menu_Remove"), QStringLiteral("移除")));
 
     TFrm_Base::FormCreate();  // language texts and skin pictures
+    for (TColorBox* colors : findChildren<TColorBox*>()) colors->ApplyLanguage();
+    const QString settings = Lab_Main_SysteSet->text();
+    Btn_SystemSet->setText(settings);
+    Btn_SystemSet->SetHint(settings);
+    const QList<QAction*> system = SystemMenu->actions();
+    system[0]->setText(settings);
+    system[2]->setText(LangText(QStringLiteral("Main_Menu_Minimize"), QStringLiteral("最小化")));
+    system[3]->setText(LangText(QStringLiteral("Main_Menu_Close"), QStringLiteral("关闭")));
 
     ListFiles(BackgroundFiles, Folders.BackgroundDir, QStringLiteral("*.jpg"));
     // The category file follows the system's language, not the interface language.
@@ -247,6 +276,10 @@ void TFrmMain::FillAttributeLists() {
         names->clear();
         names->addItems(families);
         Select(names, family);
+        // The narrow box shows the chosen name cut; its list is as wide as the longest name.
+        names->view()->setMinimumWidth(names->view()->sizeHintForColumn(0) + 24);
+        names->view()->setTextElideMode(Qt::ElideNone);
+        for (int i = 0; i < names->count(); ++i) names->setItemData(i, names->itemText(i), Qt::ToolTipRole);
     }
     for (QComboBox* spacing : {font->Cmb_LindeSpace, font->Cmb_CharSpace}) {
         spacing->clear();
@@ -303,6 +336,7 @@ void TFrmMain::PrepareEditingLists() {
     for (TQBKImageList* list : {covers, boxes, coverBoxes, edit->TxtPageSeal->QBKImageList_Seal})
         list->SetDragImage(true);
     edit->ConnectDrops();
+    PagePictureStore->ConnectMirror();
     // The font colour swatches stand without a label of their own.
     const QString fontColor = LangText(QStringLiteral("Main_Lab_FontColor"), QStringLiteral("字体颜色"));
     edit->TxtPageTextBox->Panel_Color1->setToolTip(fontColor);
@@ -427,6 +461,7 @@ void TFrmMain::TextBoxFontMessage(const void* block) {
         Select(cover->Cmb_FontSizeX, QString::number(font.FontSize));
         cover->Panel_SetColor->SetColor(font.FontColor);
     }
+    Workflow->ShowStyleStates();  // the style buttons show the selected box's style
 }
 
 void TFrmMain::TagLinkMessage(const void* block) {

@@ -14,6 +14,7 @@
 #include "text_attributes.h"
 
 class QLabel;
+class QMenu;
 class QStackedWidget;
 
 namespace platform {
@@ -85,7 +86,9 @@ public:
     TImage* Image3;  // the top strip that moves the window
     TImage* ImageQBKLOGO;
     QLabel* Lab_Version;
-    QLabel* Lab_Main_SysteSet;  // hidden, never shown: opens the settings dialog
+    QLabel* Lab_Main_SysteSet;  // hidden: its text is the caption of the settings entries
+    TsuiImageButton* Btn_SystemSet;  // on the menu page: opens the settings dialog
+    QMenu* SystemMenu;  // the window's system menu (the top strip's right button, Alt+Space)
     TsuiImageButton* btn_min;
     TsuiImageButton* btn_close;
     QWidget* Panel_Text;

@@ -64,7 +64,7 @@ void TsuiImageButton::SetHint(const QString& hint) {
 }
 
 TsuiImageButton::Picture TsuiImageButton::Showing() const {
-    if (isDown() && !pressed_.isNull()) return Picture::Pressed;
+    if ((isDown() || isChecked()) && !pressed_.isNull()) return Picture::Pressed;
     if (hovered_ && !over_.isNull()) return Picture::Over;
     return Picture::Normal;
 }

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QScrollArea>
@@ -49,6 +50,8 @@
 #include "pages/txt_page_seal.h"
 #include "pages/txt_page_import.h"
 #include "media/picture_check.h"
+#include "pages/txt_page_textbox.h"
+#include "pages/text_box_tools.h"
 #include "platform/language.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "platform/registry_store.h"
@@ -84,6 +87,15 @@ void StartProcess(const QString& program, const QStringList& arguments) {
 
 QString FromU16(const std::u16string& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A book file of that name in the folder, whatever the letter case of the name: the reader and
+// the author's eye take Views.qbk and Views.QBK for one book.
+bool BookFileExists(const QString& folder, const QString& fileName) {
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    return std::any_of(names.begin(), names.end(), [&fileName](const QString& existing) {
+        return existing.compare(fileName, Qt::CaseInsensitive) == 0;
+    });
 }
 
 }  // namespace
@@ -155,25 +167,26 @@ void TWorkflow::CreateStripControls() {
     Btn_Redo = button("Btn_Redo", "Redo", QStringLiteral("重做"), QRect(28, 5, 26, 22));
     Btn_DeletePage = button("Btn_DeletePage", "DeletePage", QStringLiteral("删除"), QRect(64, 5, 26, 22));
     Btn_AddPage = button("Btn_AddPage", "AppendPage", QStringLiteral("添加"), QRect(92, 5, 26, 22));
-    suiImageButton63 = button("suiImageButton63", "Cover", QStringLiteral("封面"), QRect(122, 5, 52, 22));
-    suiImageButton66 = button("suiImageButton66", "TurnPagePrior", QStringLiteral("<"), QRect(178, 5, 22, 22));
+    // The cover buttons are wide enough for "Back cover" whole.
+    suiImageButton63 = button("suiImageButton63", "Cover", QStringLiteral("封面"), QRect(122, 5, 66, 22));
+    suiImageButton66 = button("suiImageButton66", "TurnPagePrior", QStringLiteral("<"), QRect(192, 5, 22, 22));
     Panel3 = Named(new QWidget(bar), "Panel3");
-    Panel3->setGeometry(204, 5, 402, 22);
+    Panel3->setGeometry(218, 5, 388, 22);
     PageScroll = Named(new QScrollArea(Panel3), "PageScroll");
-    PageScroll->setGeometry(0, 0, 402, 22);
+    PageScroll->setGeometry(0, 0, 388, 22);
     PageScroll->setFrameShape(QFrame::NoFrame);
     PageScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* strip = new QWidget;
     strip->setObjectName(QStringLiteral("PageScrollContent"));
-    strip->resize(402, 22);
+    strip->resize(388, 22);
     PageScroll->setWidget(strip);
     Shape_PageButton = Named(new QFrame(strip), "Shape_PageButton");
     Shape_PageButton->setFrameShape(QFrame::Box);
     Shape_PageButton->setStyleSheet(QStringLiteral("color: #1b679b;"));
     Shape_PageButton->hide();
     suiImageButton65 = button("suiImageButton65", "TurnPageNext", QStringLiteral(">"), QRect(610, 5, 22, 22));
-    suiImageButton64 = button("suiImageButton64", "backCover", QStringLiteral("封底"), QRect(636, 5, 52, 22));
+    suiImageButton64 = button("suiImageButton64", "backCover", QStringLiteral("封底"), QRect(636, 5, 66, 22));
     for (TsuiImageButton* b : {Btn_Undo, Btn_Redo}) {
         b->SetHint(b->text());
         b->setEnabled(false);
@@ -197,6 +210,8 @@ void TWorkflow::Connect() {
             &TWorkflow::suiImageButton67Click);
     connect(main_.PageControl, &QStackedWidget::currentChanged, this,
             &TWorkflow::PageControlPageChanged);
+    connect(main_.PageEditQBKFile->Notebook_TxtPage, &QStackedWidget::currentChanged, this,
+            [this] { main_.PageEditQBKFile->HideDragImages(); });
 
     TTxtPageFont* font = main_.PageEditQBKFile->TxtPageFont;
     for (QComboBox* box : {font->Cmb_FontNamea, font->Cmb_FontSizea, font->Cmb_LindeSpace,
@@ -246,9 +261,11 @@ void TWorkflow::Main_FlashFSCommand(const QString& command, const QString& argum
                                      QStringLiteral("4"), QStringLiteral("5")};
     if (!handled.contains(arguments)) return;
     main_.CurrentProject.reset();
-    // A new book in the editor holds no text file yet.
+    // A new book in the editor holds no text file yet, and its strip starts at its beginning.
     bookText_.clear();
     emptyText_.clear();
+    main_.StripPos = 0;
+    ScrollStripTo(0);
     const bool pages = arguments == QLatin1String("2") || arguments == QLatin1String("4");
     Btn_DeletePage->setVisible(pages);
     Btn_AddPage->setVisible(pages);
@@ -298,12 +315,21 @@ void TWorkflow::Main_FlashFSCommand(const QString& command, const QString& argum
                 QDesktopServices::openUrl(QUrl::fromUserInput(url));
         }
     } else {
+        // The pictures are packed without the editor, but nothing of an earlier book (a Flash
+        // book's movie) may stay in it under the picture book's preview.
+        if (editor != nullptr) {
+            editor->SetBackgroundImage(QString());
+            editor->CloseQBK();
+        }
         main_.Panel_flash->show();
         main_.CurrentProject = std::make_unique<TQBK>(TQBK::kPictureBook, workDir);
         GoPictureStep(1);
     }
     main_.Btn_Prior->show();
     main_.Btn_Next->show();
+    // The background page frames and ticks what the new project holds, nothing of the last one.
+    main_.PageBackgroundSet->ShowProjectChoices();
+    ShowStyleStates();
 }
 
 void TWorkflow::PlaceDefaultCovers() {
@@ -358,7 +384,7 @@ void TWorkflow::ShowCoverSnapshot(bool flash) {
     if (project->Kind() == TQBK::kPictureBook) {
         // A picture book opens at its first picture.
         const QStringList pictures = main_.PageEditQBKFile->TxtPageFlash->PicturePaths();
-        if (!pictures.isEmpty()) preview->LoadPicture(pictures.front());
+        if (!pictures.isEmpty()) ShowPicturePreview(pictures.front(), preview);  // whole, upright
     } else if (flash) {
         if (!project->FlashMovie().isEmpty()) {
             if (SnapshotFlash(project->FlashMovie(), cover, false) != 1 || !QFileInfo::exists(cover))
@@ -554,6 +580,8 @@ void TWorkflow::suiImageButton67Click() {
 
 void TWorkflow::PageControlPageChanged(int index) {
     if (index == 1 && !main_.BackgroundListLoaded) main_.BackgroundListLoaded = true;
+    // A floating thumbnail of the page left behind is not carried onto the next one.
+    main_.PageEditQBKFile->HideDragImages();
 }
 
 void TWorkflow::ReturnToTypeMenu() {
@@ -577,6 +605,7 @@ void TWorkflow::ReturnToTypeMenu() {
     background->PrivewWindow->Clear();
     background->edtimg->clear();
     background->edtmusic->clear();
+    background->ShowProjectChoices();
     // Fields of the other pages, found by name so each page keeps its own controls.
     for (const char* name : {"Edit_Localseal", "Edit_RecordAudio_Time", "Edit_ImportAudioFile",
                              "Edit_RecordVideo_Time", "Edit_ImportVideoFile"})
@@ -594,6 +623,8 @@ void TWorkflow::ReturnToTypeMenu() {
     main_.Panel_PageControl->hide();
     RebuildPageStrip(0);
     Shape_PageButton->hide();
+    main_.StripPos = 0;
+    ScrollStripTo(0);
     UpdateUndoButtons();
     DeleteFolderOf(main_.Folders.Tmp1Dir);
     DeleteFolderOf(main_.Folders.Tmp2Dir);
@@ -603,6 +634,20 @@ void TWorkflow::ReturnToTypeMenu() {
     main_.MagTextBoxFont.FontAlign = 0;
     main_.CoverTextFont.FontStyle = 0;
     main_.CoverTextFont.FontAlign = 0;
+    ShowStyleStates();
+    // No step of a book is marked while no book is made.
+    for (TsuiImageButton* b : {main_.Btn_Text_Background, main_.Btn_Text_SetAttri, main_.Btn_Text_Edit,
+                               main_.Btn_Text_MakeQBK, main_.Btn_Mag_background, main_.Btn_Mag_PicLib,
+                               main_.Btn_Mag_Edit, main_.Btn_Mag_MakeQBK, main_.Btn_flash_Edit,
+                               main_.Btn_flash_MakeQBK})
+        if (LoadButtonPicture(b, QStringLiteral("_off.bmp"))) b->update();
+}
+
+void TWorkflow::ShowStyleStates() {
+    ShowStyleState(main_.PageEditQBKFile->TxtPageTextBox->StyleButtons, main_.MagTextBoxFont.FontStyle,
+                   main_.MagTextBoxFont.FontAlign);
+    ShowStyleState(main_.PageEditQBKFile->TxtPageImport->StyleButtons, main_.CoverTextFont.FontStyle,
+                   main_.CoverTextFont.FontAlign);
 }
 
 // --- Text books
@@ -624,9 +669,16 @@ void TWorkflow::rg_dispmodeClick() {
     main_.TextDocFont.Horizontal = main_.PageEditQBKFile->TxtPageFont->rg_dispmode_Heng->isChecked() ? 1 : 0;
 }
 
-void TWorkflow::suiImageButton17Click() {
+void TWorkflow::SendTextAttributes() {
     platform::TQBKMakerCtl* editor = main_.Editor();
     if (editor == nullptr) return;
+    // What the step shows is what the book gets, whether or not the author looked at a preview.
+    TTxtPageFont* font = main_.PageEditQBKFile->TxtPageFont;
+    for (QObject* box : {static_cast<QObject*>(font->Cmb_FontNamea), static_cast<QObject*>(font->Cmb_FontSizea),
+                         static_cast<QObject*>(font->Cmb_LindeSpace), static_cast<QObject*>(font->suiColorBox1),
+                         static_cast<QObject*>(font->Cmb_CharSpace)})
+        Cmb_FontNameaChange(box);
+    rg_dispmodeClick();
     const TTextDocFont& f = main_.TextDocFont;
     editor->SetTextFontFamily(f.FontName);
     editor->SetTextFontSize(f.FontSize);
@@ -638,6 +690,12 @@ void TWorkflow::suiImageButton17Click() {
     editor->SetRightMargin(main_.Settings.MargR);
     editor->SetTopMargin(main_.Settings.MargT);
     editor->SetBottomMargin(main_.Settings.MargB);
+}
+
+void TWorkflow::suiImageButton17Click() {
+    platform::TQBKMakerCtl* editor = main_.Editor();
+    if (editor == nullptr) return;
+    SendTextAttributes();
     editor->SetBackgroundImage(main_.CurrentProject ? main_.CurrentProject->Background() : QString());
     const QString sample = main_.Folders.AppDir + QStringLiteral("TextDocTest.txt");
     if (QFileInfo::exists(sample)) editor->PreTextView(sample);
@@ -661,10 +719,12 @@ void TWorkflow::suiImageButton18Click() {
     if (RunModal(preview) != QDialog::Accepted) return;
     const QString laidOut = BookTextFile(preview.Decoded().Text);
     if (laidOut.isEmpty()) return;
+    SendTextAttributes();
     const int n = editor->AddText(laidOut);
     if (n > 2) {
         editor->GotoPage(2);
         RebuildPageStrip(n - 2);
+        FrameStripButton(strip_.front());  // the editor shows the first content page
     } else {
         editor->GotoPage(0);
         RebuildPageStrip(0);
@@ -886,8 +946,11 @@ void TWorkflow::Edit_BookNameChange() {
     QString offending;
     const QString cleaned = FilterBookName(field->text(), &offending);
     if (offending.isEmpty()) return;
-    const QString text = QStringLiteral("错误的书名，不可含有字符: \"%1\" !书名不超过20个字符其不可包含系列字符%2%3")
-                             .arg(offending, QStringLiteral("\r\n"), ForbiddenBookNameChars());
+    // The offending character, then on a line of its own the whole list, in the interface language.
+    const QString text = LangText(QStringLiteral("MSG_BOOKNAMEBADCHAR"),
+                                  QStringLiteral("错误的书名，不可含有字符: \"%S\" !书名不超过20个字符其不可包含系列字符"))
+                             .replace(QLatin1String("%S"), offending) +
+                         QStringLiteral("\r\n") + ForbiddenBookNameChars();
     QMessageBox box(QMessageBox::Warning, QStringLiteral("QBKMaker"), text, QMessageBox::Ok, &main_);
     RunModal(box);
     filtering_ = true;
@@ -914,6 +977,18 @@ bool TWorkflow::NamesGiven(const QString& name, const QString& author) {
     }
     if (author.isEmpty()) {
         Message(QStringLiteral("MSG_PLEASEINPUTAUTHORNAME"), QStringLiteral("请输入作者名称"));
+        build->Edit_AuthorName->setFocus();
+        return false;
+    }
+    // The fields hold at most kNameLimit characters; whatever reached them some other way is
+    // refused here rather than cut by the book's header or the file system.
+    if (name.size() > TPageBuildQBKFile::kNameLimit) {
+        Message(QStringLiteral("MSG_BOOKNAMETOOLONG"), QStringLiteral("书名不能超过20个字符，请缩短书名"));
+        build->Edit_BookName->setFocus();
+        return false;
+    }
+    if (author.size() > TPageBuildQBKFile::kNameLimit) {
+        Message(QStringLiteral("MSG_AUTHORNAMETOOLONG"), QStringLiteral("作者名不能超过20个字符，请缩短作者名"));
         build->Edit_AuthorName->setFocus();
         return false;
     }
@@ -964,7 +1039,7 @@ void TWorkflow::MakeBook() {
     const QString readerDir = ReaderBookDir();
     if (!readerDir.isEmpty() && QFileInfo(readerDir).isDir()) {
         main_.BuiltBookPath = readerDir + name + QStringLiteral(".QBK");
-        if (QFileInfo::exists(main_.BuiltBookPath)) {
+        if (BookFileExists(readerDir, name + QStringLiteral(".QBK"))) {
             Message(QStringLiteral("MSG_EXISTSSAMEQBKFILE"),
                     QStringLiteral("书名为<<%S>>的书籍文件已经存在，请重新设置书籍名称"),
                     build->Edit_BookName->text());
@@ -972,7 +1047,9 @@ void TWorkflow::MakeBook() {
             return;
         }
     } else {
-        const QString chosen = ChooseBookFile(name);
+        // The dialog starts in the folder of the settings' "Save books in".
+        QDir().mkpath(main_.Folders.OutputDir);
+        const QString chosen = ChooseBookFile(main_.Folders.OutputDir + name);
         if (chosen.isEmpty()) return;
         main_.BuiltBookPath = chosen;
     }
@@ -1012,12 +1089,14 @@ void TWorkflow::MakeBook() {
         editor->SetMusicType(0);
     }
     int r = 0;
-    if (kind == TQBK::kTextBook)
+    if (kind == TQBK::kTextBook) {
+        SendTextAttributes();
         r = editor->SaveTextQBK(main_.BuiltBookPath);
-    else if (kind == TQBK::kFlashBook)
+    } else if (kind == TQBK::kFlashBook) {
         r = editor->SaveFlashQBK(main_.BuiltBookPath);
-    else
+    } else {
         r = editor->SaveMagQBK(main_.BuiltBookPath, 0);
+    }
     build->Panel_DoQBKProgress->hide();
     if (r == 1) {
         BookMade(name);
@@ -1079,10 +1158,30 @@ QString TWorkflow::ChooseBookFile(const QString& name) {
 
 void TWorkflow::BookMade(const QString& name) {
     main_.BookBuilt = true;
-    ShowMessageBox(name + QStringLiteral(".qbk ") +
-                       LangText(QStringLiteral("MSG_MAKEQBKOK"),
-                                QStringLiteral("制作成功,已经保存至Tolvo Reader->我的书柜->书籍管理!")),
-                   false, 0);
+    // The message names where the book went: the reader's bookcase only when it went there.
+    const QFileInfo book(main_.BuiltBookPath);
+    const QString readerDir = ReaderBookDir();
+    const bool inReader = !readerDir.isEmpty() && book.absoluteDir() == QDir(readerDir);
+    const QString where =
+        inReader ? LangText(QStringLiteral("MSG_MAKEQBKOK"),
+                            QStringLiteral("制作成功,已经保存至Tolvo Reader→我的书柜→书籍管理!"))
+                 : LangText(QStringLiteral("MSG_MAKEQBKSAVEDAS"), QStringLiteral("制作成功,已经保存为 %S"))
+                       .replace(QLatin1String("%S"), QDir::toNativeSeparators(book.absoluteFilePath()));
+    TFrm_MessageBox box;
+    box.SetButtons(0);
+    box.SetMessage(name + QStringLiteral(".qbk ") + where);
+    auto* show = new QPushButton(LangText(QStringLiteral("MSG_SHOWINFOLDER"), QStringLiteral("在文件夹中显示")), &box);
+    show->setObjectName(QStringLiteral("Btn_ShowInFolder"));
+    show->setGeometry(22, box.Btn_OK->y(), box.Btn_OK->x() - 32, box.Btn_OK->height());
+    constexpr int kShowInFolder = 3;
+    connect(show, &QPushButton::clicked, &box, [&box] { box.done(kShowInFolder); });
+    if (RunModal(box) == kShowInFolder) {
+        const QString folder = book.absolutePath();
+        if (Opener())
+            Opener()(QUrl::fromLocalFile(folder).toString());
+        else
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    }
     ReturnToTypeMenu();
 }
 

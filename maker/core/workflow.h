@@ -76,6 +76,9 @@ public:
     void rg_dispmodeClick();
     void suiImageButton17Click();  // preview
     void suiImageButton18Click();  // import
+    // The text attributes on step 2 and the page margins of the settings, to the editor: before
+    // the preview, every import and every make.
+    void SendTextAttributes();
 
     // --- Page strip
     void AddStripButton();
@@ -96,6 +99,9 @@ public:
     // Ctrl+Z (undo) and Ctrl+Y or Ctrl+Shift+Z (redo) on the editing page; a focused text field
     // keeps its own undo.
     void HistoryKey(bool undo);
+    // The text-box style buttons show the two attribute records (bold, italic, underline and the
+    // alignment in force pressed).
+    void ShowStyleStates();
     // The buttons follow what the editor can undo and redo; the strip follows its pages.
     void UpdateUndoButtons();
     // Something may have changed the book (input ended, the editor posted a notification):

@@ -1,11 +1,43 @@
 #include "book_library.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QSaveFile>
 #include <QLibrary>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 
 namespace maker {
 namespace {
+
+// The container takes no page picture shorter than this.
+constexpr qint64 kSmallestPagePicture = 1024;
+
+// The picture as a JPEG file, laid on white (as the page shows it) and padded with a comment
+// segment up to the smallest size of a page picture; false when nothing was written.
+bool WritePageJpeg(const QImage& image, const QString& path) {
+    if (image.isNull()) return false;
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter(&opaque).drawImage(0, 0, image);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!opaque.save(&buffer, "JPEG", 92) || jpeg.size() < 2) return false;
+    if (jpeg.size() < kSmallestPagePicture) {
+        const qint64 length = std::max<qint64>(kSmallestPagePicture - jpeg.size(), 4) - 2;  // counts itself
+        QByteArray segment("\xFF\xFE");
+        segment.append(static_cast<char>((length >> 8) & 0xFF));
+        segment.append(static_cast<char>(length & 0xFF));
+        segment.append(QByteArray(static_cast<qsizetype>(length - 2), ' '));
+        jpeg.insert(2, segment);
+    }
+    QSaveFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(jpeg) == jpeg.size() && out.commit();
+}
 
 // BookLibraryHandle: the loaded container library, or none.
 std::unique_ptr<QLibrary>& BookLibraryHandle() {
@@ -68,8 +100,20 @@ int PackPictureBook(const QString& libraryPath, const QStringList& pictures, con
                     const std::function<void()>& afterEach) {
     LoadBookLibrary(libraryPath);
     StartTarJpg();
+    // A picture the book cannot take as it stands (PNG, GIF, or a file under the smallest size of
+    // a page picture) goes in as a JPEG copy.
+    QTemporaryDir converted;
+    int copies = 0;
     for (const QString& picture : pictures) {
-        AddJpgFile(picture);  // a picture the library cannot open is its own message
+        QString page = picture;
+        const QFileInfo info(picture);
+        const QString suffix = info.suffix().toLower();
+        const bool asIs = (suffix == u"jpg" || suffix == u"jpeg" || suffix == u"bmp") && info.size() >= kSmallestPagePicture;
+        if (!asIs && converted.isValid()) {
+            const QString copy = converted.filePath(QStringLiteral("%1.jpg").arg(++copies));
+            if (WritePageJpeg(QImage(picture), copy)) page = copy;
+        }
+        AddJpgFile(page);  // a picture the library cannot open is its own message
         if (afterEach) afterEach();
     }
     const int result = TarJpg(book, author, bookName, {}, {}, bookType, 1, 0, {});

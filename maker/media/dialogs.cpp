@@ -54,8 +54,15 @@ QString BrowseForFolder(const QString& title, QWidget* owner, const QString& sta
 QString QtFilterOf(const QString& filter) {
     const QStringList parts = filter.split(u'|');
     QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(u';', u' '));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = QString(parts[i + 1]).replace(u';', u' ').trimmed();
+        const QString description = parts[i].trimmed();
+        // A description that already names its patterns ("(*.mp3)") is not given them twice.
+        if (description.contains(u'(' + patterns + u')'))
+            filters << description;
+        else
+            filters << QStringLiteral("%1 (%2)").arg(description, patterns).trimmed();
+    }
     return filters.join(QStringLiteral(";;"));
 }
 

@@ -55,7 +55,7 @@ QString NewGuidText() {
 
 bool IsPictureFile(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == u"bmp" || suffix == u"jpg" || suffix == u"gif" || suffix == u"jpeg";
+    return suffix == u"bmp" || suffix == u"jpg" || suffix == u"gif" || suffix == u"jpeg" || suffix == u"png";
 }
 
 int ListFiles(QStringList& list, const QString& folder, const QString& pattern) {

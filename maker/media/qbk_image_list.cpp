@@ -25,7 +25,7 @@ const QColor TQBKImageList::kHostFrameColor(255, 200, 88);
 
 namespace {
 // Names a folder load lists; EMF files match but Qt cannot decode them, so they are skipped.
-const QStringList kFolderMask = {"*.jpg", "*.jpeg", "*.bmp", "*.emf"};
+const QStringList kFolderMask = {"*.jpg", "*.jpeg", "*.bmp", "*.png", "*.gif", "*.emf"};
 }  // namespace
 
 TQBKShape::TQBKShape(QWidget* parent, QColor color, int penWidth)
@@ -170,6 +170,26 @@ QImage TQBKImageList::DecodePicture(const QString& file, QSize size, int quarter
     return image;
 }
 
+QImage TQBKImageList::FitPicture(const QString& file, QSize box, int quarterTurns) {
+    quarterTurns = ((quarterTurns % 4) + 4) % 4;
+    QSize full = QImageReader(file).size();
+    if (!full.isValid() || box.width() < 1 || box.height() < 1) return {};
+    if (quarterTurns % 2) full.transpose();
+    const QSize fitted = full.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const QImage picture = DecodePicture(file, fitted, quarterTurns);
+    if (picture.isNull()) return {};
+    QImage canvas(box, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.drawImage(QPoint((box.width() - picture.width()) / 2, (box.height() - picture.height()) / 2), picture);
+    return canvas;
+}
+
+QImage TQBKImageList::Thumbnail(const QString& file, int quarterTurns) const {
+    if (KeepAspect) return FitPicture(file, QSize(ImgWidth, ImgHeight), quarterTurns);
+    return quarterTurns != 0 ? RenderRotated(file, quarterTurns) : DecodePicture(file, QSize(ImgWidth, ImgHeight));
+}
+
 QImage TQBKImageList::RenderRotated(const QString& file, int r) {
     if (!QFileInfo(file).isFile()) return {};
     return DecodePicture(file, QSize(100, 100), r);
@@ -223,7 +243,7 @@ int TQBKImageList::AddImg(const QString& path, bool isFolder, int rotation) {
         const int generation = generation_;
         for (const QString& name : names) {
             const QString file = dir.filePath(name);
-            const QImage picture = DecodePicture(file, QSize(ImgWidth, ImgHeight));
+            const QImage picture = Thumbnail(file, 0);
             if (picture.isNull()) {
                 skipped_.append(file);
             } else {
@@ -242,8 +262,7 @@ int TQBKImageList::AddImg(const QString& path, bool isFolder, int rotation) {
         PlaceSpacer();
     } else if (QFileInfo(path).isFile()) {
         const int turns = rotation >= 1 && rotation <= 3 ? rotation : 0;
-        const QImage picture =
-            turns ? RenderRotated(path, turns) : DecodePicture(path, QSize(ImgWidth, ImgHeight));
+        const QImage picture = Thumbnail(path, turns);
         if (picture.isNull()) {
             skipped_.append(path);
         } else {
@@ -288,7 +307,8 @@ void TQBKImageList::ShowPreview(const TQBKImageItem* item) {
         if (item->quarterTurns_ % 2) full.transpose();
         if (full.isValid()) size = full.scaled(size, Qt::KeepAspectRatio);
     }
-    const QImage picture = DecodePicture(item->sourcePath_, size, item->quarterTurns_);
+    const QImage picture = KeepAspect ? FitPicture(item->sourcePath_, size, item->quarterTurns_)
+                                      : DecodePicture(item->sourcePath_, size, item->quarterTurns_);
     previewShow_(picture.isNull() ? item->pixmap() : QPixmap::fromImage(picture));
 }
 
@@ -392,8 +412,7 @@ void TQBKImageList::RotateCurrent(bool counterClockwise, int quarterTurns) {
     ShowDragImg(false);
     int r = ((quarterTurns % 4) + 4) % 4;
     if (counterClockwise && r != 0) r = 4 - r;
-    const QImage picture = r == 0 ? DecodePicture(item->sourcePath_, QSize(ImgWidth, ImgHeight))
-                                  : RenderRotated(item->sourcePath_, r);
+    const QImage picture = Thumbnail(item->sourcePath_, r);
     // A file that vanished or no longer decodes leaves the thumbnail as it was.
     if (picture.isNull()) return;
     item->setPixmap(QPixmap::fromImage(picture));
@@ -415,6 +434,13 @@ void TQBKImageList::SelectImg(int index) {
     if (index < 1 || index > Count()) return;
     PlaceFrame(index);
     currentIndex_ = index;
+}
+
+void TQBKImageList::ShowSelectedPreview() { ShowPreview(Item(currentIndex_)); }
+
+void TQBKImageList::SelectNone() {
+    frame_->hide();
+    currentIndex_ = 0;
 }
 
 void TQBKImageList::ShowFloatingOver(TQBKImageItem* item) {
@@ -440,6 +466,7 @@ void TQBKImageList::ThumbClicked(TQBKImageItem* item) {
     currentIndex_ = index;
     emit OnImgClick(index);
     ShowPreview(Item(index));
+    emit OnImgSelect(index);
 }
 
 bool TQBKImageList::eventFilter(QObject* watched, QEvent* event) {
@@ -455,6 +482,7 @@ bool TQBKImageList::eventFilter(QObject* watched, QEvent* event) {
             if (floatImage_->tag_ >= 1 && floatImage_->tag_ <= Count()) {
                 ShowPreview(Item(floatImage_->tag_));
                 SelectImg(floatImage_->tag_);
+                emit OnImgSelect(currentIndex_);
             } else {
                 currentIndex_ = 0;
             }

@@ -74,6 +74,10 @@ public:
     int ImgHeight = 100;
     std::uint8_t VSpace = 5;
     std::uint8_t HSpace = 5;
+    // Thumbnails and the preview show a picture whole with its aspect ratio kept, centred on a
+    // clear ground (a portrait photo stays upright and narrow); false stretches it over the
+    // thumbnail, as a background that fills the page is shown.
+    bool KeepAspect = true;
 
     // Writes the six layout settings at once (hosts configure their instance in one line).
     void Configure(int cols, int rows, int width, int height, std::uint8_t vSpace,
@@ -122,6 +126,11 @@ public:
     void RotateCurrent(bool counterClockwise, int quarterTurns);
     void ClearImgs();
     void SelectImg(int index);
+    // No thumbnail selected: the frame hidden, CurrentIndex 0.
+    void SelectNone();
+    // Shows the selected thumbnail's picture in the preview picture (a list that mirrors another
+    // takes over its selection with SelectImg and this).
+    void ShowSelectedPreview();
 
     // The file turned clockwise by r quarter turns, stretched into 100 x 100; null when the file is
     // missing or cannot be decoded.
@@ -129,6 +138,9 @@ public:
     // The file decoded straight at size (stretched) and then turned clockwise by quarterTurns;
     // size is the size after turning. Null when it cannot be decoded.
     static QImage DecodePicture(const QString& file, QSize size, int quarterTurns = 0);
+    // The file turned clockwise by quarterTurns and shrunk or grown to fit box with its aspect
+    // ratio kept, centred on a transparent image of box's size; null when it cannot be decoded.
+    static QImage FitPicture(const QString& file, QSize box, int quarterTurns = 0);
 
     // Run-time state that hosts and tests read.
     int ScrollPosition() const { return scrollPos_; }
@@ -147,6 +159,9 @@ signals:
     void OnImgDropEnd(bool ifIn, maker::TQBKImageItem* dropImg, int posTop, int posLeft);
     // A thumbnail was clicked while dragging is off.
     void OnImgClick(int index);
+    // The author selected a thumbnail: by a click, or by pressing on the floating drag image.
+    // SelectImg and the list's own operations do not raise it.
+    void OnImgSelect(int index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -161,6 +176,8 @@ private:
     void RefreshScrollMetrics();
     void ShowPreview(const TQBKImageItem* item);
     void ClearPreview();
+    // The thumbnail of the file at the list's thumbnail size, by KeepAspect.
+    QImage Thumbnail(const QString& file, int quarterTurns) const;
     void SwapWithNext(int a);
     void CopyContents(TQBKImageItem* from, TQBKImageItem* to);
     void ShowFloatingOver(TQBKImageItem* item);

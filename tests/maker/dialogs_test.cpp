@@ -197,7 +197,8 @@ TEST_F(SettingsDialog, WhatCannotBeWrittenIsNamedAndATypedFolderIsUsedAtOnce) {
 
 TEST(FileDialogs, FiltersInQtsNotation) {
     EXPECT_EQ(maker::QtFilterOf("Text Documents|*.txt"), "Text Documents (*.txt)");
-    EXPECT_EQ(maker::QtFilterOf("(*.mp3)|*.mp3|Pictures|*.jpg;*.bmp"), "(*.mp3) (*.mp3);;Pictures (*.jpg *.bmp)");
+    EXPECT_EQ(maker::QtFilterOf("(*.mp3)|*.mp3|Pictures|*.jpg;*.bmp"), "(*.mp3);;Pictures (*.jpg *.bmp)");
+    EXPECT_EQ(maker::QtFilterOf("MP3 music (*.mp3)|*.mp3"), "MP3 music (*.mp3)");
 }
 
 }  // namespace

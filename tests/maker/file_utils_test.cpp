@@ -31,7 +31,7 @@ TEST(FileUtils, NewGuidTextIsUpperCaseRegistryFormAndNew) {
 TEST(FileUtils, IsPictureFileGoesByTheExtensionAlone) {
     const std::pair<const char*, bool> cases[] = {
         {"/a/photo.JPEG", true}, {"/a/x.jpg", true},       {"b.Bmp", true},
-        {"c.gif", true},         {"/a/photo.png", false},  {"/a/photo", false},
+        {"c.gif", true},         {"/a/photo.png", true},  {"/a/photo", false},
         {"/a.jpg/photo", false}, {"/a/photo.jpg.txt", false}};
     for (const auto& [path, expected] : cases) EXPECT_EQ(maker::IsPictureFile(path), expected) << path;
 }

@@ -168,9 +168,10 @@ TEST_F(MediaPages, UndecodablePictureIsLeftOutOfTheProjectAndBothLists) {
     ExpectInStep(2);
 }
 
-TEST_F(MediaPages, FourLeftTurnsShowNinetyOneEightyTwoSeventyAndUnturned) {
+TEST_F(MediaPages, FourLeftTurnsShowTwoSeventyOneEightyNinetyAndUnturned) {
     AddFromTree(PictureFolder("pics", 1) + "p1.jpg");
-    const int expected[] = {1, 2, 3, 0};
+    // The angle is a clockwise turn: each left turn takes a quarter off.
+    const int expected[] = {3, 2, 1, 0};
     for (int turns : expected) {
         library_->Btn_RotateLeft->click();
         EXPECT_EQ(main_->CurrentProject->Pictures()[0].Rotate, turns * 90);
@@ -178,8 +179,8 @@ TEST_F(MediaPages, FourLeftTurnsShowNinetyOneEightyTwoSeventyAndUnturned) {
         ExpectInStep(1);
     }
     library_->Btn_RotateRight->click();
-    EXPECT_EQ(main_->CurrentProject->Pictures()[0].Rotate, 270);
-    EXPECT_EQ(magLib_->Item(1)->QuarterTurns(), 3);
+    EXPECT_EQ(main_->CurrentProject->Pictures()[0].Rotate, 90);
+    EXPECT_EQ(magLib_->Item(1)->QuarterTurns(), 1);
 }
 
 TEST_F(MediaPages, RemoveAndMoveKeepProjectAndListsInStep) {
@@ -219,7 +220,7 @@ TEST_F(MediaPages, BackgroundThumbnailsLoadOnceOnFirstShowAndClicksChooseExistin
     main_->PageControl->setCurrentWidget(background_);
     ASSERT_TRUE(WaitFor([&] { return list->Count() == 3; }));
     EXPECT_TRUE(main_->BackgroundListLoaded);
-    EXPECT_EQ(list->CurrentIndex(), 3);  // each one-file add selects
+    EXPECT_EQ(list->CurrentIndex(), 0);  // the project has no background yet: nothing framed
     main_->PageControl->setCurrentIndex(0);
     main_->PageControl->setCurrentWidget(background_);
     EXPECT_EQ(list->Count(), 3);
@@ -229,7 +230,7 @@ TEST_F(MediaPages, BackgroundThumbnailsLoadOnceOnFirstShowAndClicksChooseExistin
     EXPECT_FALSE(background_->PrivewWindow->Picture().isNull());
     QFile::remove(folder + "p3.jpg");
     QTest::mouseClick(list->Item(3), Qt::LeftButton);
-    EXPECT_EQ(list->CurrentIndex(), 3);
+    EXPECT_EQ(list->CurrentIndex(), 2);  // the frame stays on the project's background
     EXPECT_EQ(main_->CurrentProject->Background(), folder + "p2.jpg");
 }
 

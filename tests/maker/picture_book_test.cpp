@@ -78,33 +78,33 @@ protected:
     QTreeWidget* list_ = nullptr;
 };
 
-TEST_F(PictureBook, ImportsTakeJpegAndBmpAndConcatenate) {
+TEST_F(PictureBook, ImportsTakeJpegBmpAndPngAndConcatenate) {
     StartPictureBook();
     EXPECT_TRUE(page_->Panel_ImporteBOOKPic->isVisibleTo(main_.get()));
     EXPECT_EQ(Label(), "0/0");
     Import(Folder("one", {"a.JPG", "b.jpeg", "c.png", "d.bmp"}));
     EXPECT_TRUE(folderTitle_.isEmpty());
     EXPECT_EQ(folderOwner_, page_->Panel_ImporteBOOKPic);
-    EXPECT_EQ(Names(), (QStringList{"a.JPG", "b.jpeg", "d.bmp"}));
+    EXPECT_EQ(Names(), (QStringList{"a.JPG", "b.jpeg", "c.png", "d.bmp"}));
     EXPECT_EQ(list_->topLevelItem(2)->text(1), root_ + "one/");
     EXPECT_EQ(page_->SelectedIndex(), 0);
-    EXPECT_EQ(Label(), "1/3");
+    EXPECT_EQ(Label(), "1/4");
     EXPECT_FALSE(page_->Image_eBOOKPreview->Picture().isNull());
     EXPECT_FALSE(main_->Building);
 
     Select(1);
-    EXPECT_EQ(Label(), "2/3");
+    EXPECT_EQ(Label(), "2/4");
     Import(Folder("two", {"y.bmp", "x.jpg"}));
-    EXPECT_EQ(Names(), (QStringList{"a.JPG", "b.jpeg", "d.bmp", "x.jpg", "y.bmp"}));
+    EXPECT_EQ(Names(), (QStringList{"a.JPG", "b.jpeg", "c.png", "d.bmp", "x.jpg", "y.bmp"}));
     EXPECT_EQ(page_->SelectedIndex(), 1);
-    EXPECT_EQ(Label(), "2/5");
+    EXPECT_EQ(Label(), "2/6");
     EXPECT_EQ(page_->PicturePaths().last(), root_ + "two/y.bmp");
 
     // Nothing to take, a cancelled browser and a missing folder change nothing.
-    for (const QString& answer : {Folder("none", {"n.png"}), QString(), root_ + "missing/"}) {
+    for (const QString& answer : {Folder("none", {"n.gif"}), QString(), root_ + "missing/"}) {
         Import(answer);
-        EXPECT_EQ(list_->topLevelItemCount(), 5) << answer.toStdString();
-        EXPECT_EQ(Label(), "2/5") << answer.toStdString();
+        EXPECT_EQ(list_->topLevelItemCount(), 6) << answer.toStdString();
+        EXPECT_EQ(Label(), "2/6") << answer.toStdString();
     }
 }
 
@@ -235,22 +235,22 @@ TEST_F(PictureBook, RemoveTakesTheSelectedPicturesOut) {
     EXPECT_EQ(Label(), "0/0");
 }
 
-TEST(PreviewPlacement, EachAxisOnItsOwn) {
+TEST(PreviewPlacement, ShrinksALargePictureKeepingItsShape) {
     struct Case {
         QSize picture;
         QRect expected;
     } cases[] = {
-        {{1200, 400}, {0, 115, 880, 400}},  // too wide only: squeezed across, centred down
-        {{400, 1000}, {240, 0, 400, 630}},
-        {{2000, 2000}, {0, 0, 880, 630}},
-        {{881, 630}, {0, 0, 880, 630}},
-        {{101, 31}, {389, 299, 101, 31}},   // odd remainders round down
+        {{1200, 400}, {0, 168, 880, 293}},  // too wide: shrunk to the width, centred down
+        {{400, 1000}, {314, 0, 252, 630}},  // a portrait scan stays upright and narrow
+        {{2000, 2000}, {125, 0, 630, 630}},
+        {{881, 630}, {0, 0, 880, 629}},
+        {{101, 31}, {389, 299, 101, 31}},   // small: its own size; odd remainders round down
     };
     for (const Case& c : cases)
         EXPECT_EQ(maker::PreviewPlacement(c.picture, {880, 630}), c.expected) << c.picture.width();
 }
 
-TEST_F(PictureBook, PreviewCoversTheEditorAndSqueezesAWidePicture) {
+TEST_F(PictureBook, PreviewCoversTheEditorAndShrinksAWidePictureKeepingItsShape) {
     StartPictureBook();
     const QString folder = root_ + "wide/";
     WritePicture(folder + "wide.bmp", 1200, 400, Qt::blue);
@@ -259,9 +259,9 @@ TEST_F(PictureBook, PreviewCoversTheEditorAndSqueezesAWidePicture) {
     EXPECT_EQ(edit->Panel_eBOOKImage->geometry(), edit->Panel_Editor->geometry());
     const QImage shown = page_->Image_eBOOKPreview->Picture().toImage();
     ASSERT_EQ(shown.size(), QSize(880, 630));
-    for (const QPoint& inside : {QPoint(0, 115), QPoint(879, 514), QPoint(440, 300)})
+    for (const QPoint& inside : {QPoint(0, 169), QPoint(879, 459), QPoint(440, 300)})
         EXPECT_EQ(shown.pixelColor(inside), QColor(Qt::blue)) << inside.x() << "," << inside.y();
-    for (const QPoint& outside : {QPoint(0, 114), QPoint(879, 515)})
+    for (const QPoint& outside : {QPoint(0, 166), QPoint(879, 462)})
         EXPECT_EQ(shown.pixelColor(outside), QColor(Qt::white)) << outside.x() << "," << outside.y();
 
     main_->suiImageButton67->click();  // back to the menu: the list and its preview are reset
@@ -326,7 +326,7 @@ TEST_F(PictureBook, MadeFromTheMakePageAndReadBackPageByPage) {
     make();
     const QString book = readerDir + "Album.QBK";
     ASSERT_TRUE(QFileInfo::exists(book)) << messages_.join('|').toStdString();
-    EXPECT_EQ(messages_.join('|'), "Album.qbk 制作成功,已经保存至Tolvo Reader->我的书柜->书籍管理!");
+    EXPECT_EQ(messages_.join('|'), "Album.qbk 制作成功,已经保存至Tolvo Reader→我的书柜→书籍管理!");
     EXPECT_EQ(main_->CurrentProject, nullptr);
     EXPECT_EQ(list_->topLevelItemCount(), 0);
     EXPECT_FALSE(main_->Building);

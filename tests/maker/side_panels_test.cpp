@@ -392,7 +392,7 @@ TEST_F(SidePanels, LinkBox) {
     EXPECT_TRUE(link->text().isEmpty());
 }
 
-TEST_F(SidePanels, OneClickMagazinePlacesEvenPicturesLeftAndOddOnesRight) {
+TEST_F(SidePanels, OneClickMagazinePlacesPicturesLeftThenRightWithoutGaps) {
     MagazinePage();
     maker::TTxtPageMagPicture* page = Edit()->TxtPageMagPicture;
     page->Btn_SoonDoMagazine->click();
@@ -403,8 +403,10 @@ TEST_F(SidePanels, OneClickMagazinePlacesEvenPicturesLeftAndOddOnesRight) {
         std::vector<int> pictures;  // colour indices; -1 a picture whose file is gone
         std::vector<std::pair<int, int>> spreads;  // left and right colour index per new page
     };
+    // A picture whose file is gone leaves no empty page and puts nothing over another.
     for (const Case& c : {Case{{0, 1, 2, 3, 4}, {{0, 1}, {2, 3}, {4, -1}}},
-                          Case{{0, -1, 2}, {{0, -1}, {2, -1}}}}) {
+                          Case{{0, -1, 2}, {{0, 2}}},
+                          Case{{0, 1, -1, 3, 4}, {{0, 1}, {3, 4}}}}) {
         main_->suiImageButton67->click();  // a new magazine: empty library, empty strip
         Menu("2");
         main_->Btn_Mag_Edit->click();

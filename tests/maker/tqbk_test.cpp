@@ -117,8 +117,12 @@ TEST_F(ProjectTest, RotationAddsUpWithinAFullTurn) {
         EXPECT_EQ(angle, c.expected) << c.turns.front();
         EXPECT_EQ(project.GetPictureInfo(0)->Rotate, c.expected);
     }
-    // Not a picture by its extension, out of range, or the file gone: -1.
+    // Not a picture by its extension, out of range, or the file gone: -1 (a PNG is a picture).
     project.AddPicture(Pic("b.png"));
+    EXPECT_EQ(project.RotatePicture(1, 90), 90);
+    project.DeletePicture(1);
+    WriteFile(dir / "pics" / "d.txt", "d");
+    project.AddPicture(Pic("d.txt"));
     EXPECT_EQ(project.RotatePicture(1, 90), -1);
     EXPECT_EQ(project.RotatePicture(2, 90), -1);
     fs::remove(dir / "pics" / "a.jpg");

@@ -532,7 +532,7 @@ TEST_F(Workflow, BooksMadeFromTheMakePageReadBack) {
     WriteFile(music, "ID3");
     main_->CurrentProject->SetMusic(music);
     Make();
-    EXPECT_EQ(suggested_, "Rivers");
+    EXPECT_EQ(suggested_, main_->Folders.OutputDir + "Rivers");  // the dialog starts in "Save books in"
     ASSERT_TRUE(QFileInfo::exists(saveAnswer_)) << messages_.join('|').toStdString();
     EXPECT_EQ(Editor().MusicType(), 1);
     EXPECT_EQ(reader.MaterialType(saveAnswer_), 3);

@@ -60,6 +60,8 @@ TPageBackgroundSet::TPageBackgroundSet(TFrmMain& main, QWidget* parent)
     back->setGeometry(40, 40, 680, 540);
     QBKImageList_Background = Named(new TQBKImageList(this), "QBKImageList_Background");
     QBKImageList_Background->Configure(4, 4, 135, 105, 7, 20);
+    // A background is stretched over the page, and so over its thumbnail.
+    QBKImageList_Background->KeepAspect = false;
     QBKImageList_Background->move(67, 77);
     QBKImageList_Background->SetShapeBorderColor(TQBKImageList::kHostFrameColor);
     Btn_ArrowLeft = AddButton("Btn_ArrowLeft", "Arrow_Left", QStringLiteral("<"), QRect(44, 260, 20, 60));
@@ -74,7 +76,7 @@ TPageBackgroundSet::TPageBackgroundSet(TFrmMain& main, QWidget* parent)
     preview->setGeometry(740, 40, 240, 200);
     PrivewWindow = Named(new TImage(this), "PrivewWindow");
     PrivewWindow->SetAutoSize(false);
-    PrivewWindow->setGeometry(750, 50, 220, 170);
+    PrivewWindow->setGeometry(750, 78, 230, 164);  // under the frame's caption
     QBKImageList_Background->SetPreviewImage(PrivewWindow, [this](const QPixmap& picture) {
         PrivewWindow->SetPicture(picture);
     });
@@ -148,7 +150,42 @@ void TPageBackgroundSet::FillMusicList(const QString& musicDir, int format) {
 
 void TPageBackgroundSet::showEvent(QShowEvent* event) {
     LoadBackgroundList();
+    ShowProjectChoices();
     TMakerPage::showEvent(event);
+}
+
+void TPageBackgroundSet::ShowProjectChoices() {
+    const TQBK* project = Main().CurrentProject.get();
+    const QString background = project != nullptr ? project->Background() : QString();
+    const QString music = project != nullptr ? project->Music() : QString();
+    // Thumbnails are found by their own file: a picture left out of the list shifts positions.
+    const bool listed = !background.isEmpty() && Main().BackgroundFiles.contains(background);
+    int shown = 0;
+    for (int n = 1; listed && shown == 0 && n <= QBKImageList_Background->Count(); ++n)
+        if (QBKImageList_Background->Item(n)->SourcePath() == background) shown = n;
+    if (shown > 0) {
+        QBKImageList_Background->SelectImg(shown);
+        edtimg->clear();
+    } else {
+        QBKImageList_Background->SelectNone();
+        if (!listed) edtimg->setText(background);
+    }
+    PrivewWindow->SetPicture(background.isEmpty()
+                                 ? QPixmap()
+                                 : QPixmap::fromImage(TQBKImageList::DecodePicture(background, PrivewWindow->size())));
+    int row = music.isEmpty() ? 0 : -1;
+    for (int r = 1; row < 0 && r < Music_List->rowCount(); ++r)
+        if (QFileInfo(Main().Folders.MusicDir + Music_List->item(r, 1)->text()) == QFileInfo(music)) row = r;
+    for (int r = 0; r < Music_List->rowCount(); ++r)
+        Music_List->item(r, 0)->setText(r == row ? QStringLiteral("1") : QStringLiteral("0"));
+    chosenMusicRow_ = row;
+    // The field names music of the author's own; a file that is also a row of the list keeps
+    // the name it was chosen under.
+    if (music.isEmpty())
+        edtmusic->clear();
+    else if (row < 0)
+        edtmusic->setText(music);
+    Music_List->viewport()->update();
 }
 
 void TPageBackgroundSet::LoadBackgroundList() {
@@ -164,19 +201,24 @@ void TPageBackgroundSet::LoadBackgroundList() {
 void TPageBackgroundSet::QBKImageList_BackgroundImgClick(int) {
     // The thumbnail carries its own file (a picture left out shifts the positions); one whose
     // file vanished is only selected.
+    // A thumbnail whose file vanished is not taken: the frame goes back to the project's.
     const TQBKImageItem* item = QBKImageList_Background->Item(QBKImageList_Background->CurrentIndex());
-    if (item == nullptr || !QFileInfo(item->SourcePath()).isFile()) return;
-    if (Main().CurrentProject) Main().CurrentProject->SetBackground(item->SourcePath());
+    if (item != nullptr && QFileInfo(item->SourcePath()).isFile() && Main().CurrentProject)
+        Main().CurrentProject->SetBackground(item->SourcePath());
+    ShowProjectChoices();
 }
 
 void TPageBackgroundSet::Btn_BrowseBackgroundClick() {
     const QString file = OpenFileDialog(
-        this, QStringLiteral("Pictures|*.jpg;*.jpeg;*.bmp;*.gif|JPEG|*.jpg;*.jpeg|Bitmap|*.bmp|GIF|*.gif"));
+        this, QStringLiteral("Pictures|*.jpg;*.jpeg;*.bmp;*.gif;*.png|JPEG|*.jpg;*.jpeg|Bitmap|*.bmp|GIF|*.gif|PNG|*.png"));
     if (file.isEmpty()) return;
     edtimg->setText(file);
     const QImage picture = TQBKImageList::DecodePicture(file, PrivewWindow->size());
     PrivewWindow->SetPicture(QPixmap::fromImage(picture));
-    if (Main().CurrentProject) Main().CurrentProject->SetBackground(file);
+    if (Main().CurrentProject) {
+        Main().CurrentProject->SetBackground(file);
+        ShowProjectChoices();  // no built-in thumbnail is framed now
+    }
 }
 
 void TPageBackgroundSet::PlayAndChoose(const QString& path, bool choose) {
@@ -208,15 +250,17 @@ void TPageBackgroundSet::PlayerError() {
         Main().CurrentProject->SetMusic(musicBefore_);
     pendingMusic_.clear();
     MediaPlayer1->stop();
+    ShowProjectChoices();  // the tick goes back to the music the project kept
     ShowMessageBox(message.isEmpty() ? QStringLiteral("Cannot play the music file.") : message,
                    false, 0);
 }
 
 void TPageBackgroundSet::Music_ListClick(int row) {
     if (row < 0 || row >= Music_List->rowCount()) return;
-    if (chosenMusicRow_ < Music_List->rowCount()) Music_List->item(chosenMusicRow_, 0)->setText(QStringLiteral("0"));
-    Music_List->item(row, 0)->setText(QStringLiteral("1"));
+    for (int r = 0; r < Music_List->rowCount(); ++r)
+        Music_List->item(r, 0)->setText(r == row ? QStringLiteral("1") : QStringLiteral("0"));
     chosenMusicRow_ = row;
+    edtmusic->clear();
     if (row == 0) {
         pendingMusic_.clear();
         if (Main().CurrentProject) Main().CurrentProject->SetMusic(QString());
@@ -237,6 +281,7 @@ void TPageBackgroundSet::Btn_BrowseMusicClick() {
     if (file.isEmpty() || !QFileInfo(file).isFile()) return;
     edtmusic->setText(file);
     if (Main().CurrentProject) Main().CurrentProject->SetMusic(file);
+    ShowProjectChoices();  // no row is the project's music now
 }
 
 void TPageBackgroundSet::StopMusic() {

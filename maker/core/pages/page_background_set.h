@@ -27,8 +27,14 @@ public:
     void LoadBackgroundList();
     // Stops the music preview (the workflow leaves the step or resets).
     void StopMusic();
-    // The row marked as chosen last (0 at start).
+    // The row marked as chosen last (0 at start); -1 while the project's music is none of the
+    // rows (custom music).
     int ChosenMusicRow() const { return chosenMusicRow_; }
+    // The lists show what the project holds: the thumbnail of its background framed (none for a
+    // picture of the author's own, whose path the field shows), the tick on its music's row
+    // (the no-music row without music, no row for custom music). Without a project: nothing
+    // framed, the no-music row ticked.
+    void ShowProjectChoices();
 
     // Handlers.
     void QBKImageList_BackgroundImgClick(int index);

@@ -1,12 +1,15 @@
 #include "page_build_qbk.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <algorithm>
 
+#include "frm_main.h"
 #include "tbook_type.h"
 #include "widgets.h"
 
@@ -23,6 +26,8 @@ TPageBuildQBKFile::TPageBuildQBKFile(TFrmMain& main, QWidget* parent)
     AddLabel("Main_Lab_Author", "Main_Lab_Author", QStringLiteral("作者:"), 60, 96, 96);
     Edit_AuthorName = Named(new QLineEdit(this), "Edit_AuthorName");
     Edit_AuthorName->setGeometry(160, 92, 320, 26);
+    for (QLineEdit* field : {Edit_BookName, Edit_AuthorName}) field->setMaxLength(kNameLimit);
+    Edit_BookName->installEventFilter(this);
     AddLabel("Main_Lab_BookSize", "Main_Lab_BookSize", QStringLiteral("书籍大小:"), 60, 132, 96);
     Lab_BookSize = AddLabel("Lab_BookSize", "", {}, 160, 132, 100);
     AddLabel("Main_Lab_BookPage", "Main_Lab_BookPage", QStringLiteral("书籍页数:"), 270, 132, 96);
@@ -38,6 +43,7 @@ TPageBuildQBKFile::TPageBuildQBKFile(TFrmMain& main, QWidget* parent)
     AddLabel("Main_Lab_Class2", "Main_Lab_Class2", QStringLiteral("二级分类:"), 60, 270, 96);
     Cmb_SortTwo = Named(new QComboBox(this), "Cmb_SortTwo");
     Cmb_SortTwo->setGeometry(160, 266, 320, 26);
+    connect(Cmb_Sortone, &QComboBox::currentIndexChanged, this, &TPageBuildQBKFile::Cmb_SortoneChange);
     Memo1 = Named(new QPlainTextEdit(this), "Memo1");
     Memo1->setGeometry(40, 330, 460, 140);
     Memo1->hide();  // the memo is kept with the project but not offered
@@ -63,6 +69,16 @@ TPageBuildQBKFile::TPageBuildQBKFile(TFrmMain& main, QWidget* parent)
     ShowMakeProgress(0, 0);
 }
 
+bool TPageBuildQBKFile::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edit_BookName && event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (!typed.isEmpty() && typed.trimmed().isEmpty() && typed != QLatin1String("\r") &&
+            typed != QLatin1String("\t"))
+            return true;  // blanks (also the ideographic space) are not typed into a name
+    }
+    return TMakerPage::eventFilter(watched, event);
+}
+
 void TPageBuildQBKFile::ShowMakeProgress(int done, int total) {
     const bool counted = total > 0;
     Gauge_DoQBKProgress->setVisible(counted);
@@ -76,6 +92,7 @@ void TPageBuildQBKFile::ShowMakeProgress(int done, int total) {
 }
 
 void TPageBuildQBKFile::FillCategoryLists(const TBookType& categories) {
+    const QSignalBlocker quiet(Cmb_Sortone);
     Cmb_Sortone->clear();
     Cmb_SortTwo->clear();
     QStringList names;
@@ -84,6 +101,18 @@ void TPageBuildQBKFile::FillCategoryLists(const TBookType& categories) {
     Cmb_Sortone->setCurrentIndex(0);
     QStringList second;
     if (!categories.FillSecondLevel(second, 0)) return;
+    Cmb_SortTwo->addItems(second);
+    Cmb_SortTwo->setCurrentIndex(0);
+}
+
+void TPageBuildQBKFile::Cmb_SortoneChange(int index) {
+    const TBookType* categories = Main().BookCategories.get();
+    if (categories == nullptr || index < 0) return;
+    // The second list never offers another category's entries: a category without entries
+    // leaves it empty, and its second-level id is -1 as for any missing entry.
+    QStringList second;
+    Cmb_SortTwo->clear();
+    if (!categories->FillSecondLevel(second, index)) return;
     Cmb_SortTwo->addItems(second);
     Cmb_SortTwo->setCurrentIndex(0);
 }

@@ -18,16 +18,28 @@ class TPageBuildQBKFile : public TMakerPage {
     Q_OBJECT
 
 public:
+    // The most characters a book name or an author's name holds.
+    static constexpr int kNameLimit = 20;
+
     TPageBuildQBKFile(TFrmMain& main, QWidget* parent = nullptr);
 
     // First level from the table; with entries, the first is selected and the second level
     // holds its entries, the first of them selected.
     void FillCategoryLists(const TBookType& categories);
+    // The author picked a first-level entry: the second level shows that category's entries,
+    // the first of them selected (empty for a category without entries).
+    void Cmb_SortoneChange(int index);
     // The progress of a make on the "please wait..." panel: "done / total" and the bar, painted
     // at once. A total of 0 shows the panel's text alone (nothing counted yet).
     void ShowMakeProgress(int done, int total);
 
-    QLineEdit* Edit_BookName;
+protected:
+    // Edit_BookNameKeyPress: a typed blank is discarded.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
+
+    QLineEdit* Edit_BookName;  // at most kNameLimit characters; a typed blank is not taken
     QLineEdit* Edit_AuthorName;
     QComboBox* Cmb_Sortone;
     QComboBox* Cmb_SortTwo;

@@ -1,5 +1,6 @@
 #include "page_picture_store.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -7,12 +8,18 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalBlocker>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
+#include <utility>
 
 #include "frm_main.h"
 #include "frm_message_box.h"
 #include "media/picture_check.h"
 #include "frm_prompt.h"
+#include "lang_text.h"
 #include "media/file_utils.h"
 #include "media/qbk_image_list.h"
 #include "page_edit_qbk.h"
@@ -28,7 +35,10 @@ TPagePictureStoreHouse::TPagePictureStoreHouse(TFrmMain& main, QWidget* parent)
     disk->setGeometry(20, 20, 330, 30);
     AddLabel("Main_Lab_PictureLibrary", "Main_Lab_PictureLibrary", QStringLiteral("图库"), 372, 190);
 
-    // Folders and files under the user's home folder, with the platform's icons.
+    // The place (home, pictures, each mounted volume), then its folders and files with the
+    // platform's icons.
+    Cmb_Places = Named(new QComboBox(this), "Cmb_Places");
+    Cmb_Places->setGeometry(20, 58, 330, 26);
     SelectPathModel = new QFileSystemModel(this);
     SelectPathModel->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
     SelectPath = Named(new QTreeView(this), "SelectPath");
@@ -36,8 +46,16 @@ TPagePictureStoreHouse::TPagePictureStoreHouse(TFrmMain& main, QWidget* parent)
     for (int column = 1; column < SelectPathModel->columnCount(); ++column)
         SelectPath->hideColumn(column);
     SelectPath->header()->hide();
-    SelectPath->setGeometry(20, 60, 330, 520);
+    SelectPath->setGeometry(20, 90, 330, 490);
     SetRootPath(QDir::homePath());
+    RefreshPlaces();
+    connect(Cmb_Places, &QComboBox::activated, this, [this](int index) {
+        const QString folder = Cmb_Places->itemData(index).toString();
+        if (!folder.isEmpty()) SetRootPath(folder);
+    });
+    PlacesTimer = new QTimer(this);
+    PlacesTimer->setInterval(2000);
+    connect(PlacesTimer, &QTimer::timeout, this, &TPagePictureStoreHouse::RefreshPlaces);
 
     Image_PictureLibPreview = Named(new TImage(this), "Image_PictureLibPreview");
     Image_PictureLibPreview->SetAutoSize(false);
@@ -85,8 +103,117 @@ TPagePictureStoreHouse::TPagePictureStoreHouse(TFrmMain& main, QWidget* parent)
             &TPagePictureStoreHouse::QBKImageList_TagImgClick);
 }
 
+void TPagePictureStoreHouse::ConnectMirror() {
+    // One selection: whichever list the author touched, the other selects the same picture, so
+    // Remove, Move and Turn act on one picture in the project and both lists.
+    connect(&MagLib(), &TQBKImageList::OnImgSelect, this, [this](int index) {
+        QBKImageList_Tag->SelectImg(index);
+        QBKImageList_Tag->ShowSelectedPreview();
+    });
+}
+
+int TPagePictureStoreHouse::SelectedPicture() {
+    const int index = QBKImageList_Tag->CurrentIndex();
+    if (index < 1 || index > QBKImageList_Tag->Count()) return -1;
+    MagLib().SelectImg(index);
+    return index - 1;
+}
+
+namespace {
+TPagePictureStoreHouse::VolumeSource& Volumes() {
+    static TPagePictureStoreHouse::VolumeSource source;
+    return source;
+}
+}  // namespace
+
+TPagePictureStoreHouse::VolumeSource TPagePictureStoreHouse::SetVolumeSource(VolumeSource source) {
+    return std::exchange(Volumes(), std::move(source));
+}
+
+QStringList TPagePictureStoreHouse::MountedVolumes() {
+    // Memory, kernel and package file systems hold no pictures of the author's.
+    static const QStringList system{"proc", "sysfs", "devtmpfs", "devpts", "tmpfs", "cgroup", "cgroup2",
+                                    "securityfs", "debugfs", "tracefs", "configfs", "fusectl", "pstore",
+                                    "bpf", "mqueue", "hugetlbfs", "binfmt_misc", "efivarfs", "autofs",
+                                    "squashfs", "overlay", "nsfs", "rpc_pipefs", "ramfs"};
+    QStringList roots;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (!volume.isValid() || !volume.isReady()) continue;
+        const QString root = volume.rootPath();
+        if (system.contains(QString::fromLatin1(volume.fileSystemType()))) continue;
+        if (root != QLatin1String("/") &&
+            (root.startsWith(QLatin1String("/proc")) || root.startsWith(QLatin1String("/sys")) ||
+             root.startsWith(QLatin1String("/dev")) || root.startsWith(QLatin1String("/boot")) ||
+             root.startsWith(QLatin1String("/snap")) ||
+             (root.startsWith(QLatin1String("/run")) && !root.startsWith(QLatin1String("/run/media")))))
+            continue;
+        roots << root;
+    }
+    return roots;
+}
+
+QList<QPair<QString, QString>> TPagePictureStoreHouse::Places() const {
+    QList<QPair<QString, QString>> places;
+    const auto add = [&places](const QString& caption, const QString& folder) {
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+        const QString clean = QDir::cleanPath(folder);
+        for (const auto& place : places)
+            if (place.second == clean) return;
+        places.append({caption, clean});
+    };
+    add(LangText(QStringLiteral("PicLib_Place_Home"), QStringLiteral("主文件夹")), QDir::homePath());
+    add(LangText(QStringLiteral("PicLib_Place_Pictures"), QStringLiteral("图片")),
+        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    const QStringList volumes = Volumes() ? Volumes()() : MountedVolumes();
+    for (const QString& root : volumes) {
+        const QStorageInfo volume(root);
+        QString name = volume.isValid() ? volume.name() : QString();
+        if (root == QLatin1String("/"))
+            name = LangText(QStringLiteral("PicLib_Place_Computer"), QStringLiteral("计算机"));
+        else if (name.isEmpty())
+            name = QFileInfo(root).fileName();
+        add(QStringLiteral("%1 (%2)").arg(name, QDir::toNativeSeparators(root)), root);
+    }
+    return places;
+}
+
+void TPagePictureStoreHouse::RefreshPlaces() {
+    const QList<QPair<QString, QString>> places = Places();
+    QList<QPair<QString, QString>> shown;
+    for (int i = 0; i < Cmb_Places->count(); ++i)
+        shown.append({Cmb_Places->itemText(i), Cmb_Places->itemData(i).toString()});
+    if (shown == places) return;
+    const QString chosen = Cmb_Places->currentData().toString();
+    const QSignalBlocker quiet(Cmb_Places);
+    Cmb_Places->clear();
+    for (const auto& [caption, folder] : places) Cmb_Places->addItem(caption, folder);
+    const int again = Cmb_Places->findData(chosen.isEmpty() ? QDir::cleanPath(SelectPathModel->rootPath()) : chosen);
+    if (again >= 0) {
+        Cmb_Places->setCurrentIndex(again);
+    } else if (!chosen.isEmpty() && Cmb_Places->count() > 0) {
+        // The place shown went away (a stick pulled out): the tree goes back to the first place.
+        Cmb_Places->setCurrentIndex(0);
+        SetRootPath(Cmb_Places->itemData(0).toString());
+    } else {
+        Cmb_Places->setCurrentIndex(-1);  // the tree shows a folder that is none of the places
+    }
+}
+
+void TPagePictureStoreHouse::showEvent(QShowEvent* event) {
+    RefreshPlaces();
+    PlacesTimer->start();
+    TMakerPage::showEvent(event);
+}
+
+void TPagePictureStoreHouse::hideEvent(QHideEvent* event) {
+    PlacesTimer->stop();
+    TMakerPage::hideEvent(event);
+}
+
 void TPagePictureStoreHouse::SetRootPath(const QString& folder) {
     SelectPath->setRootIndex(SelectPathModel->setRootPath(folder));
+    const QSignalBlocker quiet(Cmb_Places);
+    Cmb_Places->setCurrentIndex(Cmb_Places->findData(QDir::cleanPath(folder)));
 }
 
 QString TPagePictureStoreHouse::SelectedPath() const {
@@ -174,7 +301,7 @@ void TPagePictureStoreHouse::Btn_AddPicToLibraryClick() {
 
 void TPagePictureStoreHouse::Btn_DeleteFromLibClick() {
     if (!Main().CurrentProject) return;
-    if (Main().CurrentProject->DeletePicture(QBKImageList_Tag->CurrentIndex() - 1)) {
+    if (Main().CurrentProject->DeletePicture(SelectedPicture())) {
         QBKImageList_Tag->DeleteCurrent();
         MagLib().DeleteCurrent();
     }
@@ -182,7 +309,7 @@ void TPagePictureStoreHouse::Btn_DeleteFromLibClick() {
 
 void TPagePictureStoreHouse::Btn_MoveToFrontClick() {
     if (!Main().CurrentProject) return;
-    if (Main().CurrentProject->MovePictureUp(QBKImageList_Tag->CurrentIndex() - 1)) {
+    if (Main().CurrentProject->MovePictureUp(SelectedPicture())) {
         QBKImageList_Tag->MovePrior();
         MagLib().MovePrior();
     }
@@ -190,7 +317,7 @@ void TPagePictureStoreHouse::Btn_MoveToFrontClick() {
 
 void TPagePictureStoreHouse::Btn_MoveToBackClick() {
     if (!Main().CurrentProject) return;
-    if (Main().CurrentProject->MovePictureDown(QBKImageList_Tag->CurrentIndex() - 1)) {
+    if (Main().CurrentProject->MovePictureDown(SelectedPicture())) {
         QBKImageList_Tag->MoveNext();
         MagLib().MoveNext();
     }
@@ -198,14 +325,17 @@ void TPagePictureStoreHouse::Btn_MoveToBackClick() {
 
 void TPagePictureStoreHouse::RotateClick(int tag) {
     if (!Main().CurrentProject) return;
-    const int angle = Main().CurrentProject->RotatePicture(QBKImageList_Tag->CurrentIndex() - 1,
-                                                           tag == 0 ? 90 : -90);
+    // The project's angle is a clockwise turn: a left turn takes 90 degrees off, a right one adds.
+    const int angle = Main().CurrentProject->RotatePicture(SelectedPicture(), tag == 0 ? -90 : 90);
     if (angle < 0) return;
     // The lists show the project's angle as a clockwise turn; 0 reloads the picture unturned.
     QBKImageList_Tag->RotateCurrent(false, angle / 90);
     MagLib().RotateCurrent(false, angle / 90);
 }
 
-void TPagePictureStoreHouse::QBKImageList_TagImgClick(int index) { MagLib().SelectImg(index); }
+void TPagePictureStoreHouse::QBKImageList_TagImgClick(int index) {
+    MagLib().SelectImg(index);
+    MagLib().ShowSelectedPreview();
+}
 
 }  // namespace maker

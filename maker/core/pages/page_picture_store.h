@@ -3,9 +3,16 @@
 // show the same pictures in the same order with the same selection.
 #pragma once
 
+#include <QList>
+#include <QPair>
+#include <QStringList>
+#include <functional>
+
 #include "maker_page.h"
 
+class QComboBox;
 class QFileSystemModel;
+class QTimer;
 class QTreeView;
 
 namespace maker {
@@ -22,6 +29,17 @@ public:
 
     // The folder the tree starts at (the user's home folder unless told otherwise).
     void SetRootPath(const QString& folder);
+    // Where pictures can be: the home folder, the standard picture folder and every mounted
+    // volume (USB sticks, other disks, phones), each once, as (caption, folder).
+    QList<QPair<QString, QString>> Places() const;
+    // Brings Cmb_Places up to date with the mounted volumes, keeping the chosen place while it is
+    // there; a timer calls it while the page shows, so a stick plugged in appears by itself.
+    void RefreshPlaces();
+    // Where the mounted volumes come from (their root folders); tests hand in their own.
+    using VolumeSource = std::function<QStringList()>;
+    static VolumeSource SetVolumeSource(VolumeSource source);
+    // The mounted volumes' root folders a user keeps files on (no system or memory file systems).
+    static QStringList MountedVolumes();
     // The path selected in SelectPath, empty for none; SelectFile selects one (tests, hosts).
     QString SelectedPath() const;
     void SelectFile(const QString& path);
@@ -29,6 +47,9 @@ public:
     void ClearLibrary();
     // The progress window of a folder add (made on first use).
     TFrm_Prompt* Prompt();
+    // Joins the selection of the mirror beside the editor to this page's (the main window calls
+    // it once both pages exist).
+    void ConnectMirror();
 
     // Handlers.
     void Btn_AddPicToLibraryClick();
@@ -39,6 +60,8 @@ public:
     void RotateClick(int tag);
     void QBKImageList_TagImgClick(int index);
 
+    QComboBox* Cmb_Places;  // the place the tree shows
+    QTimer* PlacesTimer;
     QTreeView* SelectPath;
     QFileSystemModel* SelectPathModel;
     TQBKImageList* QBKImageList_Tag;
@@ -52,8 +75,14 @@ public:
     TsuiImageButton* Btn_LibArrowLeft;
     TsuiImageButton* Btn_LibArrowRight;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     TQBKImageList& MagLib() const;
+    // The selected picture's project index (the mirror made to select it too); -1 for none.
+    int SelectedPicture();
     // Adds one picture file to the project and both lists; false when it was left out.
     bool AddOnePicture(const QString& file);
 

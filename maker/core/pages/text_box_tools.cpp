@@ -37,10 +37,18 @@ std::array<TsuiImageButton*, 6> CreateStyleButtons(QWidget* parent, const QStrin
         SetHelpKeyword(button, QLatin1String(kStyles[i].keyword));
         button->SetHint(QString::fromUtf8(kStyles[i].hint));
         button->setGeometry(left + 23 * i, top, 24, 24);
+        button->setCheckable(true);
         SetTag(button, kStyles[i].tag);
         buttons[kStyles[i].tag - 1] = button;
     }
     return buttons;
+}
+
+void ShowStyleState(const std::array<TsuiImageButton*, 6>& buttons, std::int32_t style, std::int32_t align) {
+    // Indexed by tag - 1: underline, italic, bold, left, centre, right.
+    const bool on[] = {(style & 4) != 0, (style & 2) != 0, (style & 1) != 0, align == 0, align == 1, align == 2};
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i] != nullptr) buttons[i]->setChecked(on[i]);
 }
 
 bool ChoosePanelColor(TColorPanel* panel, std::uint32_t* chosen) {
@@ -73,9 +81,10 @@ void ConnectTextBoxTools(QObject* context, QComboBox* name, QComboBox* size,
         changed();
     });
     for (TsuiImageButton* button : styles)
-        QObject::connect(button, &QAbstractButton::clicked, context, [button, target, changed] {
+        QObject::connect(button, &QAbstractButton::clicked, context, [button, styles, target, changed] {
             const TTextBoxToolTarget t = target();
             ApplyStyleButton(TagOf(button), *t.FontStyle, *t.FontAlign);
+            ShowStyleState(styles, *t.FontStyle, *t.FontAlign);
             changed();
         });
     QObject::connect(color, &TColorPanel::Clicked, context, [color, target, changed] {

@@ -30,6 +30,10 @@ void ApplyStyleButton(int tag, std::int32_t& style, std::int32_t& align);
 std::array<TsuiImageButton*, 6> CreateStyleButtons(QWidget* parent, const QString& prefix, int left,
                                                    int top);
 
+// The style buttons show the record: bold, italic and underline pressed while set, the
+// alignment in force pressed.
+void ShowStyleState(const std::array<TsuiImageButton*, 6>& buttons, std::int32_t style, std::int32_t align);
+
 // The attributes the tools write: references into the attribute record.
 struct TTextBoxToolTarget {
     QString* FontName;

@@ -1,6 +1,8 @@
 #include "txt_page_flash.h"
 
 #include <QEvent>
+#include <QFile>
+#include <QImageReader>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
@@ -30,7 +32,7 @@ constexpr int kFolderColumn = 1;
 bool IsBookPicture(const QString& path) {
     const QString extension = QLatin1Char('.') + QFileInfo(path).suffix().toUpper();
     return extension == QLatin1String(".JPG") || extension == QLatin1String(".JPEG") ||
-           extension == QLatin1String(".BMP");
+           extension == QLatin1String(".BMP") || extension == QLatin1String(".PNG");
 }
 
 QString FullPathOf(const QTreeWidgetItem* item) {
@@ -40,27 +42,47 @@ QString FullPathOf(const QTreeWidgetItem* item) {
 }  // namespace
 
 QRect PreviewPlacement(const QSize& picture, const QSize& control) {
-    const auto axis = [](int own, int room) {
-        return own > room ? std::pair{0, room} : std::pair{(room - own) / 2, own};
-    };
-    const auto [x, width] = axis(picture.width(), control.width());
-    const auto [y, height] = axis(picture.height(), control.height());
-    return {x, y, width, height};
+    QSize size = picture;
+    if (picture.width() > control.width() || picture.height() > control.height())
+        size = picture.scaled(control, Qt::KeepAspectRatio);
+    return {(control.width() - size.width()) / 2, (control.height() - size.height()) / 2,
+            size.width(), size.height()};
 }
 
 bool ShowPicturePreview(const QString& path, TImage* control) {
-    if (control == nullptr || !QFileInfo(path).isFile()) return false;
-    const QImage picture(path);
-    if (picture.isNull()) return false;
-    control->Clear();
+    if (control == nullptr) return false;
+    QImageReader reader(path);
+    const QSize full = reader.size();
+    QImage picture;
+    QRect place;
+    if (QFileInfo(path).isFile() && full.isValid() && !control->size().isEmpty()) {
+        place = PreviewPlacement(full, control->size());
+        // Decoded straight at the size shown: a large scan needs no full-size copy in memory.
+        reader.setScaledSize(place.size());
+        picture = reader.read();
+    }
     QPixmap canvas(control->size());
     canvas.fill(Qt::white);
     QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(PreviewPlacement(picture.size(), control->size()), picture);
+    if (picture.isNull()) {
+        // Never the previous picture for this one: the preview says it cannot show it.
+        painter.setPen(QColor(90, 90, 90));
+        painter.drawText(canvas.rect(), Qt::AlignCenter | Qt::TextWordWrap,
+                         LangText(QStringLiteral("MSG_PICTURENOTSHOWN"), QStringLiteral("无法显示此图片")) +
+                             QStringLiteral("\n") + QFileInfo(path).fileName());
+    } else {
+        painter.drawImage(place, picture);
+    }
     painter.end();
     control->SetPicture(canvas);
-    return true;
+    return !picture.isNull();
+}
+
+bool IsFlashMovie(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(3);
+    return head == "FWS" || head == "CWS" || head == "ZWS";
 }
 
 TTxtPageFlash::TTxtPageFlash(TFrmMain& main, QWidget* parent)
@@ -91,11 +113,12 @@ TTxtPageFlash::TTxtPageFlash(TFrmMain& main, QWidget* parent)
     List_eBOOKPicLib->setRootIsDecorated(false);
     List_eBOOKPicLib->setItemsExpandable(false);
     List_eBOOKPicLib->setUniformRowHeights(true);
-    // The folder column takes what the name leaves; its text is cut short and the hint holds
-    // the full path.
+    // The name takes the whole width (a long one cut in its middle, so its end shows); the
+    // folder stays with the item and in its hint, with the full path.
     List_eBOOKPicLib->header()->setMinimumSectionSize(0);
     List_eBOOKPicLib->header()->setStretchLastSection(true);
-    List_eBOOKPicLib->setColumnWidth(0, 100);
+    List_eBOOKPicLib->setColumnHidden(kFolderColumn, true);
+    List_eBOOKPicLib->setTextElideMode(Qt::ElideMiddle);
     List_eBOOKPicLib->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     List_eBOOKPicLib->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List_eBOOKPicLib->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -105,9 +128,9 @@ TTxtPageFlash::TTxtPageFlash(TFrmMain& main, QWidget* parent)
         if (!quiet_) List_eBOOKPicLibClick();
     });
 
-    Btn_eBOOKMoveUp = button("Btn_eBOOKMoveUp", "MoveLayerUP", QStringLiteral("上移"), QRect(5, 526, 140, 26));
+    Btn_eBOOKMoveUp = button("Btn_eBOOKMoveUp", "eBOOKMoveUp", QStringLiteral("上移"), QRect(5, 526, 140, 26));
     SetTag(Btn_eBOOKMoveUp, 0);
-    Btn_eBOOKMoveDown = button("Btn_eBOOKMoveDown", "MoveLayerDown", QStringLiteral("下移"), QRect(5, 556, 140, 26));
+    Btn_eBOOKMoveDown = button("Btn_eBOOKMoveDown", "eBOOKMoveDown", QStringLiteral("下移"), QRect(5, 556, 140, 26));
     SetTag(Btn_eBOOKMoveDown, 1);
     for (TsuiImageButton* b : {Btn_eBOOKMoveUp, Btn_eBOOKMoveDown})
         connect(b, &QAbstractButton::clicked, this, [this, b] { MoveClick(TagOf(b)); });
@@ -165,6 +188,12 @@ void TTxtPageFlash::ImportSwfClick() {
 void TTxtPageFlash::ImportSwf(const QString& movie) {
     TQBK* project = Main().CurrentProject.get();
     if (project == nullptr) return;
+    if (!IsFlashMovie(movie)) {
+        ShowMessageBox(LangText(QStringLiteral("MSG_NOTFLASHMOVIE"), QStringLiteral("所选文件不是Flash动画: %S"))
+                           .replace(QLatin1String("%S"), QFileInfo(movie).fileName()),
+                       false, 0);
+        return;
+    }
     project->SetFlashMovie(movie);
     if (platform::TQBKMakerCtl* editor = Main().Editor()) editor->AddFlashQBK(movie);
 }
@@ -244,9 +273,8 @@ void TTxtPageFlash::ImportPictureFolder(const QString& chosen) {
 void TTxtPageFlash::List_eBOOKPicLibClick() {
     const int i = SelectedIndex();
     if (i < 0) return;
-    const QString path = FullPathOf(List_eBOOKPicLib->topLevelItem(i));
-    if (!QFileInfo::exists(path)) return;
-    ShowPicturePreview(path, Image_eBOOKPreview);
+    // A picture that is gone or does not decode says so in the preview.
+    ShowPicturePreview(FullPathOf(List_eBOOKPicLib->topLevelItem(i)), Image_eBOOKPreview);
     SetPosition(i + 1);
 }
 

@@ -16,12 +16,15 @@ namespace maker {
 
 class TImage;
 
-// Where a picture of the given size lands in a control: each axis on its own, squeezed to the
-// control when the picture is larger, else centred at its own size (the aspect ratio is not kept).
+// Where a picture of the given size lands in a control, centred: at its own size when it fits,
+// else shrunk to fit with its aspect ratio kept.
 QRect PreviewPlacement(const QSize& picture, const QSize& control);
 // Draws the picture file into the control by PreviewPlacement over a white canvas of the
-// control's size; false (control untouched) when the file is missing or not a picture.
+// control's size, decoded at the size shown; false when the file is missing or does not decode,
+// and then the canvas says that the picture cannot be shown (no earlier picture stays).
 bool ShowPicturePreview(const QString& path, TImage* control);
+// True when the file begins like a Flash movie ("FWS", "CWS" or "ZWS").
+bool IsFlashMovie(const QString& path);
 
 class TTxtPageFlash : public TMakerPage {
     Q_OBJECT
@@ -56,8 +59,8 @@ public:
     QWidget* Panel_ImporteBOOKPic;         // the picture-book panel, shown for picture books
     TsuiImageButton* Btn_ImporteBOOKPic;   // "ImporteBOOKPic"
     QTreeWidget* List_eBOOKPicLib;         // file name, folder
-    TsuiImageButton* Btn_eBOOKMoveUp;      // "MoveLayerUP", tag 0
-    TsuiImageButton* Btn_eBOOKMoveDown;    // "MoveLayerDown", tag 1
+    TsuiImageButton* Btn_eBOOKMoveUp;      // "eBOOKMoveUp" (list words, not layer words), tag 0
+    TsuiImageButton* Btn_eBOOKMoveDown;    // "eBOOKMoveDown", tag 1
     QLabel* Lab_eBOOKPageNOa;              // "position/count"
     QMenu* PMenu_eBOOKLib;  // the picture-book list's pop-up menu
     QAction* N1;            // move to front, tag 0

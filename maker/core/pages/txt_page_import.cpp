@@ -91,7 +91,7 @@ void TTxtPageImport::CoverToolsClick(int tag) {
 }
 
 void TTxtPageImport::Btn_CoverBrowseClick() {
-    const QString file = OpenFileDialog(this, QStringLiteral("(Jpg,Jpeg,Bmp,gif)|*.jpg;*.jpeg;*.bmp;*.gif"));
+    const QString file = OpenFileDialog(this, QStringLiteral("(Jpg,Jpeg,Bmp,Gif,Png)|*.jpg;*.jpeg;*.bmp;*.gif;*.png"));
     if (file.isEmpty()) return;
     Edit_CoverPicture->setText(file);
     Main().PageEditQBKFile->AddCoverPicture(file);

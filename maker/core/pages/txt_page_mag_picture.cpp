@@ -89,13 +89,16 @@ void TTxtPageMagPicture::SoonDoMagazineClick() {
     AllImportProgress_Mag->setValue(0);
     AllImportProgress_Mag->show();
     const int count = static_cast<int>(pictures.size());
+    // A missing picture leaves no page empty and puts nothing on top of another: the pages
+    // are counted by the pictures placed, not by their places in the list.
+    int placed = 0;
     for (int i = 0; i < count; ++i) {
         AllImportProgress_Mag->setValue(ProgressOf(i + 1, count));
         QCoreApplication::processEvents();
         const TTagInfo& picture = pictures[static_cast<std::size_t>(i)];
         if (!QFileInfo::exists(picture.PicName)) continue;
         std::int16_t x = 440;
-        if (i % 2 == 0) {
+        if (placed++ % 2 == 0) {
             main.Workflow->AddStripButton();
             editor->InsertPage(0);
             x = 0;

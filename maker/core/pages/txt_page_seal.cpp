@@ -72,7 +72,7 @@ void TTxtPageSeal::LoadFirstSort() {
 
 void TTxtPageSeal::Btn_LocalsealClick() {
     const QString file =
-        OpenFileDialog(this, QStringLiteral("(Jpg,Jpeg,Bmp,gif)|*.jpg;*.jpeg;*.bmp;*.gif"));
+        OpenFileDialog(this, QStringLiteral("(Jpg,Jpeg,Bmp,Gif,Png)|*.jpg;*.jpeg;*.bmp;*.gif;*.png"));
     if (file.isEmpty()) return;
     Edit_Localseal->setText(file);
     if (!QBKImageList_Seal->DragImage()) QBKImageList_Seal->SetDragImage(true);
