@@ -322,10 +322,12 @@ void TFrmMain::InitialiseAttributeRecords() {
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
     if (ShowMessageBox(LangText(QStringLiteral("MSG_TerminteApp"), QStringLiteral("确定要退出程序吗?")),
-                       false, 1) == TFrm_MessageBox::kOk)
+                       false, 1) == TFrm_MessageBox::kOk) {
         event->accept();
-    else
+        emit Closed();
+    } else {
         event->ignore();
+    }
 }
 
 void TFrmMain::reject() { close(); }

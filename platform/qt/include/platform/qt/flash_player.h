@@ -79,6 +79,8 @@ signals:
     void FSCommand(const QString& command, const QString& arguments);
     // The movie's first frame (after SetMovie or GotoFrame) is on screen.
     void FrameShown();
+    // The web engine could not start or gave up: the poster stands in from now on.
+    void EngineUnavailable(const QString& why);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
