@@ -199,7 +199,9 @@ TEST_P(MenuPage, WithoutTheEngineTheMenuWorksAndTheWindowSaysSoOnce) {
     const QString notice = page->Lab_MenuNotice->text();
     EXPECT_EQ(notice, maker::LangText(QStringLiteral("MSG_MenuAnimationUnavailable"), QString()));
     EXPECT_FALSE(notice.isEmpty());
-    if (GetParam().id == 1033) EXPECT_TRUE(notice.startsWith(QStringLiteral("The menu animation")));
+    if (GetParam().id == 1033) {
+        EXPECT_TRUE(notice.startsWith(QStringLiteral("The menu animation")));
+    }
 
     platform::MenuLayer* layer = page->Main_MenuLayer;
     const QPoint magazine = layer->StageToWidget(QRectF(layer->Cards()[1].hit).center()).toPoint();
