@@ -32,16 +32,20 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
 int Luminance(QRgb pixel) { return (qRed(pixel) * 299 + qGreen(pixel) * 587 + qBlue(pixel) * 114) / 1000; }
 
 // The middles of the light cards on the dark menu, left to right, found in a picture of the
-// movie: the columns with many light pixels, grouped into runs, and the rows of the light band.
+// movie: the tallest band of rows that are light for a third of their width, and in it the
+// runs of columns that are light for a third of its height.
 QList<QPoint> CardMiddles(const QImage& picture) {
     const auto light = [&](int x, int y) { return Luminance(picture.pixel(x, y)) > 215; };
-    int top = -1, bottom = -1;
-    for (int y = 0; y < picture.height(); ++y) {
+    int top = -1, bottom = -1, start = -1;
+    for (int y = 0; y <= picture.height(); ++y) {
         int count = 0;
-        for (int x = 0; x < picture.width(); ++x) count += light(x, y);
+        if (y < picture.height())
+            for (int x = 0; x < picture.width(); ++x) count += light(x, y);
         if (count > picture.width() / 3) {
-            if (top < 0) top = y;
-            bottom = y;
+            if (start < 0) start = y;
+        } else if (start >= 0) {
+            if (y - 1 - start > bottom - top) top = start, bottom = y - 1;
+            start = -1;
         }
     }
     QList<QPoint> middles;
@@ -98,6 +102,11 @@ TEST(MenuLayerPlayback, TheLayerDrawsTheSettledMovieAndRaisesWhatTheMovieRaises)
 
         // The layer's picture is the movie's settled frame: no visible jump at the hand-over.
         const QImage native = layer.Picture();
+        // QBK_TEST_KEEP_PICTURES=1 keeps both pictures in /tmp to look at.
+        if (qEnvironmentVariableIsSet("QBK_TEST_KEEP_PICTURES")) {
+            drawn.save(QStringLiteral("/tmp/%1-movie.png").arg(QLatin1String(name)));
+            native.save(QStringLiteral("/tmp/%1-layer.png").arg(QLatin1String(name)));
+        }
         qint64 difference = 0;
         int far = 0;
         for (int y = 0; y < drawn.height(); ++y) {

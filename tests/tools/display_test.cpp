@@ -63,17 +63,17 @@ protected:
                                          marker_,
                                          "QT_QPA_PLATFORM=xcb",
                                          "QBK_FLASH_ENGINE=" QBK_FLASH_ENGINE_MODULE,
-                                         "QBK_REGISTRY_DIR=" + (dir_.path() / "registry").string(),
-                                         "XDG_CONFIG_HOME=" + (dir_.path() / "config").string(),
-                                         "XDG_DATA_HOME=" + (dir_.path() / "data").string(),
-                                         "XDG_CACHE_HOME=" + (dir_.path() / "cache").string()};
+                                         "QBK_REGISTRY_DIR=" + (dir_.Path() / "registry").string(),
+                                         "XDG_CONFIG_HOME=" + (dir_.Path() / "config").string(),
+                                         "XDG_DATA_HOME=" + (dir_.Path() / "data").string(),
+                                         "XDG_CACHE_HOME=" + (dir_.Path() / "cache").string()};
         if (::geteuid() == 0) command.push_back("QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu");
         command.insert(command.end(), variables.begin(), variables.end());
         command.insert(command.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (auto& part : command) argv.push_back(part.data());
         argv.push_back(nullptr);
-        const std::string errors = (dir_.path() / "stderr.txt").string();
+        const std::string errors = (dir_.Path() / "stderr.txt").string();
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -128,12 +128,12 @@ protected:
 // The reader on a display used to end with a segmentation fault as it started the web engine:
 // it now plays the book's movie (blue on the left, red on the right) and ends cleanly.
 TEST_F(OnDisplay, TheReaderPlaysAFlashBook) {
-    const std::string book = (dir_.path() / "colours.qbk").string();
+    const std::string book = (dir_.Path() / "colours.qbk").string();
     const Outcome wrapped = Run({kProgramFolder + "qbk", "wrap", QBK_TEST_MOVIES "/colours.swf", "-o", book}, {}, 60);
     ASSERT_TRUE(wrapped.ended && wrapped.status == 0) << wrapped.errors;
-    const std::string picture = (dir_.path() / "reader.png").string();
+    const std::string picture = (dir_.Path() / "reader.png").string();
     const Outcome read = Run({kProgramFolder + "QBKReader", book},
-                             {"QBK_SCREENSHOT=" + picture, "QBK_READER_DIR=" + dir_.path().string()}, 240);
+                             {"QBK_SCREENSHOT=" + picture, "QBK_READER_DIR=" + dir_.Path().string()}, 240);
     ASSERT_TRUE(read.ended) << "the reader did not end\n" << read.errors;
     EXPECT_EQ(read.status, 0) << read.errors;
     EXPECT_EQ(read.errors.find("WebEngineContext used before"), std::string::npos) << read.errors;
@@ -148,7 +148,7 @@ TEST_F(OnDisplay, TheReaderPlaysAFlashBook) {
 // After a movie played in the Flash book's editing step and the make step drew its cover, the
 // author closes the window (Exit, then OK): the maker ends, and no engine process stays.
 TEST_F(OnDisplay, TheMakerEndsWhenItsWindowCloses) {
-    const std::string picture = (dir_.path() / "maker.png").string();
+    const std::string picture = (dir_.Path() / "maker.png").string();
     const Outcome made = Run({kProgramFolder + "QBKMaker"},
                              {"QBK_SCREENSHOT=" + picture, "QBK_SCREENSHOT_STEP=3:2",
                               "QBK_SCREENSHOT_IMPORT=" QBK_TEST_MOVIES "/colours.swf", "QBK_CLOSE_WINDOW=1",
@@ -163,7 +163,7 @@ TEST_F(OnDisplay, TheMakerEndsWhenItsWindowCloses) {
 
 // qbkscript composes a Flash book on a display as it does offscreen.
 TEST_F(OnDisplay, QbkscriptComposesAFlashBook) {
-    const std::string out = dir_.path().string() + "/";
+    const std::string out = dir_.Path().string() + "/";
     const Outcome run = Run({kProgramFolder + "qbkscript", "-D", "OutDir=" + out,
                              kProgramFolder + "scripts/flash-book.qbks"},
                             {}, 240);

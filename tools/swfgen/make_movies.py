@@ -189,9 +189,8 @@ def ease_out(t):
 
 
 def backdrop_pictures():
-    """The menu's pictures behind the cards, the same in every language: the backdrop (a deep
-    blue gradient with the floor line under the cards) and three soft glows, each with its
-    centre and radius."""
+    """The menu's backdrop behind the title and the cards, the same in every language: a deep
+    blue gradient with three soft glows and the floor line under the cards."""
     # the gradient runs from the top-left corner towards (0.35 W, H)
     dx, dy = STAGE_W * 0.35, STAGE_H
     length2 = dx * dx + dy * dy
@@ -215,7 +214,6 @@ def backdrop_pictures():
     line.putdata([(255, 255, 255, int(round(70 * (1 - abs(x - (line.width - 1) / 2) / ((line.width - 1) / 2)))))
                   for _ in range(2) for x in range(line.width)])
     back.alpha_composite(line, (80, CARD_TOP + CARD_H + 40))
-    glows = []
     for gx, gy, gr, colour in [(150, 90, 260, (0x4F, 0x9D, 0xFF, 70)), (780, 480, 300, (0x8E, 0x6C, 0xD8, 60)),
                                (720, 40, 180, (0x3C, 0xB3, 0x71, 40))]:
         # Pillow's radial gradient reads 0 at the centre and 128 * sqrt(2) at the middle of an edge
@@ -223,8 +221,8 @@ def backdrop_pictures():
         edge = 128 * math.sqrt(2)
         glow = Image.new("RGBA", (2 * gr, 2 * gr), colour[:3] + (0,))
         glow.putalpha(distance.point(lambda v, a=colour[3]: int(round(a * max(0.0, edge - v) / edge))))
-        glows.append((glow, gx, gy, gr))
-    return back, glows
+        back.alpha_composite(as_stored(glow), (gx - gr, gy - gr))
+    return back
 
 
 def as_stored(image):
@@ -240,11 +238,10 @@ def menu_movie(language, backdrop):
     """The menu movie of a language, and what its native stand-in needs: the settled picture
     under the cards and each card's place, command and three looks."""
     captions = CAPTIONS[language]
-    back, glows = backdrop
+    back = backdrop
     ids = Ids()
     tags = [swf.background((0x10, 0x1E, 0x33))]
     back_shape, _ = picture_shape(ids, tags, back)
-    glow_shapes = [(picture_shape(ids, tags, glow)[0], gx, gy, gr) for glow, gx, gy, gr in glows]
     title_picture = text_picture(captions["title"], 32, (255, 255, 255, 255))
     hint_picture = text_picture(captions["hint"], 16, (0xB8, 0xC7, 0xDC, 255), shadow=False)
     title, title_size = picture_shape(ids, tags, title_picture)
@@ -269,18 +266,13 @@ def menu_movie(language, backdrop):
         buttons.append(button)
         cards.append((cmd, pictures))
 
-    # entrance: glows drift in, the title drops in, cards rise one after another; every piece
-    # ends on a whole pixel, so the settled frame is the pictures drawn one over another
+    # entrance: the title drops in, cards rise one after another; every piece ends on a whole
+    # pixel, so the settled frame is the pictures drawn one over another
     frames = 30
-    depth_back, depth_glow, depth_title, depth_hint, depth_card = 1, 2, 11, 12, 20
+    depth_back, depth_title, depth_hint, depth_card = 1, 11, 12, 20
     for f in range(frames):
         if f == 0:
             tags.append(swf.place(depth_back, back_shape, swf.matrix()))
-        t = ease_out(f / 18)
-        for k, (gid, gx, gy, gr) in enumerate(glow_shapes):
-            scale = 0.6 + 0.4 * t
-            mtx = swf.matrix(gx - gr, gy - gr) if t >= 1 else swf.matrix(gx - gr * scale, gy - gr * scale, scale, scale)
-            tags.append(swf.place(depth_glow + k, gid if f == 0 else None, mtx, swf.cxform_alpha(t), move=f > 0))
         tt = ease_out(f / 12)
         tags.append(swf.place(depth_title, title if f == 0 else None, swf.matrix(title_x, 92 - 30 * (1 - tt)),
                               swf.cxform_alpha(tt), move=f > 0))
@@ -300,8 +292,6 @@ def menu_movie(language, backdrop):
     movie = swf.movie(STAGE_W, STAGE_H, FPS, frames, tags)
 
     settled = as_stored(back)
-    for glow, gx, gy, gr in glows:
-        settled.alpha_composite(as_stored(glow), (gx - gr, gy - gr))
     settled.alpha_composite(as_stored(title_picture), (title_x, 92))
     settled.alpha_composite(as_stored(hint_picture), hint_at)
     layer = {"settled": settled.convert("RGB"), "cards": []}
