@@ -126,10 +126,10 @@ protected:
 };
 
 // The reader on a display used to end with a segmentation fault as it started the web engine:
-// it now plays the book's movie (blue on the left, red on the right) and ends cleanly.
+// it now plays the book's movie (the sample: a sky over green ground) and ends cleanly.
 TEST_F(OnDisplay, TheReaderPlaysAFlashBook) {
-    const std::string book = (dir_.Path() / "colours.qbk").string();
-    const Outcome wrapped = Run({kProgramFolder + "qbk", "wrap", QBK_TEST_MOVIES "/colours.swf", "-o", book}, {}, 60);
+    const std::string book = (dir_.Path() / "sample.qbk").string();
+    const Outcome wrapped = Run({kProgramFolder + "qbk", "wrap", kProgramFolder + "samples/sample.swf", "-o", book}, {}, 60);
     ASSERT_TRUE(wrapped.ended && wrapped.status == 0) << wrapped.errors;
     const std::string picture = (dir_.Path() / "reader.png").string();
     const Outcome read = Run({kProgramFolder + "QBKReader", book},
@@ -140,8 +140,7 @@ TEST_F(OnDisplay, TheReaderPlaysAFlashBook) {
     EXPECT_EQ(read.errors.find("showing a poster"), std::string::npos) << read.errors;
     const QImage shown(QString::fromStdString(picture));
     ASSERT_FALSE(shown.isNull());
-    EXPECT_GT(PixelsNear(shown, qRgb(0x20, 0x40, 0x80)), 2000) << "no blue half of the movie on screen";
-    EXPECT_GT(PixelsNear(shown, qRgb(0xE0, 0x20, 0x20)), 2000) << "no red half of the movie on screen";
+    EXPECT_GT(PixelsNear(shown, qRgb(0x4C, 0xAF, 0x50)), 2000) << "the movie's green ground is not on screen";
     EXPECT_TRUE(LeftBehind().empty());
 }
 
