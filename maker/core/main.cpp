@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
 #include <vector>
 
@@ -156,6 +157,14 @@ void FeedChord(maker::FedSampleSource& source) {
         samples[2 * i] = samples[2 * i + 1] = static_cast<std::int16_t>(value);
     }
     source.Feed(samples.data(), kFrames);
+}
+
+// Ends a start-up measurement (QBK_EXIT_WHEN_SHOWN, QBK_EXIT_WHEN_MENU) where it stands: what
+// is measured is the start, not the clean-up of a program an author would go on using (no web
+// engine has been started at these points).
+void EndMeasurement() {
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 }  // namespace
@@ -290,12 +299,12 @@ int main(int argc, char** argv) {
             QTimer::singleShot(1500, &main, take);
         }
     } else if (qEnvironmentVariableIsSet("QBK_EXIT_WHEN_SHOWN")) {
-        QTimer::singleShot(0, &main, [] { QCoreApplication::exit(0); });
+        QTimer::singleShot(0, &main, EndMeasurement);
     } else if (qEnvironmentVariableIsSet("QBK_EXIT_WHEN_MENU")) {
         if (menu->NativeMenuShown())
-            QObject::connect(menu, &maker::TPageSelectType::MenuClickable, &main, [] { QCoreApplication::exit(0); });
+            QObject::connect(menu, &maker::TPageSelectType::MenuClickable, &main, EndMeasurement);
         else
-            QTimer::singleShot(0, &main, [] { QCoreApplication::exit(0); });
+            QTimer::singleShot(0, &main, EndMeasurement);
     } else if (qEnvironmentVariableIsSet("QBK_EXIT_WHEN_MOVIE")) {
         QObject::connect(menu->Main_Flash, &platform::FlashPlayer::FrameShown, &main, [] { QCoreApplication::exit(0); });
         QObject::connect(menu->Main_Flash, &platform::FlashPlayer::EngineUnavailable, &main, [] { QCoreApplication::exit(0); });
