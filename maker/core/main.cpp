@@ -37,6 +37,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QMouseEvent>
+#include <QOpenGLWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <cmath>
@@ -203,6 +204,13 @@ int main(int argc, char** argv) {
     maker::TPageSelectType* menu = main.PageSelectType;
     QObject::connect(menu, &maker::TPageSelectType::MenuClickable, &main, [&] { stage("menu painted"); });
     QObject::connect(menu->Main_Flash, &platform::FlashPlayer::FrameShown, &main, [&] { stage("menu movie's first frame"); });
+    // A movie's web view draws through OpenGL: a window made without it is made again when the
+    // first view arrives, and is gone from the screen meanwhile. A small hidden OpenGL widget
+    // makes the window ready for the views from its first paint.
+    const QString platformName = QGuiApplication::platformName();
+    if (qEnvironmentVariable("QBK_FLASH_ENGINE") != QLatin1String("off") &&
+        platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal"))
+        (new QOpenGLWidget(menu))->hide();
     main.show();
     stage("main window shown");
 

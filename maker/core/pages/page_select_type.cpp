@@ -36,7 +36,9 @@ TPageSelectType::TPageSelectType(TFrmMain& main, QWidget* parent)
     Panel_MainFlash = Named(new QWidget(this), "Panel_MainFlash");
     Panel_MainFlash->setGeometry(67, 33, 906, 570);
     Main_Flash = Named(new platform::FlashPlayer(Panel_MainFlash), "Main_Flash");
-    Main_Flash->setGeometry(Panel_MainFlash->rect());
+    // The movie plays just below the panel's edge, out of sight, until it takes over: its web
+    // view draws over any widget stacked above it, so the native menu cannot simply cover it.
+    Main_Flash->setGeometry(Panel_MainFlash->rect().translated(0, Panel_MainFlash->height()));
     Main_Flash->hide();
     Main_MenuLayer = Named(new platform::MenuLayer(Panel_MainFlash), "Main_MenuLayer");
     Main_MenuLayer->setGeometry(Panel_MainFlash->rect());
@@ -148,6 +150,7 @@ void TPageSelectType::HandOverWhenIdle() {
         return;
     }
     handedOver_ = true;
+    Main_Flash->move(0, 0);
     native->hide();
 }
 
@@ -155,6 +158,7 @@ void TPageSelectType::EngineUnavailable() {
     // The movie cannot play (or stopped playing): the native menu stays, and the window says so
     // once.
     handedOver_ = false;
+    Main_Flash->move(0, Panel_MainFlash->height());
     if (!Main_Flash->Movie().isEmpty()) {
         NativeMenu()->show();
         NativeMenu()->raise();
