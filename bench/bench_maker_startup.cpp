@@ -2,7 +2,12 @@
 // - to its main window shown (the menu movie not counted: the window ends before the movie
 //   plays), beside the minimal Qt widget program and a minimal page holding the same Flash
 //   player with the same menu movie;
-// - to a clickable menu (the menu movie's first frame on screen), beside that minimal page.
+// - to a clickable menu (the menu's native stand-in painted with the window), beside the
+//   minimal Qt window;
+// - to the menu movie's first frame on screen (under the stand-in), beside that minimal page.
+// The maker ends a start measurement where it stands (the window shown, the menu painted),
+// without the clean-up of a program an author would go on using; the yardsticks end through
+// their event loops, which costs them next to nothing.
 // They run on the platform QT_QPA_PLATFORM names (offscreen when unset) with a private registry
 // store, from build/bin (the maker reads the data set there), or the program named by $QBK_MAKER.
 // The menu movie plays in the web engine; under Xvfb:
@@ -88,6 +93,9 @@ BENCHMARK(BM_MinimalFlashPageToFirstFrame)->Unit(benchmark::kMillisecond)->UseRe
 
 void BM_MakerToClickableMenu(benchmark::State& state) { Measure(state, {Maker()}, "QBK_EXIT_WHEN_MENU=1"); }
 BENCHMARK(BM_MakerToClickableMenu)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_MakerToMenuMovie(benchmark::State& state) { Measure(state, {Maker()}, "QBK_EXIT_WHEN_MOVIE=1"); }
+BENCHMARK(BM_MakerToMenuMovie)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 }  // namespace
 

@@ -26,7 +26,8 @@ target_link_libraries(qbk_maker_app PUBLIC Qt6::Widgets Qt6::Multimedia qbk_plat
   qbk_platform_core qbk_maker_model qbk_maker_widgets qbk_maker_audio)
 
 add_executable(QBKMaker ${CMAKE_CURRENT_SOURCE_DIR}/core/main.cpp)
-target_link_libraries(QBKMaker PRIVATE qbk_maker_app)
+find_package(Qt6 REQUIRED COMPONENTS OpenGLWidgets)
+target_link_libraries(QBKMaker PRIVATE qbk_maker_app Qt6::OpenGLWidgets)
 # The editor's module is created by class identifier from beside the program.
 if(TARGET QBKMakerCtl)
   add_dependencies(QBKMaker QBKMakerCtl)

@@ -110,6 +110,15 @@ CODE_KEYS = [
     ('PicLib_Place_Home', '主文件夹', '個人資料夾', 'Home folder'),
     ('PicLib_Place_Pictures', '图片', '圖片', 'Pictures'),
     ('PicLib_Place_Computer', '计算机', '電腦', 'Computer'),
+    # The book-type menu's plain buttons, for a menu movie of the author's own until it plays,
+    # and the notice when the menu's animation cannot play.
+    ('Main_Btn_MenuText', '文本书', '文本書', 'Text book'),
+    ('Main_Btn_MenuMagazine', '杂志', '雜誌', 'Magazine'),
+    ('Main_Btn_MenuFlash', 'Flash 书', 'Flash 書', 'Flash book'),
+    ('Main_Btn_MenuPicture', '画册', '畫冊', 'Picture book'),
+    ('Main_Btn_MenuHelp', '帮助', '說明', 'Help'),
+    ('MSG_MenuAnimationUnavailable', '菜单动画无法播放；菜单照常可用。', '選單動畫無法播放；選單照常可用。',
+     'The menu animation cannot play here; the menu works as usual.'),
     # The look at a text file before it is laid out.
     ('TextImport_Caption', '导入文本', '匯入文字', 'Import text'),
     ('TextImport_Lab_Detected', '检测到的编码: %S', '偵測到的編碼: %S', 'Detected encoding: %S'),

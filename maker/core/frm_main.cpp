@@ -370,6 +370,7 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
                        false, 1) == TFrm_MessageBox::kOk) {
         PageEditQBKFile->TxtPageAudio->LeaveRecording();  // the file is complete; kept if wanted
         event->accept();
+        emit Closed();
     } else {
         event->ignore();
     }

@@ -134,6 +134,10 @@ public:
 public slots:
     void reject() override;  // Escape asks to close, as the close button does
 
+signals:
+    // The author confirmed closing the window: the program ends.
+    void Closed();
+
 protected:
     void FormCreate() override;
     void closeEvent(QCloseEvent* event) override;  // FormClose

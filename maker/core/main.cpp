@@ -17,12 +17,19 @@
 //                            spectrum and the time box move without a sound input
 //   QBK_SCREENSHOT_VIDEO=N   with the video side page: section N shown (1 recording, 2 screen
 //                            capture with two pictures of the screen, 3 import)
+//   QBK_CLOSE_WINDOW=1       with QBK_SCREENSHOT: once the picture is kept, press Exit and
+//                            answer the question with OK, as an author does, instead of ending;
+//                            the program then ends with its window
 //   QBK_EXIT_WHEN_SHOWN=1    end as soon as the main window is shown
-//   QBK_EXIT_WHEN_MENU=1     end as soon as the menu can be clicked: the menu movie's first frame
-//                            is on screen (at once when the movie plays as its poster)
+//   QBK_EXIT_WHEN_MENU=1     end as soon as the menu can be clicked: its native stand-in is
+//                            painted (at once without a menu movie)
+//   QBK_EXIT_WHEN_MOVIE=1    end as soon as the menu movie's first frame is on screen (at once
+//                            when the movie cannot play)
+//   QBK_STARTUP_TRACE=1      print the time each stage of the start took, on stderr
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLocale>
@@ -30,14 +37,18 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QMouseEvent>
+#include <QOpenGLWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <numbers>
 #include <vector>
 
 #include "dialogs.h"
 #include "frm_main.h"
+#include "frm_message_box.h"
 #include "workflow.h"
 #include "pages/page_build_qbk.h"
 #include "pages/page_edit_qbk.h"
@@ -149,16 +160,32 @@ void FeedChord(maker::FedSampleSource& source) {
     source.Feed(samples.data(), kFrames);
 }
 
+// Ends a start-up measurement (QBK_EXIT_WHEN_SHOWN, QBK_EXIT_WHEN_MENU) where it stands: what
+// is measured is the start, not the clean-up of a program an author would go on using (no web
+// engine has been started at these points).
+void EndMeasurement() {
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    QElapsedTimer started;
+    started.start();
+    const bool trace = qEnvironmentVariableIntValue("QBK_STARTUP_TRACE") != 0;
+    const auto stage = [&](const char* what) {
+        if (trace) std::fprintf(stderr, "QBKMaker start: %6lld ms  %s\n", static_cast<long long>(started.elapsed()), what);
+    };
     platform::FlashPlayer::PrepareApplication();  // the menu movie plays in a web view
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QBKMaker"));
     QApplication::setApplicationDisplayName(QStringLiteral("QBKMaker"));
+    // The program ends with its main window: a movie's view waiting unseen for the next movie
+    // or a hidden window of the web engine never keeps it running.
+    QApplication::setQuitOnLastWindowClosed(false);
     platform::InstallQtMessagePresenter();
-    // The web engine and the menu's player page start while the window is being built.
-    if (!qEnvironmentVariableIsSet("QBK_EXIT_WHEN_SHOWN")) platform::FlashPlayer::Preload();
+    stage("application");
 
     const QString appDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + u'/';
     maker::TStartOptions options;
@@ -167,10 +194,25 @@ int main(int argc, char** argv) {
     options.ProgramPath = QCoreApplication::applicationFilePath();
     maker::FedSampleSource fed;  // outlives the window whose audio page may record from it
     maker::TFrmMain main(options);
+    stage("main window built");
+    QObject::connect(&main, &maker::TFrmMain::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     LoadQtTranslations(main.LanguageId);
     maker::TFrm_Prompt prompt(&main);
     prompt.hide();
+    // The menu's native stand-in is painted with the window; the menu movie (and with it the
+    // web engine) starts after that first paint.
+    maker::TPageSelectType* menu = main.PageSelectType;
+    QObject::connect(menu, &maker::TPageSelectType::MenuClickable, &main, [&] { stage("menu painted"); });
+    QObject::connect(menu->Main_Flash, &platform::FlashPlayer::FrameShown, &main, [&] { stage("menu movie's first frame"); });
+    // A movie's web view draws through OpenGL: a window made without it is made again when the
+    // first view arrives, and is gone from the screen meanwhile. A small hidden OpenGL widget
+    // makes the window ready for the views from its first paint.
+    const QString platformName = QGuiApplication::platformName();
+    if (qEnvironmentVariable("QBK_FLASH_ENGINE") != QLatin1String("off") &&
+        platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal"))
+        (new QOpenGLWidget(menu))->hide();
     main.show();
+    stage("main window shown");
 
     const QString screenshot = qEnvironmentVariable("QBK_SCREENSHOT");
     if (!screenshot.isEmpty()) {
@@ -235,9 +277,9 @@ int main(int argc, char** argv) {
         if (!page[0].isEmpty()) main.PageControl->setCurrentIndex(page[0].toInt());
         if (page.size() > 1)
             main.PageEditQBKFile->Notebook_TxtPage->setCurrentIndex(page[1].toInt());
-        // The picture waits for the menu movie's first frame (a bounded time) and its entrance
-        // (about a second and a half), then is taken from the screen: the movie's web view
-        // draws through a surface of its own that a widget grab leaves out.
+        // On the menu the picture waits for the menu's first paint, then a moment more; it is
+        // taken from the screen: a movie's web view draws through a surface of its own that a
+        // widget grab leaves out.
         auto take = [&main, screenshot] {
             static bool taken = false;
             if (taken) return;
@@ -250,24 +292,31 @@ int main(int argc, char** argv) {
                 if (picture.isNull() || picture.size() != main.size() * picture.devicePixelRatio())
                     picture = main.grab();
                 picture.save(screenshot);
-                QCoreApplication::exit(0);
+                if (qEnvironmentVariableIsSet("QBK_CLOSE_WINDOW")) {
+                    maker::SetModalAnswer([](QDialog&) { return maker::TFrm_MessageBox::kOk; });
+                    main.Btn_Cancel->click();
+                } else {
+                    QCoreApplication::exit(0);
+                }
             });
         };
-        platform::FlashPlayer* menu = main.PageSelectType->Main_Flash;
-        if (main.PageControl->currentIndex() == 0 && menu->EngineActive() && !menu->Movie().isEmpty()) {
-            QObject::connect(menu, &platform::FlashPlayer::FrameShown, &main, take);
+        if (main.PageControl->currentIndex() == 0 && menu->NativeMenuShown()) {
+            QObject::connect(menu, &maker::TPageSelectType::MenuClickable, &main, take);
             QTimer::singleShot(60000, &main, take);
         } else {
             QTimer::singleShot(1500, &main, take);
         }
     } else if (qEnvironmentVariableIsSet("QBK_EXIT_WHEN_SHOWN")) {
-        QTimer::singleShot(0, &main, [] { QCoreApplication::exit(0); });
+        QTimer::singleShot(0, &main, EndMeasurement);
     } else if (qEnvironmentVariableIsSet("QBK_EXIT_WHEN_MENU")) {
-        platform::FlashPlayer* menu = main.PageSelectType->Main_Flash;
-        if (menu->EngineActive() && !menu->Movie().isEmpty())
-            QObject::connect(menu, &platform::FlashPlayer::FrameShown, &main, [] { QCoreApplication::exit(0); });
+        if (menu->NativeMenuShown())
+            QObject::connect(menu, &maker::TPageSelectType::MenuClickable, &main, EndMeasurement);
         else
-            QTimer::singleShot(0, &main, [] { QCoreApplication::exit(0); });
+            QTimer::singleShot(0, &main, EndMeasurement);
+    } else if (qEnvironmentVariableIsSet("QBK_EXIT_WHEN_MOVIE")) {
+        QObject::connect(menu->Main_Flash, &platform::FlashPlayer::FrameShown, &main, [] { QCoreApplication::exit(0); });
+        QObject::connect(menu->Main_Flash, &platform::FlashPlayer::EngineUnavailable, &main, [] { QCoreApplication::exit(0); });
+        if (!menu->NativeMenuShown()) QTimer::singleShot(0, &main, [] { QCoreApplication::exit(0); });
     }
     return app.exec();
 }

@@ -2,18 +2,24 @@
 //
 //   QBKReader [--page N] [book.qbk]
 //
-// QBK_SCREENSHOT=file saves a picture of the window once it is shown, then quits;
+// QBK_SCREENSHOT=file saves a picture of the window once it is shown (a Flash book: once its
+// movie's first frame is on screen, a bounded wait), then quits;
 // QBK_READER_DIR names another folder whose "Reader/QBK/" is the book folder.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include "book_shelf.h"
+#include "platform/qt/flash_player.h"
 #include "platform/qt/qt_translations.h"
 #include "reader_window.h"
 
 int main(int argc, char** argv) {
+    platform::FlashPlayer::PrepareApplication();  // a Flash book plays in a web view
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QBKReader"));
     QApplication::setOrganizationName(QStringLiteral("Ombrevix"));
@@ -41,10 +47,24 @@ int main(int argc, char** argv) {
 
     const QString screenshot = qEnvironmentVariable("QBK_SCREENSHOT");
     if (!screenshot.isEmpty()) {
-        QTimer::singleShot(1200, &window, [&window, screenshot] {
-            const bool saved = window.grab().save(screenshot);
-            QApplication::exit(saved ? 0 : 1);
-        });
+        // Taken from the screen where there is one: a movie's web view draws through a surface
+        // of its own that a widget grab leaves out.
+        const auto take = [&window, screenshot] {
+            QPixmap picture;
+            if (QScreen* screen = window.screen();
+                screen && QGuiApplication::platformName() == QLatin1String("xcb"))
+                picture = screen->grabWindow(window.winId());
+            if (picture.isNull()) picture = window.grab();
+            QApplication::exit(picture.save(screenshot) ? 0 : 1);
+        };
+        auto* movie = window.findChild<platform::FlashPlayer*>(QStringLiteral("Panel_Flash"));
+        if (movie != nullptr && movie->isVisible() && movie->EngineActive()) {
+            QObject::connect(movie, &platform::FlashPlayer::FrameShown, &window,
+                             [&window, take] { QTimer::singleShot(800, &window, take); });
+            QTimer::singleShot(90000, &window, take);
+        } else {
+            QTimer::singleShot(1200, &window, take);
+        }
     }
     return QApplication::exec();
 }

@@ -104,9 +104,13 @@ TEST_F(FlashPlayback, EveryMenuButtonRaisesItsBookType) {
                 QTest::mouseMove(target, at);
                 QTest::mousePress(target, Qt::LeftButton, {}, at);
                 QTest::mouseRelease(target, Qt::LeftButton, {}, at, 30);
-                raised = WaitFor([&] { return !commands.isEmpty(); }, 8000);
+                raised = WaitFor([&] { return !commands.filter(QStringLiteral("qbk|")).isEmpty(); }, 8000);
             }
             ASSERT_TRUE(raised) << "button " << button.argument;
+            // The menu's last frame also says it has settled ("menu", "settled"); only the
+            // button's command counts here.
+            commands.removeAll(QStringLiteral("menu|settled"));
+            ASSERT_FALSE(commands.isEmpty());
             EXPECT_EQ(commands.first(), expected);
             Pause(300);
             commands.clear();

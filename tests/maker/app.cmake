@@ -10,6 +10,19 @@ if(TARGET qbk_maker_app)
       ${CMAKE_CURRENT_SOURCE_DIR}/dialogs_test.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/snapshot_flash_test.cpp
     LIBS qbk_maker_app test_support)
+  # The book-type menu's native stand-in and plain menu, with the shipped movies and language
+  # files of build/bin.
+  qbk_add_test(maker_menu_test
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../editor/qt_test_main.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/maker_app_fixtures.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/menu_page_test.cpp
+    LIBS qbk_maker_app test_support Qt6::Test)
+  target_compile_definitions(maker_menu_test PRIVATE QBK_PROGRAM_FOLDER="${QBK_BIN_DIR}")
+  foreach(data qbk_movies qbk_generated_data)
+    if(TARGET ${data})
+      add_dependencies(maker_menu_test ${data})
+    endif()
+  endforeach()
   # The author's road with the real editor control and the container library from build/bin.
   qbk_add_test(maker_workflow_test
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../editor/qt_test_main.cpp

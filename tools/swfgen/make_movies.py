@@ -2,10 +2,13 @@
 """Makes the shipped Flash movies: the three book-type menus, the sample movie and the movies
 the player's tests play.
 
-    make_movies.py menu OUT_FOLDER      main_r_GB.swf, main_r_Big.swf, main_r_En.swf
+    make_movies.py menu OUT_FOLDER      main_r_GB.swf, main_r_Big.swf, main_r_En.swf, each with
+                                        the native stand-in's NAME.layer/ folder beside it
     make_movies.py sample OUT_FILE      a few seconds of animation
     make_movies.py tests OUT_FOLDER     small movies with known colours and script commands
 """
+import hashlib
+import json
 import math
 import os
 import sys
@@ -21,6 +24,7 @@ LATIN_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 LATIN_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 
 STAGE_W, STAGE_H = 906, 570
+SETTLED_COMMAND = ("menu", "settled")  # raised by the menu's last frame
 FPS = 24
 
 # Commands of the buttons, in the order the menu shows them, with their captions.
@@ -184,61 +188,96 @@ def ease_out(t):
     return 1 - (1 - t) ** 3
 
 
-def menu_movie(language):
-    captions = CAPTIONS[language]
-    ids = Ids()
-    tags = [swf.background((0x10, 0x1E, 0x33))]
-    # backdrop: deep blue gradient and soft glows
-    back = ids()
-    tags.append(swf.define_shape(back, [(
-        swf.linear_gradient(0, 0, STAGE_W * 0.35, STAGE_H, [(0, (0x1B, 0x3A, 0x63)), (140, (0x14, 0x2B, 0x4B)), (255, (0x0C, 0x16, 0x29))]),
-        swf.polygon([(0, 0), (STAGE_W, 0), (STAGE_W, STAGE_H), (0, STAGE_H)]))]))
-    glows = []
+def backdrop_pictures():
+    """The menu's backdrop behind the title and the cards, the same in every language: a deep
+    blue gradient with three soft glows and the floor line under the cards."""
+    # the gradient runs from the top-left corner towards (0.35 W, H)
+    dx, dy = STAGE_W * 0.35, STAGE_H
+    length2 = dx * dx + dy * dy
+    stops = [(0, (0x1B, 0x3A, 0x63)), (140, (0x14, 0x2B, 0x4B)), (255, (0x0C, 0x16, 0x29))]
+
+    def colour_at(ratio):
+        for (r0, c0), (r1, c1) in zip(stops, stops[1:]):
+            if ratio <= r1:
+                t = (ratio - r0) / (r1 - r0)
+                return tuple(int(round(a + (b - a) * t)) for a, b in zip(c0, c1))
+        return stops[-1][1]
+
+    table = [colour_at(k / 4) for k in range(1021)]
+    pixels = [table[min(1020, int((x * dx + y * dy) / length2 * 1020))]
+              for y in range(STAGE_H) for x in range(STAGE_W)]
+    back = Image.new("RGB", (STAGE_W, STAGE_H))
+    back.putdata(pixels)
+    back = back.convert("RGBA")
+    # the floor line: white fading in and out along its length
+    line = Image.new("RGBA", (STAGE_W - 160, 2))
+    line.putdata([(255, 255, 255, int(round(70 * (1 - abs(x - (line.width - 1) / 2) / ((line.width - 1) / 2)))))
+                  for _ in range(2) for x in range(line.width)])
+    back.alpha_composite(line, (80, CARD_TOP + CARD_H + 40))
     for gx, gy, gr, colour in [(150, 90, 260, (0x4F, 0x9D, 0xFF, 70)), (780, 480, 300, (0x8E, 0x6C, 0xD8, 60)),
                                (720, 40, 180, (0x3C, 0xB3, 0x71, 40))]:
-        gid = ids()
-        tags.append(swf.define_shape(gid, [(swf.radial_gradient(0, 0, gr, [(0, colour), (255, colour[:3] + (0,))]),
-                                            swf.circle(0, 0, gr))]))
-        glows.append((gid, gx, gy))
-    # floor line under the cards
-    line = ids()
-    tags.append(swf.define_shape(line, [(swf.linear_gradient(80, 0, STAGE_W - 80, 0, [(0, (255, 255, 255, 0)), (128, (255, 255, 255, 70)), (255, (255, 255, 255, 0))]),
-                                         swf.polygon([(80, 0), (STAGE_W - 80, 0), (STAGE_W - 80, 2), (80, 2)]))]))
-    title, title_size = picture_shape(ids, tags, text_picture(captions["title"], 32, (255, 255, 255, 255)))
-    hint, hint_size = picture_shape(ids, tags, text_picture(captions["hint"], 16, (0xB8, 0xC7, 0xDC, 255), shadow=False))
+        # Pillow's radial gradient reads 0 at the centre and 128 * sqrt(2) at the middle of an edge
+        distance = Image.radial_gradient("L").resize((2 * gr, 2 * gr), Image.BILINEAR)
+        edge = 128 * math.sqrt(2)
+        glow = Image.new("RGBA", (2 * gr, 2 * gr), colour[:3] + (0,))
+        glow.putalpha(distance.point(lambda v, a=colour[3]: int(round(a * max(0.0, edge - v) / edge))))
+        back.alpha_composite(as_stored(glow), (gx - gr, gy - gr))
+    return back
+
+
+def as_stored(image):
+    """The picture as the movie holds it: premultiplied 8-bit colour, as a movie bitmap stores it."""
+    image = image.convert("RGBA")
+    out = Image.new("RGBA", image.size)
+    out.putdata([(r * a // 255 * 255 // a, g * a // 255 * 255 // a, b * a // 255 * 255 // a, a) if a else (0, 0, 0, 0)
+                 for r, g, b, a in image.getdata()])
+    return out
+
+
+def menu_movie(language, backdrop):
+    """The menu movie of a language, and what its native stand-in needs: the settled picture
+    under the cards and each card's place, command and three looks."""
+    captions = CAPTIONS[language]
+    back = backdrop
+    ids = Ids()
+    tags = [swf.background((0x10, 0x1E, 0x33))]
+    back_shape, _ = picture_shape(ids, tags, back)
+    title_picture = text_picture(captions["title"], 32, (255, 255, 255, 255))
+    hint_picture = text_picture(captions["hint"], 16, (0xB8, 0xC7, 0xDC, 255), shadow=False)
+    title, title_size = picture_shape(ids, tags, title_picture)
+    hint, hint_size = picture_shape(ids, tags, hint_picture)
+    title_x = (STAGE_W - title_size[0]) // 2
+    hint_at = ((STAGE_W - hint_size[0]) // 2, 470)
     # buttons
     hit = ids()
     tags.append(swf.define_shape(hit, [(swf.solid((0, 0, 0, 255)), swf.rounded_rect(PAD, PAD, CARD_W, CARD_H, 18))]))
     buttons = []
+    cards = []
     # one caption size on every card: a long caption makes all of them smaller
     caption_size = 20 if all(len(captions[cmd]) < 10 for cmd, _, _ in MENU_BUTTONS) else 17
     for i, (cmd, _, _) in enumerate(MENU_BUTTONS):
-        looks = [picture_shape(ids, tags, card_picture(i, captions[cmd], s, caption_size))[0] for s in range(3)]
+        pictures = [card_picture(i, captions[cmd], s, caption_size) for s in range(3)]
+        looks = [picture_shape(ids, tags, picture)[0] for picture in pictures]
         button = ids()
         identity = swf.matrix()
         tags.append(swf.define_button2(button, [
             (1, looks[0], 1, identity), (2, looks[1], 1, identity), (4, looks[2], 1, identity), (8, hit, 2, identity)],
             swf.action_fscommand("qbk", cmd)))
         buttons.append(button)
+        cards.append((cmd, pictures))
 
-    # entrance: glows drift in, the title drops in, cards rise one after another
+    # entrance: the title drops in, cards rise one after another; every piece ends on a whole
+    # pixel, so the settled frame is the pictures drawn one over another
     frames = 30
-    depth_back, depth_glow, depth_line, depth_title, depth_hint, depth_card = 1, 2, 10, 11, 12, 20
+    depth_back, depth_title, depth_hint, depth_card = 1, 11, 12, 20
     for f in range(frames):
         if f == 0:
-            tags.append(swf.place(depth_back, back, swf.matrix()))
-            tags.append(swf.place(depth_line, line, swf.matrix(0, CARD_TOP + CARD_H + 40)))
-        t = ease_out(f / 18)
-        for k, (gid, gx, gy) in enumerate(glows):
-            scale = 0.6 + 0.4 * t
-            tags.append(swf.place(depth_glow + k, gid if f == 0 else None, swf.matrix(gx, gy, scale, scale),
-                                  swf.cxform_alpha(t), move=f > 0))
+            tags.append(swf.place(depth_back, back_shape, swf.matrix()))
         tt = ease_out(f / 12)
-        tx = (STAGE_W - title_size[0]) / 2
-        tags.append(swf.place(depth_title, title if f == 0 else None, swf.matrix(tx, 92 - 30 * (1 - tt)),
+        tags.append(swf.place(depth_title, title if f == 0 else None, swf.matrix(title_x, 92 - 30 * (1 - tt)),
                               swf.cxform_alpha(tt), move=f > 0))
         ht = ease_out((f - 20) / 8)
-        tags.append(swf.place(depth_hint, hint if f == 0 else None, swf.matrix((STAGE_W - hint_size[0]) / 2, 470),
+        tags.append(swf.place(depth_hint, hint if f == 0 else None, swf.matrix(*hint_at),
                               swf.cxform_alpha(ht), move=f > 0))
         for i, button in enumerate(buttons):
             ct = ease_out((f - 4 - 3 * i) / 10)
@@ -247,9 +286,50 @@ def menu_movie(language):
             tags.append(swf.place(depth_card + i, button if f == 0 else None, swf.matrix(x, y),
                                   swf.cxform_alpha(ct), move=f > 0))
         if f == frames - 1:
-            tags.append(swf.do_action(swf.ACTION_STOP))
+            # the native stand-in gives way on this command (any command but "qbk" is ignored)
+            tags.append(swf.do_action(swf.action_fscommand(*SETTLED_COMMAND), swf.ACTION_STOP))
         tags.append(swf.show_frame())
-    return swf.movie(STAGE_W, STAGE_H, FPS, frames, tags)
+    movie = swf.movie(STAGE_W, STAGE_H, FPS, frames, tags)
+
+    settled = as_stored(back)
+    settled.alpha_composite(as_stored(title_picture), (title_x, 92))
+    settled.alpha_composite(as_stored(hint_picture), hint_at)
+    layer = {"settled": settled.convert("RGB"), "cards": []}
+    for i, (cmd, pictures) in enumerate(cards):
+        layer["cards"].append({
+            "command": "qbk", "arguments": cmd,
+            "picture": [card_left(i) - PAD, CARD_TOP - PAD, CARD_W + 2 * PAD, CARD_H + 2 * PAD],
+            "hit": [card_left(i), CARD_TOP, CARD_W, CARD_H], "radius": 18,
+            "looks": [as_stored(picture) for picture in pictures]})
+    return movie, layer
+
+
+def write_layer(movie_path, movie, layer):
+    """Beside NAME.swf, the folder NAME.layer/: layer.json (the movie's SHA-256, stage, the
+    command of the settled frame, each card's command, picture and hit rectangles in stage
+    pixels and its looks) and the pictures it names."""
+    folder = os.path.splitext(movie_path)[0] + ".layer"
+    os.makedirs(folder, exist_ok=True)
+    layer["settled"].save(os.path.join(folder, "settled.png"))
+    cards = []
+    for card in layer["cards"]:
+        looks = {}
+        for state, picture in zip(("normal", "over", "pressed"), card["looks"]):
+            name = "card%s-%s.png" % (card["arguments"], state)
+            picture.save(os.path.join(folder, name))
+            looks[state] = name
+        cards.append({key: card[key] for key in ("command", "arguments", "picture", "hit", "radius")} | looks)
+    description = {
+        "movie": os.path.basename(movie_path),
+        "sha256": hashlib.sha256(movie).hexdigest(),
+        "stage": [STAGE_W, STAGE_H],
+        "settled": "settled.png",
+        "settledCommand": list(SETTLED_COMMAND),
+        "cards": cards,
+    }
+    with open(os.path.join(folder, "layer.json"), "w", encoding="utf-8") as f:
+        json.dump(description, f, indent=1, ensure_ascii=False)
+        f.write("\n")
 
 
 def sample_movie():
@@ -323,9 +403,13 @@ def main(argv):
     what, out = argv[1], argv[2]
     if what == "menu":
         os.makedirs(out, exist_ok=True)
+        backdrop = backdrop_pictures()
         for language in ("GB", "Big", "En"):
-            with open(os.path.join(out, "main_r_%s.swf" % language), "wb") as f:
-                f.write(menu_movie(language))
+            path = os.path.join(out, "main_r_%s.swf" % language)
+            movie, layer = menu_movie(language, backdrop)
+            with open(path, "wb") as f:
+                f.write(movie)
+            write_layer(path, movie, layer)
     elif what == "sample":
         os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
         with open(out, "wb") as f:

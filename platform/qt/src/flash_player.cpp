@@ -48,6 +48,10 @@ QbkFlashCreateView EngineFactory(QString* why) {
         Loaded made;
         if (path.isEmpty()) {
             made.failure = QStringLiteral("Flash playback is turned off (QBK_FLASH_ENGINE=off)");
+        } else if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) {
+            // The web engine would crash on a display: the program did not call
+            // PrepareApplication before making its application object.
+            made.failure = QStringLiteral("the program did not prepare the application for the web engine");
         } else {
             QLibrary library(path);
             made.create = reinterpret_cast<QbkFlashCreateView>(library.resolve(kQbkFlashCreateViewSymbol));
@@ -113,6 +117,11 @@ private:
     QTimer timer_;
     int angle_ = 0;
 };
+QString brokenWhy;
+
+// A view waiting in the spare slot or lent for a picture is a window of its own: it must not
+// keep the program running once its last real window has closed.
+void NeverKeepsTheProgram(QWidget* view) { view->setAttribute(Qt::WA_QuitOnClose, false); }
 
 }  // namespace
 
@@ -139,6 +148,7 @@ public:
             player_->EngineFailed(why);
         } else {
             engineBroken = true;
+            brokenWhy = why;
             SayOnce(why);
         }
     }
@@ -198,6 +208,7 @@ void FlashPlayer::Preload() {
     if (!engine) return;
     QWidget* view = engine->Widget();
     view->setAttribute(Qt::WA_DontShowOnScreen);
+    NeverKeepsTheProgram(view);
     view->resize(640, 480);
     view->show();
     KeepSpare(std::move(events), std::move(engine));
@@ -214,6 +225,7 @@ void FlashPlayer::ParkEngine() {
     view->removeEventFilter(this);
     view->setParent(nullptr);
     view->setAttribute(Qt::WA_DontShowOnScreen);
+    NeverKeepsTheProgram(view);
     view->show();
     events_->SetPlayer(nullptr);
     KeepSpare(std::move(events_), std::move(engine_));
@@ -271,7 +283,10 @@ void FlashPlayer::Stop() {
 
 bool FlashPlayer::StartEngine() {
     if (engine_) return true;
-    if (engineBroken) return false;
+    if (engineBroken) {
+        emit EngineUnavailable(brokenWhy);
+        return false;
+    }
     QWidget* view = nullptr;
     if (Spare& spare = TheSpare(); spare.engine) {
         // The page waiting in the spare slot comes back into this player.
@@ -291,6 +306,7 @@ bool FlashPlayer::StartEngine() {
         }
         if (!engine_) {
             SayOnce(why);
+            emit EngineUnavailable(why);
             return false;
         }
         view = engine_->Widget();
@@ -319,6 +335,7 @@ void FlashPlayer::LoadIntoEngine() {
 void FlashPlayer::EngineFailed(const QString& why) {
     ShowLoading(false);
     engineBroken = true;
+    brokenWhy = why;
     SayOnce(why);
     if (engine_) {
         engine_->Widget()->hide();
@@ -327,6 +344,7 @@ void FlashPlayer::EngineFailed(const QString& why) {
         QMetaObject::invokeMethod(this, [old] { delete old; }, Qt::QueuedConnection);
     }
     update();
+    emit EngineUnavailable(why);
 }
 
 void FlashPlayer::WatchMouse(QObject* object) {
@@ -392,6 +410,7 @@ QImage FlashPlayer::Snapshot(QSize requested) const {
         if (lent) {
             view->setParent(nullptr);
             view->setAttribute(Qt::WA_DontShowOnScreen);
+            NeverKeepsTheProgram(view);
             view->resize(size);
             view->show();
         } else {

@@ -96,6 +96,8 @@ signals:
     // The movie was stopped (it took too much memory, stopped answering, or its renderer
     // ended); the poster says why until the next movie is set.
     void Stopped(const QString& why);
+    // The web engine could not start or gave up: the poster stands in from now on.
+    void EngineUnavailable(const QString& why);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
