@@ -36,6 +36,8 @@ TPageSelectType::TPageSelectType(TFrmMain& main, QWidget* parent)
     Panel_MainFlash = Named(new QWidget(this), "Panel_MainFlash");
     Panel_MainFlash->setGeometry(67, 33, 906, 570);
     Main_Flash = Named(new platform::FlashPlayer(Panel_MainFlash), "Main_Flash");
+    // The native menu stands in while the movie starts; the player's own loading hint is not wanted.
+    Main_Flash->SetLoadingHintShown(false);
     // The movie plays just below the panel's edge, out of sight, until it takes over: its web
     // view draws over any widget stacked above it, so the native menu cannot simply cover it.
     Main_Flash->setGeometry(Panel_MainFlash->rect().translated(0, Panel_MainFlash->height()));
