@@ -9,6 +9,7 @@
 #include "document/text_archive.h"
 #include "document/text_box_archive.h"
 #include "render/page_painter.h"
+#include "render/text_box_layout.h"
 #include "render/text_layout.h"
 
 namespace editor {
@@ -88,14 +89,9 @@ void CTextArchive::Draw(QPainter& painter, const QRect&, DrawHost&) {
     painter.save();
     painter.setPen(QColor::fromRgb(ArgbFromColorRef(fontColor)));
     if (dcMode) {
-        // Plain formatted text: soft breaks shown as line ends, no wrapping, clipped, top.
-        QString shown = text;
-        shown.replace(QChar(kSoftBreak), QStringLiteral("\r\n"));
-        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-        painter.setFont(font);
-        painter.setClipRect(Rect(), Qt::IntersectClip);
-        painter.drawText(Rect(), Qt::AlignTop | HorizontalAlignment(alignment), shown);
+        // A text box's text, laid out as its editor lays it out.
         painter.restore();
+        DrawBoxText(painter, *this);
         return;
     }
     // Measured line layout: the lines (or columns) that fit the text rectangle, each the
