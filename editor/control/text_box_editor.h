@@ -42,6 +42,8 @@ public:
     QString CommittedText() const;
     // Line height of the box's font in whole pixels.
     int LineHeight() const { return lineHeight_; }
+    // A hidden edit of the same font and alignment, a child of the editor; measuring itself
+    // goes through the box text layout, which lays out exactly as this edit does.
     const QTextEdit& MeasuringEdit() const { return *measuring_; }
 
 signals:

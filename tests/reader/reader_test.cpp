@@ -385,6 +385,22 @@ TEST_F(ReaderTest, TheReadersOwnLinesFollowChineseLineBreaking) {
             book->SetDevicePages(false);
         }
     }
+
+    // The window's "Device pages" switch lays the open book out anew and is kept for the next.
+    auto window = MakeWindow();
+    const QString path = WriteTextBook(dir, "switch.qbk", {text, 1, 24, 2, 2});
+    ASSERT_TRUE(window->OpenBook(path));
+    auto* device = window->findChild<QAction*>(QStringLiteral("Btn_DevicePages"));
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(device->isVisible());
+    EXPECT_FALSE(window->Book()->DevicePages());
+    device->trigger();
+    EXPECT_TRUE(window->Book()->DevicePages());
+    EXPECT_EQ(window->Book()->PageStarts(),
+              reader::DevicePageStarts(window->Book()->Text(), window->Book()->Geometry()));
+    window->CloseBook();
+    ASSERT_TRUE(window->OpenBook(path));
+    EXPECT_TRUE(window->Book()->DevicePages());
 }
 
 // The header keeps one byte of a category id (302 is stored as 46); the library names the
