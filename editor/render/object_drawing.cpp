@@ -39,10 +39,6 @@ QImage Recolored(const QImage& source, const std::array<std::pair<QRgb, QRgb>, 2
     return image;
 }
 
-Qt::Alignment HorizontalAlignment(int alignment) {
-    return alignment == 1 ? Qt::AlignHCenter : alignment == 2 ? Qt::AlignRight : Qt::AlignLeft;
-}
-
 }  // namespace
 
 void CImageArchive::Draw(QPainter& painter, const QRect& clipRect, DrawHost& host) {
@@ -85,15 +81,14 @@ void CImageArchive::DrawSelection(QPainter& painter) const {
 
 void CTextArchive::Draw(QPainter& painter, const QRect&, DrawHost&) {
     if (text.isEmpty()) return;
-    const QFont font = MakeFont(fontFace, fontSize, fontStyle);
-    painter.save();
-    painter.setPen(QColor::fromRgb(ArgbFromColorRef(fontColor)));
     if (dcMode) {
         // A text box's text, laid out as its editor lays it out.
-        painter.restore();
         DrawBoxText(painter, *this);
         return;
     }
+    const QFont font = MakeFont(fontFace, fontSize, fontStyle);
+    painter.save();
+    painter.setPen(QColor::fromRgb(ArgbFromColorRef(fontColor)));
     // Measured line layout: the lines (or columns) that fit the text rectangle, each the
     // whole-pixel line height high and lineSpace apart, as pagination measured them; the first
     // is always drawn.
