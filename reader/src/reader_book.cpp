@@ -199,7 +199,7 @@ void ReaderBook::SetFontChoice(int choice) {
 }
 
 void ReaderBook::SetDevicePages(bool device) {
-    if (summary_.kind != BookKind::Text) return;
+    if (summary_.kind != BookKind::Text || devicePages_ == device) return;
     devicePages_ = device;
     SetFontChoice(fontChoice_);
 }
