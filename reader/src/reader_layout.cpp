@@ -25,21 +25,25 @@ struct Token {
 };
 
 struct LineBreaker {
-    const QString& text;
+    const char16_t* text;
     int length;
     bool columns;
     int capacity;
+    mutable std::vector<Token> tokens;  // the current line's, kept for the next line
 
     int WidthOf(char16_t unit) const { return columns || unit < 256 ? 1 : 2; }
 
+    static bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
+    static bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
+
     Token TokenAt(int at) const {
-        const char16_t unit = text[at].unicode();
-        if (IsWordUnit(unit) && !IsSpace(unit)) {
+        const char16_t unit = text[at];
+        if (IsWordUnit(unit)) {
             int end = at;
-            while (end < length && end - at < kWordLimit && IsWordUnit(text[end].unicode())) ++end;
+            while (end < length && end - at < kWordLimit && IsWordUnit(text[end])) ++end;
             return {at, end - at, end - at};
         }
-        const int units = text[at].isHighSurrogate() && at + 1 < length ? 2 : 1;
+        const int units = IsHigh(unit) && at + 1 < length ? 2 : 1;
         return {at, units, WidthOf(unit)};
     }
 
@@ -49,13 +53,13 @@ struct LineBreaker {
              bool& endsWrapped) const {
         int at = start;
         if (wrapped)
-            while (at < length && IsSpace(text[at].unicode())) ++at;
-        std::vector<Token> tokens;
+            while (at < length && IsSpace(text[at])) ++at;
+        tokens.clear();
         int used = 0;
         endsWrapped = false;
         int next = length;
         while (at < length) {
-            const char16_t unit = text[at].unicode();
+            const char16_t unit = text[at];
             if (unit == kCarriageReturn) {
                 ++at;
                 continue;
@@ -79,7 +83,7 @@ struct LineBreaker {
                 next = at + token.length;
                 break;
             }
-            next = BreakBefore(tokens, at);
+            next = BreakBefore(at);
             break;
         }
         if (placed != nullptr) {
@@ -87,9 +91,9 @@ struct LineBreaker {
             for (const Token& token : tokens) {
                 if (token.start >= next) break;
                 for (int i = 0; i < token.length; ++i) {
-                    if (text[token.start + i].isLowSurrogate()) continue;
+                    if (IsLow(text[token.start + i])) continue;
                     placed->push_back({token.start + i, line, unitAt});
-                    unitAt += WidthOf(text[token.start + i].unicode());
+                    unitAt += WidthOf(text[token.start + i]);
                 }
             }
             // Closing punctuation that had to hang past the line's end.
@@ -104,21 +108,21 @@ struct LineBreaker {
     // line may not begin with closing punctuation, this one may not end with opening
     // punctuation. Earlier tokens move down with the character when they can; a line that
     // would be left empty keeps its closing punctuation hanging past the end instead.
-    int BreakBefore(std::vector<Token>& tokens, int overflow) const {
+    int BreakBefore(int overflow) const {
         const auto startOf = [&](std::size_t count) {
             return count < tokens.size() ? tokens[count].start : overflow;
         };
         std::size_t keep = tokens.size();
-        while (keep > 1 && IsClosingPunctuation(text[startOf(keep)].unicode())) --keep;
-        if (IsClosingPunctuation(text[startOf(keep)].unicode())) {
+        while (keep > 1 && IsClosingPunctuation(text[startOf(keep)])) --keep;
+        if (IsClosingPunctuation(text[startOf(keep)])) {
             // Nothing can move down: the punctuation hangs on this line.
             int end = overflow;
-            while (end < length && IsClosingPunctuation(text[end].unicode())) ++end;
+            while (end < length && IsClosingPunctuation(text[end])) ++end;
             return end;
         }
         while (keep > 1) {
             const Token& last = tokens[keep - 1];
-            if (!IsOpeningPunctuation(text[last.start + last.length - 1].unicode())) break;
+            if (!IsOpeningPunctuation(text[last.start + last.length - 1])) break;
             --keep;
         }
         const int next = startOf(keep);
@@ -148,8 +152,9 @@ int LayOutReaderPage(const QString& text, int start, const DeviceGeometry& geome
     if (start >= length) return -1;
     const bool columns = geometry.layout == 0;
     const LineBreaker breaker{
-        text, length, columns,
-        columns ? Capacity(kDevicePageHeight, geometry.b) : Capacity(2 * kDevicePageWidth, geometry.a)};
+        reinterpret_cast<const char16_t*>(text.utf16()), length, columns,
+        columns ? Capacity(kDevicePageHeight, geometry.b) : Capacity(2 * kDevicePageWidth, geometry.a),
+        {}};
     const int pageLines =
         columns ? Capacity(kDevicePageWidth, geometry.a) : Capacity(kDevicePageHeight, geometry.b);
     // A page that starts after a wrap does not open with the wrap's spaces either.
