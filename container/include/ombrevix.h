@@ -112,6 +112,13 @@ OMBREVIX_API int SetTxtParamter(const char16_t* bookPath, const char16_t* bookNa
 /* Replaces both spacings in place. 1; 0 when the file is no readable text book. */
 OMBREVIX_API int ChangeSpace(const char16_t* bookPath, int characterSpace, int lineSpace);
 
+/* The text colour, a Windows colour value (0x00BBGGRR), in the text parameter block's field that
+ * books are written with as -1: -1 means no colour was chosen (readers use their own ink).
+ * SetTextColor stores colorRef (a negative value: none) in place; 1, 0 when the file is no
+ * readable text book. GetTextColor stores it; 1, 0 on failure. */
+OMBREVIX_API int GetTextColor(const char16_t* bookPath, int* colorRef);
+OMBREVIX_API int SetTextColor(const char16_t* bookPath, int colorRef);
+
 /* --- Copies for the reading device --- */
 
 /* Copies a book to newPath (replaced); a text book gets the page index of the device's font

@@ -89,7 +89,10 @@ public:
     static constexpr std::size_t kCharacterSpaceOffset = 104;
     static constexpr std::size_t kFontSizeOffset = 108;
     static constexpr std::size_t kDisplayModeOffset = 112;
-    static constexpr std::size_t kReservedOffset = 116;  // written as -1
+    // The text colour (a Windows colour value 0x00BBGGRR) set by SetTextColor; written as -1,
+    // "no colour": the reader's own ink.
+    static constexpr std::size_t kTextColorOffset = 116;
+    static constexpr std::int32_t kNoTextColor = -1;
     static constexpr std::size_t kWriterLanguageOffset = 120;
     static constexpr std::size_t kTraditionalFlagOffset105 = 124;
     static constexpr std::size_t kTraditionalFlagOffsetOld = 122;  // 16 bits, 104 and below

@@ -240,7 +240,7 @@ int WriteTextBook(const TextBookArguments& args, bool eBookWriter) {
     block.SetInt(TextParameterBlock::kFontSizeOffset, args.fontSize);
     block.SetInt(TextParameterBlock::kDisplayModeOffset,
                  eBookWriter ? args.displayMode & 1 : args.displayMode);
-    block.SetInt(TextParameterBlock::kReservedOffset, -1);
+    block.SetInt(TextParameterBlock::kTextColorOffset, TextParameterBlock::kNoTextColor);
     block.SetInt(TextParameterBlock::kWriterLanguageOffset, platform::SystemDefaultLanguageId());
     block.SetInt(TextParameterBlock::kTraditionalFlagOffset105, args.traditionalFlag);
     for (std::size_t i = 0; i < pictures.size(); ++i)
@@ -558,6 +558,24 @@ OMBREVIX_API int ChangeSpace(const char16_t* bookPath, int characterSpace, int l
         if (!book) return 0;
         book->layout.block.SetInt(TextParameterBlock::kCharacterSpaceOffset, characterSpace);
         book->layout.block.SetInt(TextParameterBlock::kLineSpaceOffset, lineSpace);
+        return ombrevix::RewriteAttributes(*book, nullptr);
+    });
+}
+
+OMBREVIX_API int GetTextColor(const char16_t* bookPath, int* colorRef) {
+    return Guarded(0, [&] {
+        return ombrevix::GetAttribute(bookPath, TextParameterBlock::kTextColorOffset, colorRef);
+    });
+}
+
+OMBREVIX_API int SetTextColor(const char16_t* bookPath, int colorRef) {
+    return Guarded(0, [&] {
+        auto book = ombrevix::OpenForAttributes(bookPath, true);
+        if (!book) return 0;
+        // A colour value keeps its top byte clear, so it never reads as "no colour".
+        book->layout.block.SetInt(TextParameterBlock::kTextColorOffset,
+                                  colorRef < 0 ? TextParameterBlock::kNoTextColor
+                                               : colorRef & 0x00FFFFFF);
         return ombrevix::RewriteAttributes(*book, nullptr);
     });
 }

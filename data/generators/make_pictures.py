@@ -742,12 +742,17 @@ def input_box(shape):
                 dd.ellipse([(cx - r) * k + i, (cy - r) * k + i, (cx + r) * k - i, (cy + r) * k - i], fill=255)
         both(f, 6)
     elif shape == 'scroll':
+        # A sheet between two rolls that run its whole width: nothing sits alone on a corner,
+        # where the editor draws its handles.
         def f(dd, i):
-            dd.rectangle([16 * k + i, 14 * k + i, (w - 16) * k - i, (h - 14) * k - i], fill=255)
-            for y in (14, h - 14):
-                dd.ellipse([4 * k + i * 0.3, (y - 12) * k + i * 0.3, 28 * k - i * 0.3, (y + 12) * k - i * 0.3], fill=255)
-                dd.ellipse([(w - 28) * k + i * 0.3, (y - 12) * k + i * 0.3, (w - 4) * k - i * 0.3, (y + 12) * k - i * 0.3], fill=255)
+            dd.rectangle([18 * k + i, 20 * k + i, (w - 18) * k - i, (h - 20) * k - i], fill=255)
+            for top in (10, h - 34):
+                dd.rounded_rectangle([10 * k + i * 0.5, top * k + i * 0.5, (w - 10) * k - i * 0.5, (top + 24) * k - i * 0.5],
+                                     12 * k - i * 0.5, fill=255)
         both(f, 6)
+        for top in (10, h - 34):
+            # the curl of each roll
+            idr.line([(22 * k, (top + 12) * k), ((w - 22) * k, (top + 12) * k)], fill=0, width=2 * k)
     elif shape == 'tag':
         def f(dd, i):
             dd.polygon([(4 * k + i * 1.8, h / 2 * k), (40 * k + i, 8 * k + i), ((w - 6) * k - i, 8 * k + i),
@@ -757,12 +762,12 @@ def input_box(shape):
         idr.ellipse([24 * k, (h / 2 - 7) * k, 38 * k, (h / 2 + 7) * k], fill=0)
     elif shape == 'note':
         def f(dd, i):
-            dd.polygon([(6 * k + i, 6 * k + i), ((w - 6) * k - i, 6 * k + i), ((w - 6) * k - i, (h - 36) * k - i),
-                        ((w - 36) * k - i, (h - 6) * k - i), (6 * k + i, (h - 6) * k - i)], fill=255)
+            dd.polygon([(10 * k + i, 10 * k + i), ((w - 10) * k - i, 10 * k + i), ((w - 10) * k - i, (h - 36) * k - i),
+                        ((w - 36) * k - i, (h - 10) * k - i), (10 * k + i, (h - 10) * k - i)], fill=255)
         both(f, 6)
         for y in range(40, h - 20, 22):
             idr.line([(16 * k, y * k), ((w - 20) * k, y * k)], fill=0, width=2 * k)
-        idr.rectangle([6 * k, 6 * k, (w - 6) * k, 24 * k], fill=0)
+        idr.rectangle([10 * k, 10 * k, (w - 10) * k, 26 * k], fill=0)
     elif shape == 'heart':
         def f(dd, i):
             dd.polygon([(x * k, y * k) for x, y in heart_pts(w / 2, h / 2 + 6, 5.6 - (i / k) * 2 / 32.0)], fill=255)

@@ -593,7 +593,7 @@ INPUT_BOXES = [
     ('box_rounded.gif', 'rounded', (10, 12, 80, 76)),
     ('box_speech.gif', 'speech', (12, 10, 76, 56)),
     ('box_cloud.gif', 'cloud', (20, 22, 60, 52)),
-    ('box_scroll.gif', 'scroll', (16, 18, 68, 64)),
+    ('box_scroll.gif', 'scroll', (14, 24, 72, 52)),
     ('box_tag.gif', 'tag', (24, 16, 66, 68)),
     ('box_note.gif', 'note', (12, 20, 76, 70)),
     ('box_heart.gif', 'heart', (22, 22, 56, 40)),

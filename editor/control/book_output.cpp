@@ -34,6 +34,7 @@ using TarTxtFileFn = int (*)(const char16_t*, const char16_t*, const char16_t*, 
                              const char16_t*, int, int, int, int, int, int, int, const char16_t*,
                              const char16_t*, const char16_t*, const char16_t*, int,
                              const char16_t*);
+using SetTextColorFn = int (*)(const char16_t*, int);
 using StartTarJpgFn = int (*)();
 using AddJpgFileFn = int (*)(const char16_t*);
 using TarJpgFn = int (*)(const char16_t*, const char16_t*, const char16_t*, const char16_t*,
@@ -248,6 +249,15 @@ std::int32_t BookOutput::GetTextCoverImage(const QString& filepathname) {
                          [&](const QImage& picture) { return SaveJpeg(picture, filepathname); });
 }
 
+std::int32_t BookOutput::StoreTextColor(const QString& book) const {
+    // The colour the text pages are drawn in goes with the text; black (the default) and no
+    // colour are the same to a reader, so older books stay as they were.
+    const std::int32_t color = ctl_.document_.textFontColor;
+    if (color < 0 || (color & 0x00FFFFFF) == 0) return 1;
+    const auto setTextColor = Export<SetTextColorFn>(ctl_, "SetTextColor");
+    return setTextColor != nullptr && setTextColor(Arg(book), color & 0x00FFFFFF) == 1 ? 1 : 0;
+}
+
 std::int32_t BookOutput::SaveTextQBK(const QString& filepathname) {
     const auto tarTxtFile = Export<TarTxtFileFn>(ctl_, "TarTxtFile");
     if (tarTxtFile == nullptr) return -1;
@@ -300,7 +310,7 @@ std::int32_t BookOutput::SaveTextQBK(const QString& filepathname) {
         document.textLineSpace, document.wordSpace, OptionalArg(cover), OptionalArg(backCover),
         OptionalArg(backgroundLeft), OptionalArg(backgroundRight), document.musicType,
         OptionalArg(document.backgroundAudio));
-    return target.Finish(result);
+    return target.Finish(result == 1 ? StoreTextColor(filepathname) : result);
 }
 
 std::int32_t BookOutput::SaveMagQBK(const QString& filepathname) {

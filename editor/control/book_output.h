@@ -62,6 +62,8 @@ public:
     explicit BookOutput(CQBKMakerCtlCtrl& control) : ctl_(control) {}
 
     std::int32_t SaveTextQBK(const QString& filepathname);
+    // Stores the text colour into the written book; 1, or 0 when it could not be stored.
+    std::int32_t StoreTextColor(const QString& book) const;
     std::int32_t SaveMagQBK(const QString& filepathname);
     std::int32_t SaveFlashQBK(const QString& filepathname);
     std::int32_t GetTextCoverImage(const QString& filepathname);

@@ -72,9 +72,11 @@ void CQBKMakerCtlCtrl::RewrapTextBox(CTextBoxArchive* box) {
     editor_->Commit();
 }
 
-void CQBKMakerCtlCtrl::EditorFollowsFont(CTextBoxArchive* box) {
-    if (editor_ == nullptr || editor_->Box() != box) return;
+bool CQBKMakerCtlCtrl::EditorFollowsFont(CTextBoxArchive* box) {
+    if (editor_ == nullptr || editor_->Box() != box) return false;
     editor_->TakeFontOfBox();
+    editor_->FitBoxToEdit();
+    return true;
 }
 
 void CQBKMakerCtlCtrl::CloseEditor(bool keepText) {

@@ -20,6 +20,7 @@
 #include "document/text_box_archive.h"
 #include "platform/file_io.h"
 #include "render/page_painter.h"
+#include "render/text_box_layout.h"
 #include "text/pagination.h"
 #include "text/text_decoding.h"
 #include "platform/message_sink.h"
@@ -340,6 +341,8 @@ std::int32_t CQBKMakerCtlCtrl::AddTextBox(
         text.width = static_cast<std::int16_t>(EvenUp(imgWidth * txtWidth / 100));
         text.height = static_cast<std::int16_t>(EvenUp(imgHeight * txtHeight / 100));
         box->UpdateGeometry();
+        // A new box holds a line of its font: a title in a large font starts wide enough.
+        box->GrowTextArea(MinimumTextArea(text), PageOfBox(*box));
         const std::vector<CQBKObject*> before = ObjectOrder(*currentPage_);
         const int frontBefore = currentPage_->frontCount;
         selection_ = currentPage_->InsertFront(std::move(box));
@@ -522,11 +525,12 @@ std::int32_t CQBKMakerCtlCtrl::SetCurTextboxFont(const QString& fontFamily,
     CTextBoxArchive* box = SelectedTextBox();
     if (box == nullptr) return -1;
     const ObjectState before = CaptureState(*box);
+    const QRect shownBefore = box->GetBounds();
     box->textPart.SetFont(fontFamily, fontSize, fontColor, fontStyle, fontAlign);
-    EditorFollowsFont(box);
+    // The text keeps fitting its box in the new font: the box grows, the lines wrap anew.
+    if (!EditorFollowsFont(box)) FitBoxAndRewrap(*box);
     RecordObjectChange(currentPage_, box, before, QStringLiteral("Text box font"));
-    Repaint(box->picture.Rect().adjusted(-kRepaintMargin, -kRepaintMargin, kRepaintMargin,
-                                         kRepaintMargin));
+    Repaint(shownBefore.united(box->GetBounds()));
     return 1;
 }
 
@@ -651,7 +655,8 @@ void CQBKMakerCtlCtrl::paintEvent(QPaintEvent* event) {
         } else if (!invalid.isEmpty()) {
             QPainter buffer(&composeBuffer_);
             const PageScene scene{*currentPage_, backgroundCache_,
-                                  ArgbFromColorRef(controlBackColor_), selection_};
+                                  ArgbFromColorRef(controlBackColor_), selection_,
+                                  /*editingMarks=*/true};
             ComposePage(buffer, scene, invalid, *this);
         }
         screen.drawImage(invalid, composeBuffer_, invalid);

@@ -331,8 +331,9 @@ private:
     void CloseEditorOn(const BookPage* page);
     // Closes the editor without keeping its text when it edits object.
     void CloseEditorFor(const CQBKObject* object);
-    // An editor open on box takes the box's new font and alignment.
-    void EditorFollowsFont(CTextBoxArchive* box);
+    // The open editor takes the box's new font and the box fits its text; false when no editor
+    // is open on box.
+    bool EditorFollowsFont(CTextBoxArchive* box);
     // Takes path into field when the file exists, as the undo step named step.
     void TakeExistingPath(QString BookDocument::*field, const QString& path, const QString& step);
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -9,6 +10,7 @@
 #include <cmath>
 
 #include "document/text_box_archive.h"
+#include "render/text_box_layout.h"
 #include "render/text_layout.h"
 
 namespace editor {
@@ -24,34 +26,6 @@ void MakePlainEdit(QTextEdit& edit) {
     edit.setLineWrapMode(QTextEdit::FixedPixelWidth);
     edit.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     edit.document()->setDocumentMargin(0);
-}
-
-// Lays every block of document out (the layout may be lazy) and calls visit(block, layout).
-template <typename Visit>
-void ForEachLaidOutBlock(const QTextDocument& document, Visit visit) {
-    QAbstractTextDocumentLayout* layout = document.documentLayout();
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        layout->blockBoundingRect(block);
-        visit(block, *block.layout());
-    }
-}
-
-int VisualLineCount(const QTextDocument& document) {
-    int count = 0;
-    ForEachLaidOutBlock(document, [&](const QTextBlock&, const QTextLayout& layout) {
-        count += std::max(layout.lineCount(), 1);
-    });
-    return count;
-}
-
-// Line breaks as the edit takes them: CR LF, a lone CR, LF and the line separator each become
-// one paragraph break; soft breaks go, since the edit wraps by itself.
-QString EditText(QString text) {
-    text.remove(QChar(CTextArchive::kSoftBreak));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    text.replace(QChar::LineSeparator, u'\n');
-    return text;
 }
 
 bool IsTypedText(const QString& text) {
@@ -83,24 +57,19 @@ void TextBoxEditor::Open(CTextBoxArchive* box) {
 
 void TextBoxEditor::TakeFontOfBox() {
     const CTextArchive& text = box_->textPart;
-    font_ = MakeFont(text.fontFace, text.fontSize, text.fontStyle);
+    font_ = BoxFont(text);
     alignment_ = text.alignment;
     lineHeight_ = std::max(static_cast<int>(std::lround(editor::LineHeight(font_))), 1);
-    const Qt::Alignment horizontal = alignment_ == kAlignCenter ? Qt::AlignHCenter
-                                     : alignment_ == kAlignFar  ? Qt::AlignRight
-                                                                : Qt::AlignLeft;
+    // The edit's document is laid out as the box's text is measured and drawn.
     for (QTextEdit* edit : {static_cast<QTextEdit*>(this), measuring_}) {
         edit->setFont(font_);
-        edit->document()->setDefaultFont(font_);
-        QTextOption option = edit->document()->defaultTextOption();
-        option.setAlignment(horizontal);
-        edit->document()->setDefaultTextOption(option);
+        SetUpBoxDocument(*edit->document(), font_, alignment_);
     }
 }
 
 void TextBoxEditor::LoadText() {
     if (box_ == nullptr) return;
-    setPlainText(EditText(box_->textPart.text));
+    setPlainText(BoxEditText(box_->textPart.text));
     moveCursor(QTextCursor::End);
 }
 
@@ -109,23 +78,11 @@ void TextBoxEditor::PlaceOnTextArea() {
     const QRect area = box_->textPart.Rect();
     setGeometry(area);
     setLineWrapColumnOrWidth(std::max(area.width(), 1));
+    // Text that fits shows from its first line.
+    if (document()->size().height() <= area.height()) verticalScrollBar()->setValue(0);
 }
 
-QString TextBoxEditor::CommittedText() const {
-    QString result;
-    ForEachLaidOutBlock(*document(), [&](const QTextBlock& block, const QTextLayout& layout) {
-        const QString text = block.text();
-        const int lines = layout.lineCount();
-        for (int i = 0; i < lines; ++i) {
-            const QTextLine line = layout.lineAt(i);
-            result += text.mid(line.textStart(), line.textLength());
-            if (i + 1 < lines) result += QChar(CTextArchive::kSoftBreak);
-        }
-        if (lines == 0) result += text;
-        if (block.next().isValid()) result += QStringLiteral("\r\n");
-    });
-    return result;
-}
+QString TextBoxEditor::CommittedText() const { return StoredBoxText(*document()); }
 
 void TextBoxEditor::Commit() {
     if (box_ != nullptr) box_->textPart.text = CommittedText();
@@ -133,23 +90,19 @@ void TextBoxEditor::Commit() {
 
 void TextBoxEditor::GrowFor(const QString& inserted) {
     if (box_ == nullptr) return;
-    const QSize client = viewport()->size();
-    measuring_->resize(client);
-    measuring_->setLineWrapColumnOrWidth(std::max(client.width(), 1));
-    measuring_->setPlainText(toPlainText());
-    const int before = VisualLineCount(*measuring_->document());
     // The characters go where the edit will put them: over the selection, at the cursor.
     const QTextCursor editing = textCursor();
-    QTextCursor trial(measuring_->document());
-    trial.setPosition(editing.selectionStart());
-    trial.setPosition(editing.selectionEnd(), QTextCursor::KeepAnchor);
-    trial.insertText(inserted);
-    const int after = VisualLineCount(*measuring_->document());
-    const int needed = after * lineHeight_;
-    if (after <= before || client.height() >= needed) return;
-    const QRect area = box_->textPart.Rect();
-    setGeometry(area.x(), area.y(), area.width(), needed);
-    box_->FitFrameToText(client.width(), needed);
+    QString trial = toPlainText();
+    trial.replace(editing.selectionStart(), editing.selectionEnd() - editing.selectionStart(),
+                  inserted);
+    FitBoxTo(trial);
+}
+
+void TextBoxEditor::FitBoxToEdit() { FitBoxTo(toPlainText()); }
+
+void TextBoxEditor::FitBoxTo(const QString& editText) {
+    if (box_ == nullptr || !FitBoxToText(*box_, editText)) return;
+    PlaceOnTextArea();
     emit BoxGrew();
 }
 
@@ -184,7 +137,7 @@ void TextBoxEditor::inputMethodEvent(QInputMethodEvent* event) {
 
 void TextBoxEditor::insertFromMimeData(const QMimeData* source) {
     if (source == nullptr || !source->hasText()) return;
-    InsertText(EditText(source->text()));
+    InsertText(BoxEditText(source->text()));
 }
 
 }  // namespace editor

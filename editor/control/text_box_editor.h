@@ -9,13 +9,11 @@ namespace editor {
 class CTextBoxArchive;
 
 // A child of the control, laid over the text area of the box it edits, in the box's font and
-// alignment. It wraps lines at the width of the text area. When typing would add a visual line
-// that no longer fits, the box grows by whole line heights (FitFrameToText) and BoxGrew is
-// raised; the box never shrinks. Committing writes the text back into the box: hard breaks as
-// CR LF, lines the edit wrapped ending in U+FFFF.
-//
-// A hidden measuring edit, a child of the editor, tries the text with the typed characters
-// before the edit takes them.
+// alignment. It wraps lines at the width of the text area, as the box's text is measured and
+// drawn (render/text_box_layout.h). Before typed characters go in, the box grows to the height
+// the text then needs (and wider for a word wider than the area), never past the page's edge,
+// and BoxGrew is raised; the box never shrinks. Committing writes the text back into the box:
+// hard breaks as CR LF, lines the edit wrapped ending in U+FFFF.
 class TextBoxEditor : public QTextEdit {
     Q_OBJECT
 
@@ -31,6 +29,8 @@ public:
     void LoadText();
     // Lays the editor over the bound box's text area and wraps at its width.
     void PlaceOnTextArea();
+    // Grows the bound box for the edit's text as it stands (after a change of font).
+    void FitBoxToEdit();
     // Writes the text into the bound box; nothing when no box is bound.
     void Commit();
     // Forgets the box (it is about to be deleted or the editor closes).
@@ -42,6 +42,8 @@ public:
     QString CommittedText() const;
     // Line height of the box's font in whole pixels.
     int LineHeight() const { return lineHeight_; }
+    // A hidden edit of the same font and alignment, a child of the editor; measuring itself
+    // goes through the box text layout, which lays out exactly as this edit does.
     const QTextEdit& MeasuringEdit() const { return *measuring_; }
 
 signals:
@@ -54,9 +56,9 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    // Before inserted replaces the selection: when the text would need more visual lines than
-    // before and they do not fit the edit any more, grows the box to hold them.
+    // Before inserted replaces the selection: grows the box to hold the text with it.
     void GrowFor(const QString& inserted);
+    void FitBoxTo(const QString& editText);
     // Grows for text, then puts it over the selection (a "\n" is a paragraph break).
     void InsertText(const QString& text);
 

@@ -1,5 +1,7 @@
 #include "text_box_archive.h"
 
+#include <algorithm>
+
 namespace editor {
 
 QRect CTextBoxArchive::MoveBy(QPoint delta) {
@@ -36,6 +38,41 @@ void CTextBoxArchive::FitFrameToText(int newTextWidth, int newTextHeight) {
     textPart.width = static_cast<std::int16_t>(newTextWidth);
     textPart.height = static_cast<std::int16_t>(newTextHeight);
     UpdateGeometry();
+}
+
+QRect CTextBoxArchive::FrameForText(int textWidth, int textHeight) const {
+    const int width = textPart.width != 0 ? EvenUp(picture.width * textWidth / textPart.width)
+                                          : picture.width;
+    const int height = textPart.height != 0 ? EvenUp(picture.height * textHeight / textPart.height)
+                                            : picture.height;
+    return QRect(textPart.x - EvenUp(width * textLeftPct / 100),
+                 textPart.y - EvenUp(height * textTopPct / 100), width, height);
+}
+
+bool CTextBoxArchive::GrowTextArea(QSize wanted, const QRect& page) {
+    if (textPart.width <= 0 || textPart.height <= 0) return false;
+    const QRect now = FrameForText(textPart.width, textPart.height);
+    // Right and bottom edges as x + width and y + height.
+    const int rightEdge = std::max(page.x() + page.width(), now.x() + now.width());
+    const int bottomEdge = std::max(page.y() + page.height(), now.y() + now.height());
+    int width = std::max<int>(wanted.width(), textPart.width);
+    int height = std::max<int>(wanted.height(), textPart.height);
+    const auto right = [&](int w) {
+        const QRect frame = FrameForText(w, textPart.height);
+        return frame.x() + frame.width();
+    };
+    const auto bottom = [&](int h) {
+        const QRect frame = FrameForText(textPart.width, h);
+        return frame.y() + frame.height();
+    };
+    while (width > textPart.width && right(width) > rightEdge) --width;
+    while (height > textPart.height && bottom(height) > bottomEdge) --height;
+    // The text area itself stays on the page too.
+    width = std::min(width, std::max<int>(textPart.width, rightEdge - textPart.x));
+    height = std::min(height, std::max<int>(textPart.height, bottomEdge - textPart.y));
+    if (width == textPart.width && height == textPart.height) return false;
+    FitFrameToText(width, height);
+    return true;
 }
 
 void CTextBoxArchive::SetFrameColor(std::int32_t colorRef) {

@@ -42,6 +42,11 @@ public:
     // Grows (or shrinks) the frame around the text area, which keeps its place and takes the
     // new size.
     void FitFrameToText(int newTextWidth, int newTextHeight);
+    // The frame FitFrameToText would give for a text area of that size (nothing changes).
+    QRect FrameForText(int textWidth, int textHeight) const;
+    // Grows the text area towards wanted (neither side shrinks) as far as its frame stays
+    // within page; a frame already past an edge grows no further past it. True when it grew.
+    bool GrowTextArea(QSize wanted, const QRect& page);
 
     // Host colours; a negative value leaves that colour alone.
     void SetFrameColor(std::int32_t colorRef);

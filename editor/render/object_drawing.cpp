@@ -9,6 +9,7 @@
 #include "document/text_archive.h"
 #include "document/text_box_archive.h"
 #include "render/page_painter.h"
+#include "render/text_box_layout.h"
 #include "render/text_layout.h"
 
 namespace editor {
@@ -36,10 +37,6 @@ QImage Recolored(const QImage& source, const std::array<std::pair<QRgb, QRgb>, 2
                 }
     }
     return image;
-}
-
-Qt::Alignment HorizontalAlignment(int alignment) {
-    return alignment == 1 ? Qt::AlignHCenter : alignment == 2 ? Qt::AlignRight : Qt::AlignLeft;
 }
 
 }  // namespace
@@ -84,20 +81,14 @@ void CImageArchive::DrawSelection(QPainter& painter) const {
 
 void CTextArchive::Draw(QPainter& painter, const QRect&, DrawHost&) {
     if (text.isEmpty()) return;
+    if (dcMode) {
+        // A text box's text, laid out as its editor lays it out.
+        DrawBoxText(painter, *this);
+        return;
+    }
     const QFont font = MakeFont(fontFace, fontSize, fontStyle);
     painter.save();
     painter.setPen(QColor::fromRgb(ArgbFromColorRef(fontColor)));
-    if (dcMode) {
-        // Plain formatted text: soft breaks shown as line ends, no wrapping, clipped, top.
-        QString shown = text;
-        shown.replace(QChar(kSoftBreak), QStringLiteral("\r\n"));
-        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-        painter.setFont(font);
-        painter.setClipRect(Rect(), Qt::IntersectClip);
-        painter.drawText(Rect(), Qt::AlignTop | HorizontalAlignment(alignment), shown);
-        painter.restore();
-        return;
-    }
     // Measured line layout: the lines (or columns) that fit the text rectangle, each the
     // whole-pixel line height high and lineSpace apart, as pagination measured them; the first
     // is always drawn.

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "document/geometry.h"
+#include "document/text_box_archive.h"
+#include "render/text_box_layout.h"
 
 namespace editor {
 namespace {
@@ -88,6 +90,15 @@ void ComposePage(QPainter& buffer, const PageScene& scene, const QRect& invalid,
     DrawSpineShade(buffer);
     FillBlankHalf(buffer, scene.page, scene.controlColor);
     if (scene.selection != nullptr) scene.selection->DrawSelection(buffer);
+    if (scene.editingMarks) {
+        for (const auto& object : scene.page.objects) {
+            const auto* box = dynamic_cast<const CTextBoxArchive*>(object.get());
+            if (box == nullptr) continue;
+            const QRect area = box->textPart.Rect();
+            if (invalid.intersects(area.adjusted(-8, -8, 8, 8)) && BoxTextOverflows(box->textPart))
+                DrawOverflowMark(buffer, area);
+        }
+    }
     buffer.restore();
 }
 

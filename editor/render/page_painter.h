@@ -35,6 +35,8 @@ struct PageScene {
     const QImage& backgroundCache;
     QRgb controlColor;             // the blank half of cover pages
     const CQBKObject* selection;   // drawn with its frame and handles; may be null
+    bool editingMarks = false;     // the editor's own marks (text that does not fit); never in
+                                   // pictures of the book
 };
 
 // One paint of the invalid rectangle on the compose buffer: the rectangle is restored from the

@@ -16,6 +16,8 @@ inline constexpr std::u16string_view kReaderKey = u"Software\\Ombrevix\\Tolvo\\R
 inline constexpr std::u16string_view kOpenedBooksKey = u"Software\\Ombrevix\\Tolvo\\Reader\\Books";
 // The font size chosen last for text books (0: the book's own).
 inline constexpr std::u16string_view kFontSizeValue = u"FontSize";
+// 1 when text books are shown in the device's exact pages.
+inline constexpr std::u16string_view kDevicePagesValue = u"DevicePages";
 
 // The book folder of a reader program folder: appDir + "Reader/QBK/".
 QString BookFolderOf(const QString& appDir);

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
                              ? appDir
                              : QDir(qEnvironmentVariable("QBK_READER_DIR")).absolutePath();
     reader::ReaderWindow window({appDir + QStringLiteral("/libOmbrevix.so"),
-                                 reader::BookFolderOf(home), platform::RegistryStore()});
+                                 reader::BookFolderOf(home), platform::RegistryStore(), appDir});
     window.show();
     const QStringList books = parser.positionalArguments();
     if (!books.isEmpty() && window.OpenBook(QDir::current().absoluteFilePath(books.first())) &&

@@ -107,6 +107,12 @@ bool OmbrevixLibrary::SetLastPageRead(const QString& book, int page) const {
     return fn != nullptr && fn(U(book), page) == 1;
 }
 
+int OmbrevixLibrary::Category(const QString& book) const {
+    auto fn = reinterpret_cast<PathIntFn>(Export("GetBookType"));
+    int type = 0;
+    return fn != nullptr && fn(U(book), &type) == 1 ? type & 0xFF : -1;
+}
+
 int OmbrevixLibrary::ContentLength(const QString& book) const {
     auto fn = reinterpret_cast<PathFn>(Export("GetFileStatic"));
     return fn != nullptr ? fn(U(book)) : 0;
@@ -126,6 +132,10 @@ bool OmbrevixLibrary::TextAttributesOf(const QString& book, TextAttributes& attr
         return false;
     attributes.fontName = QString::fromUtf16(face);
     attributes.displayMode = mode(U(book));
+    // A library without the colour, or a book without one: the reader's own ink.
+    auto color = reinterpret_cast<PathIntFn>(Export("GetTextColor"));
+    int value = -1;
+    attributes.textColor = color != nullptr && color(U(book), &value) == 1 ? value : -1;
     return true;
 }
 

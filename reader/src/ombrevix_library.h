@@ -38,6 +38,8 @@ public:
     int LastPageRead(const QString& book) const;
     bool SetLastPageRead(const QString& book, int page) const;
     int ContentLength(const QString& book) const;  // GetFileStatic
+    // The stored category byte (GetBookType); -1 on failure.
+    int Category(const QString& book) const;
 
     // Text attributes; false when the book is no readable text book.
     struct TextAttributes {
@@ -46,6 +48,7 @@ public:
         int lineSpace = 0;
         int characterSpace = 0;
         int displayMode = 0;
+        int textColor = -1;  // Windows colour value 0x00BBGGRR; -1: none chosen
     };
     bool TextAttributesOf(const QString& book, TextAttributes& attributes) const;
     // The whole text of a text book as UTF-16 (NewGetData); false on failure.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "reader_layout.h"
 #include "reader_texts.h"
 
 namespace reader {
@@ -44,7 +45,8 @@ QString MusicExtension(const QByteArray& head) {
     return QStringLiteral(".mp3");
 }
 
-BookSummary SummarizeBook(const OmbrevixLibrary& library, const QString& path, bool withCover) {
+BookSummary SummarizeBook(const OmbrevixLibrary& library, const QString& path, bool withCover,
+                          const platform::BookCategoryTable& categories) {
     BookSummary summary;
     summary.path = path;
     summary.name = QFileInfo(path).completeBaseName();
@@ -53,6 +55,11 @@ BookSummary SummarizeBook(const OmbrevixLibrary& library, const QString& path, b
     const QString name = library.BookName(path);
     if (!name.isEmpty()) summary.name = name;
     summary.author = library.Author(path);
+    summary.category = library.Category(path);
+    if (summary.category >= 0)
+        if (const auto category = platform::ResolveStoredCategory(
+                categories, static_cast<std::uint8_t>(summary.category)))
+            summary.categoryName = QString::fromStdU16String(platform::CategoryPath(*category));
     switch (material) {
         case kMaterialText: summary.kind = BookKind::Text; break;
         case 1:
@@ -187,8 +194,20 @@ void ReaderBook::SetFontChoice(int choice) {
     const int size = PixelFontSize();
     geometry_ = {size + attributes_.characterSpace, size + attributes_.lineSpace,
                  attributes_.displayMode == 0 ? 0 : 1};
-    pageStarts_ = DevicePageStarts(text_, geometry_);
+    pageStarts_ = devicePages_ ? DevicePageStarts(text_, geometry_) : ReaderPageStarts(text_, geometry_);
     BuildSpreads();
+}
+
+void ReaderBook::SetDevicePages(bool device) {
+    if (summary_.kind != BookKind::Text || devicePages_ == device) return;
+    devicePages_ = device;
+    SetFontChoice(fontChoice_);
+}
+
+QColor ReaderBook::Ink() const {
+    const int color = attributes_.textColor;
+    if (color < 0) return QColor(0x22, 0x22, 0x22);
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
 int ReaderBook::PixelFontSize() const {
@@ -204,7 +223,8 @@ int ReaderBook::PageOfCharacter(int index) const {
 std::vector<PlacedCharacter> ReaderBook::PlacePage(int page) const {
     std::vector<PlacedCharacter> placed;
     if (page >= 0 && page < static_cast<int>(pageStarts_.size()))
-        LayOutDevicePage(text_, pageStarts_[static_cast<std::size_t>(page)], geometry_, &placed);
+        (devicePages_ ? LayOutDevicePage : LayOutReaderPage)(
+            text_, pageStarts_[static_cast<std::size_t>(page)], geometry_, &placed);
     return placed;
 }
 

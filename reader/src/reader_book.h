@@ -2,6 +2,7 @@
 // its text or pictures or movie, its music, laid out on two-page spreads.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "device_layout.h"
+#include "platform/book_categories.h"
 #include "ombrevix_library.h"
 
 namespace reader {
@@ -24,13 +26,17 @@ struct BookSummary {
     BookKind kind = BookKind::Unknown;
     QImage cover;  // null when the book has none
     bool readable = false;
+    int category = -1;     // the stored category byte; -1 unknown
+    QString categoryName;  // "First / Second" from the category table; empty when unknown
 };
 
 // The name of a kind of book, in the system's language ("Damaged book" for Unknown).
 QString KindName(BookKind kind);
 
-// Reads the summary through the library (the cover only when withCover).
-BookSummary SummarizeBook(const OmbrevixLibrary& library, const QString& path, bool withCover);
+// Reads the summary through the library (the cover only when withCover); the category is named
+// from categories when it leads back to one entry.
+BookSummary SummarizeBook(const OmbrevixLibrary& library, const QString& path, bool withCover,
+                          const platform::BookCategoryTable& categories = {});
 
 // The font size choices of a text book: the book's own size, or one of the device's.
 constexpr int kBookFontSize = 0;
@@ -65,6 +71,13 @@ public:
     // The font size in use: kBookFontSize or 24, 26, 38.
     int FontChoice() const { return fontChoice_; }
     void SetFontChoice(int choice);
+    // Device pages: the exact layout of the reading device (its page breaks, where its page
+    // index puts them). Otherwise the reader's own layout, which breaks lines by the rules of
+    // Chinese typesetting (reader_layout.h) on the same pages.
+    bool DevicePages() const { return devicePages_; }
+    void SetDevicePages(bool device);
+    // The colour text is drawn in: the book's own, else the reader's ink.
+    QColor Ink() const;
     int PixelFontSize() const;
     const DeviceGeometry& Geometry() const { return geometry_; }
     const std::vector<int>& PageStarts() const { return pageStarts_; }
@@ -112,6 +125,7 @@ private:
     QString text_;  // padded with NULs to the stored length, as the device lays it out
     OmbrevixLibrary::TextAttributes attributes_;
     int fontChoice_ = kBookFontSize;
+    bool devicePages_ = false;
     DeviceGeometry geometry_;
     std::vector<int> pageStarts_;
     QImage backgroundLeft_, backgroundRight_;

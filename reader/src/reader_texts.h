@@ -19,6 +19,8 @@ enum class Text {
     FindNext,
     FontSize,
     BookFontSize,
+    DevicePages,
+    DevicePagesTip,
     ZoomIn,
     ZoomOut,
     ZoomFit,

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFile>
+#include <filesystem>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +55,9 @@ QPixmap CoverIcon(const BookSummary& summary) {
 
 ReaderWindow::ReaderWindow(Options options, QWidget* parent)
     : QMainWindow(parent), shelf_(options.bookFolder, std::move(options.store)) {
+    if (!options.programFolder.isEmpty())
+        categories_ = platform::ReadSystemBookCategories(
+            std::filesystem::path(QFile::encodeName(options.programFolder).toStdString()));
     setObjectName(QStringLiteral("ReaderWindow"));
     setWindowTitle(Tr(Text::WindowTitle));
     resize(1080, 780);
@@ -186,6 +191,10 @@ void ReaderWindow::BuildTools() {
     connect(fontBox_, &QComboBox::activated, this,
             [this](int index) { SetFontChoice(fontBox_->itemData(index).toInt()); });
     fontBoxAction_ = tools_->addWidget(fontBox_);
+    devicePagesAction_ = add("Btn_DevicePages", QIcon(), Text::DevicePages,
+                             [this](bool checked) { SetDevicePages(checked); });
+    devicePagesAction_->setCheckable(true);
+    devicePagesAction_->setToolTip(Tr(Text::DevicePagesTip));
 
     findEdit_ = new QLineEdit(tools_);
     findEdit_->setObjectName(QStringLiteral("Edit_Find"));
@@ -232,6 +241,7 @@ void ReaderWindow::UpdateTools() {
     pageBoxAction_->setVisible(paged);
     pageLabel_->setVisible(paged);
     fontBoxAction_->setVisible(text);
+    devicePagesAction_->setVisible(text);
     findEditAction_->setVisible(text);
     findAction_->setVisible(text);
     zoomInAction_->setVisible(pictures);
@@ -276,14 +286,14 @@ void ReaderWindow::ShowLibrary() {
         // Listing asks every book; a damaged one is listed as such, without a message.
         library_.SetPresenter([](const QString&, const QString&) {});
         for (const QString& path : shelf_.Books()) {
-            const BookSummary summary = SummarizeBook(library_, path, true);
-            auto* item = new QListWidgetItem(
-                QIcon(CoverIcon(summary)),
-                summary.name + QLatin1Char('\n') +
-                    (summary.author.isEmpty() ? Tr(Text::NoAuthor) : summary.author) +
-                    QLatin1Char('\n') + (summary.readable ? KindName(summary.kind)
-                                                          : Tr(Text::KindDamaged)),
-                bookList_);
+            const BookSummary summary = SummarizeBook(library_, path, true, categories_);
+            QString caption = summary.name + QLatin1Char('\n') +
+                              (summary.author.isEmpty() ? Tr(Text::NoAuthor) : summary.author) +
+                              QLatin1Char('\n') +
+                              (summary.readable ? KindName(summary.kind) : Tr(Text::KindDamaged));
+            if (summary.readable && !summary.categoryName.isEmpty())
+                caption += QLatin1Char('\n') + summary.categoryName;
+            auto* item = new QListWidgetItem(QIcon(CoverIcon(summary)), caption, bookList_);
             item->setData(Qt::UserRole, path);
             item->setToolTip(QDir::toNativeSeparators(path));
         }
@@ -313,6 +323,10 @@ bool ReaderWindow::OpenBook(const QString& path) {
         ShowMessage(error);
         return false;
     }
+    book->SetDevicePages(shelf_.Store()
+                             .GetDword(platform::RegistryRoot::CurrentUser, kReaderKey,
+                                       kDevicePagesValue)
+                             .value_or(0) != 0);
     LeaveBook();
     book_ = std::move(book);
     shelf_.RecordOpened(path);
@@ -395,19 +409,34 @@ int ReaderWindow::CurrentPage() const {
 void ReaderWindow::ApplyFontChoiceToTools() {
     fontBox_->setItemText(0, Tr(Text::BookFontSize).arg(book_->Attributes().fontSize));
     fontBox_->setCurrentIndex(std::max(0, fontBox_->findData(book_->FontChoice())));
+    devicePagesAction_->setChecked(book_->DevicePages());
+}
+
+void ReaderWindow::RelayOut(const std::function<void()>& change) {
+    // Keep the first character shown in view.
+    const int page = book_->FirstPageOf(spread_);
+    const int character = page >= 0 ? book_->PageStarts()[static_cast<std::size_t>(page)] : -1;
+    change();
+    ApplyFontChoiceToTools();
+    spreadView_->SetBook(book_.get());
+    GoToPage(character < 0 ? 0 : book_->PageOfCharacter(character) + 1);
 }
 
 void ReaderWindow::SetFontChoice(int choice) {
     if (!book_ || book_->Kind() != BookKind::Text) return;
-    // Keep the first character shown in view.
-    const int page = book_->FirstPageOf(spread_);
-    const int character = page >= 0 ? book_->PageStarts()[static_cast<std::size_t>(page)] : -1;
-    book_->SetFontChoice(choice);
-    shelf_.Store().SetDword(platform::RegistryRoot::CurrentUser, kReaderKey, kFontSizeValue,
-                            static_cast<std::uint32_t>(book_->FontChoice()));
-    ApplyFontChoiceToTools();
-    spreadView_->SetBook(book_.get());
-    GoToPage(character < 0 ? 0 : book_->PageOfCharacter(character) + 1);
+    RelayOut([&] {
+        book_->SetFontChoice(choice);
+        shelf_.Store().SetDword(platform::RegistryRoot::CurrentUser, kReaderKey, kFontSizeValue,
+                                static_cast<std::uint32_t>(book_->FontChoice()));
+    });
+}
+
+void ReaderWindow::SetDevicePages(bool device) {
+    devicePagesAction_->setChecked(device);
+    shelf_.Store().SetDword(platform::RegistryRoot::CurrentUser, kReaderKey, kDevicePagesValue,
+                            device ? 1 : 0);
+    if (!book_ || book_->Kind() != BookKind::Text) return;
+    RelayOut([&] { book_->SetDevicePages(device); });
 }
 
 bool ReaderWindow::FindText(const QString& text) {

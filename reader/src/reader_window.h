@@ -38,6 +38,7 @@ public:
         QString libraryPath;  // the container library to load
         QString bookFolder;   // the reader's book folder
         platform::RegistryStore store;
+        QString programFolder;  // where the category files are; empty: categories unnamed
     };
     explicit ReaderWindow(Options options, QWidget* parent = nullptr);
     ~ReaderWindow() override;
@@ -76,6 +77,8 @@ public:
 
     // Text books: font size (kBookFontSize, 24, 26, 38), keeping the place in the text.
     void SetFontChoice(int choice);
+    // Text books: the device's exact pages, or the reader's own line breaking; keeps the place.
+    void SetDevicePages(bool device);
     // Finds text after the current place (wrapping around); false after a message.
     bool FindText(const QString& text);
 
@@ -107,9 +110,12 @@ private:
     // Stores the page read, stops the music and lets the book go.
     void LeaveBook();
     void ApplyFontChoiceToTools();
+    // Lays the open text book out anew by change(), keeping its first shown character in view.
+    void RelayOut(const std::function<void()>& change);
 
     OmbrevixLibrary library_;
     BookShelf shelf_;
+    platform::BookCategoryTable categories_;
     MessageSink messageSink_;
     FileChooser fileChooser_;
     std::unique_ptr<ReaderBook> book_;
@@ -132,6 +138,7 @@ private:
     QLabel* pageLabel_ = nullptr;
     QComboBox* fontBox_ = nullptr;
     QAction* fontBoxAction_ = nullptr;
+    QAction* devicePagesAction_ = nullptr;
     QLineEdit* findEdit_ = nullptr;
     QAction* findEditAction_ = nullptr;
     QAction* findAction_ = nullptr;

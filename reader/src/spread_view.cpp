@@ -13,7 +13,6 @@ namespace reader {
 namespace {
 
 const QColor kPaper(0xFB, 0xF8, 0xEF);
-const QColor kInk(0x22, 0x22, 0x22);
 const QColor kDesk(0x4A, 0x4F, 0x57);
 constexpr double kPageMargin = 26;  // around the device page inside a half
 
@@ -54,7 +53,7 @@ void DrawTextPage(QPainter& painter, ReaderBook& book, int page, const QRectF& h
     painter.translate(pageRect.topLeft());
     painter.scale(scale, scale);
     painter.setFont(font);
-    painter.setPen(kInk);
+    painter.setPen(book.Ink());
     const QString& text = book.Text();
     const auto cell = [&](const PlacedCharacter& c, char16_t unit) {
         if (geometry.layout == 0) {

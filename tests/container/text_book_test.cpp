@@ -182,6 +182,19 @@ TEST(TextBook, SetTxtParamterAndChangeSpaceEditInPlace) {
     EXPECT_EQ(Le32(after, 1356 + 108), 38);
     ASSERT_EQ(after.size(), before.size());
     EXPECT_TRUE(std::equal(before.begin() + 1356 + 116, before.end(), after.begin() + 1356 + 116));
+
+    // The text colour lives in the block's field written as -1 ("none"); only it changes.
+    ASSERT_EQ(GetTextColor(path.c_str(), &value), 1);
+    EXPECT_EQ(value, -1);
+    ASSERT_EQ(SetTextColor(path.c_str(), 0x7F1060E0), 1);  // the top byte is no part of a colour
+    ASSERT_EQ(GetTextColor(path.c_str(), &value), 1);
+    EXPECT_EQ(value, 0x001060E0);
+    const Bytes coloured = ReadBytes(dir / "b.qbk");
+    EXPECT_EQ(Le32(coloured, 1356 + 116), 0x001060E0);
+    EXPECT_TRUE(std::equal(after.begin(), after.begin() + 1356 + 116, coloured.begin()));
+    EXPECT_TRUE(std::equal(after.begin() + 1356 + 120, after.end(), coloured.begin() + 1356 + 120));
+    ASSERT_EQ(SetTextColor(path.c_str(), -1), 1);
+    EXPECT_EQ(ReadBytes(dir / "b.qbk"), after) << "no colour is the field as written";
 }
 
 TEST(TextBook, EditsRefuseFilesThatAreNoTextBooks) {
@@ -197,6 +210,8 @@ TEST(TextBook, EditsRefuseFilesThatAreNoTextBooks) {
         int value = 0;
         EXPECT_EQ(SetTxtParamter(path.c_str(), u"x", 1, 1, 1, 1, 1), 0) << name;
         EXPECT_EQ(ChangeSpace(path.c_str(), 1, 1), 0) << name;
+        EXPECT_EQ(SetTextColor(path.c_str(), 0xFF), 0) << name;
+        EXPECT_EQ(GetTextColor(path.c_str(), &value), 0) << name;
         EXPECT_EQ(GetFontSize(path.c_str(), &value), 0) << name;
         EXPECT_EQ(GetDispMode(path.c_str()), 0) << name;
         EXPECT_EQ(ReadBytes(dir / name), before) << name;

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/book_categories.h"
 #include "platform/chinese_convert.h"
 #include "platform/codepage.h"
 
@@ -258,6 +259,55 @@ TEST(CategoryFileTest, ThreeLanguagesShareOneTreeOfIds) {
     }
 }
 
+// A book's header keeps the low byte of the second-level id (302 is stored as 46): the shipped
+// tables keep that byte unique within every first level, so the first level and the byte give
+// the category back, and unique in the whole table, so a book alone names its category.
+TEST(CategoryFileTest, EveryStoredByteLeadsBackToItsCategory) {
+    for (const Language& language : kLanguages) {
+        SCOPED_TRACE(language.suffix);
+        const std::string file = BinPath(QStringLiteral("BookSort_%1.ini").arg(language.suffix)).toStdString();
+        const platform::BookCategoryTable table = platform::ReadBookCategories(
+            file, QString::fromLatin1(language.charset).mid(2).toInt());
+        ASSERT_GE(table.size(), 8u);
+        EXPECT_TRUE(platform::AmbiguousStoredCategories(table).empty());
+        int above255 = 0;
+        for (const platform::BookCategoryGroup& group : table) {
+            for (const platform::BookCategory& child : group.children) {
+                SCOPED_TRACE(child.id);
+                above255 += child.id > 255;
+                const std::uint8_t stored = platform::StoredCategoryByte(child.id);
+                for (const auto& resolved : {platform::ResolveStoredCategory(table, stored, group.id),
+                                             platform::ResolveStoredCategory(table, stored)}) {
+                    ASSERT_TRUE(resolved.has_value());
+                    EXPECT_EQ(resolved->id, child.id);
+                    EXPECT_EQ(resolved->firstId, group.id);
+                    EXPECT_EQ(resolved->name, child.name);
+                    EXPECT_EQ(resolved->firstName, group.name);
+                }
+            }
+        }
+        EXPECT_GT(above255, 0);  // the table does need the way back
+    }
+}
+
+// The way back where the byte alone is not enough: 302 and 46 in two first levels share their
+// byte, so only the first level tells them apart; two ids of one level sharing it name neither.
+TEST(CategoryFileTest, AStoredByteNamesOneCategoryOrNone) {
+    const platform::BookCategoryTable table = {
+        {3, u"Children", {{301, u"Fairy tales"}, {302, u"Picture books"}}},
+        {4, u"Learning", {{46, u"Languages"}, {401, u"Exams"}, {657, u"Reference"}}},
+    };
+    EXPECT_EQ(platform::StoredCategoryByte(302), 46);
+    EXPECT_EQ(platform::ResolveStoredCategory(table, 46, 3)->id, 302);
+    EXPECT_EQ(platform::CategoryPath(*platform::ResolveStoredCategory(table, 46, 3)),
+              u"Children / Picture books");
+    EXPECT_FALSE(platform::ResolveStoredCategory(table, 46).has_value());
+    EXPECT_EQ(platform::ResolveStoredCategory(table, 45)->id, 301);
+    EXPECT_FALSE(platform::ResolveStoredCategory(table, 145, 4).has_value());  // 401 and 657
+    EXPECT_FALSE(platform::ResolveStoredCategory(table, 45, 4).has_value());
+    EXPECT_EQ(platform::AmbiguousStoredCategories(table), (std::vector<std::int32_t>{401, 657}));
+}
+
 // ------------------------------------------------------------------- configuration and help
 
 TEST(ConfigFileTest, HoldsEverySettingAndItsHelpPagesExist) {
@@ -403,6 +453,28 @@ TEST(InputBoxTest, EveryTemplateNamesAPictureInTheKeyColours) {
         EXPECT_GE(top, 0);
         EXPECT_LE(left + width, 100);
         EXPECT_LE(top + height, 100);
+    }
+}
+
+// The editor draws a selected box's handles as grey rings on the picture's corners. A frame
+// leaves the handle's part of every corner empty, so nothing of a frame stands where a handle
+// stands or passes for one, in the editor or on a made page.
+TEST(InputBoxTest, NoFrameDrawsOnTheCornersWhereHandlesGo) {
+    constexpr int kHandleReach = 8;  // a 16-pixel handle centred on the corner
+    const QDir folder(BinPath(QStringLiteral("QBKResource/InputBox")));
+    const QStringList frames = folder.entryList({QStringLiteral("*.gif")}, QDir::Files);
+    EXPECT_GE(frames.size(), 6);
+    for (const QString& name : frames) {
+        SCOPED_TRACE(name.toStdString());
+        const QImage image = QImage(folder.filePath(name)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(image.isNull());
+        const int right = image.width() - kHandleReach, bottom = image.height() - kHandleReach;
+        for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(right, bottom), QPoint(0, bottom)}) {
+            int drawn = 0;
+            for (int y = corner.y(); y < corner.y() + kHandleReach; ++y)
+                for (int x = corner.x(); x < corner.x() + kHandleReach; ++x) drawn += qAlpha(image.pixel(x, y)) != 0;
+            EXPECT_EQ(drawn, 0) << "corner at " << corner.x() << "," << corner.y();
+        }
     }
 }
 

@@ -5,8 +5,11 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -20,6 +23,7 @@
 #include "document/text_box_archive.h"
 #include "editor_fixtures.h"
 #include "platform/qt/window_message.h"
+#include "render/text_box_layout.h"
 #include "render/text_layout.h"
 #include "test_support.h"
 
@@ -285,37 +289,126 @@ TEST_F(Editing, TypingModeOpensTheEditorOnAnUnselectedBox) {
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("onetwo\nthree"));
 }
 
-TEST_F(Editing, ReturnOnTheLastVisibleLineGrowsTheBoxByOneLine) {
+// The box fits its text as it is typed: it grows to exactly the height the editor's lines
+// take, so the last line is never hidden and the editor never scrolls its first line away.
+TEST_F(Editing, TypingGrowsTheBoxToTheHeightItsLinesTake) {
     CTextBoxArchive* box = AddBox(QRect(100, 100, 300, 80));
     TextBoxEditor* editor = OpenEditorOn(box);
     ASSERT_NE(editor, nullptr);
-    const int line = editor->LineHeight();
-    const int visible = 80 / line;
-    ASSERT_GE(visible, 2);
+    const auto linesHeight = [&] {
+        return static_cast<int>(std::ceil(editor->document()->size().height() - 1e-6));
+    };
+    const auto showsEveryLine = [&] {
+        EXPECT_GE(box->textPart.height, linesHeight()) << "the last line is not cut";
+        EXPECT_EQ(editor->geometry(), box->textPart.Rect());
+        EXPECT_EQ(editor->verticalScrollBar()->value(), 0) << "the first line is not cut";
+    };
     const QRect frame = box->picture.Rect();
-
     Type(QStringLiteral("x"));
-    for (int i = 1; i < visible; ++i) Type(QStringLiteral("\nx"));
-    EXPECT_EQ(box->textPart.height, 80) << "every line still fits";
-
-    Type(QStringLiteral("\n"));
-    EXPECT_EQ(box->textPart.height, (visible + 1) * line);
-    EXPECT_EQ(editor->height(), (visible + 1) * line);
+    while (linesHeight() <= 80) Type(QStringLiteral("\nx"));
+    showsEveryLine();
+    EXPECT_EQ(box->textPart.height, linesHeight()) << "exactly as high as the lines";
     EXPECT_EQ(box->textPart.Rect().topLeft(), QPoint(100, 100)) << "the box grows downwards";
     EXPECT_GT(box->picture.height, frame.height());
     EXPECT_EQ(box->picture.width, frame.width());
 
-    // A line that wraps on the last visible line grows the box as well.
-    const int lines = visible + 1;
-    while (box->textPart.height == lines * line && editor->toPlainText().size() < 400)
+    // A line that wraps grows the box as well.
+    const int before = box->textPart.height;
+    while (box->textPart.height == before && editor->toPlainText().size() < 400)
         Type(QStringLiteral(" wrap"));
-    EXPECT_EQ(box->textPart.height, (lines + 1) * line);
+    EXPECT_GT(box->textPart.height, before);
+    showsEveryLine();
+    EXPECT_EQ(box->textPart.height, linesHeight());
 
     const int grown = box->textPart.height;
-    QTest::keyClick(editor, Qt::Key_Backspace);
-    QTest::keyClick(editor, Qt::Key_Backspace);
-    QTest::keyClick(editor, Qt::Key_Backspace);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(editor, Qt::Key_Backspace);
     EXPECT_EQ(box->textPart.height, grown) << "deleting lines never shrinks the box";
+}
+
+// Near the foot of the page the box grows up to the page's edge and no further; what does not
+// fit then carries the overflow mark in the editor's view, never in a picture of the page.
+TEST_F(Editing, ABoxStopsAtThePageEdgeAndMarksTextThatDoesNotFit) {
+    ctl->GotoPage(0);  // the cover: its right half is the page
+    CTextBoxArchive* box = AddBox(QRect(500, 520, 300, 60));
+    TextBoxEditor* editor = OpenEditorOn(box);
+    ASSERT_NE(editor, nullptr);
+    for (int i = 0; i < 8; ++i) Type(QStringLiteral("line\n"));
+    Type(QStringLiteral("last"));
+    const QRect frame = box->picture.Rect();
+    EXPECT_EQ(frame.y() + frame.height(), SpreadHeight) << "grown to the foot of the page";
+    EXPECT_LE(box->textPart.y + box->textPart.height, SpreadHeight);
+    ClickEmpty();
+    ASSERT_TRUE(BoxTextOverflows(box->textPart));
+
+    const auto markedAt = [](const QImage& image, const QRect& area) {
+        int red = 0;
+        for (int y = area.bottom() - 4; y <= std::min(area.bottom() + 5, image.height() - 1); ++y)
+            for (int x = area.right() - 4; x <= area.right() + 5; ++x) {
+                const QRgb p = image.pixel(x, y);
+                red += qRed(p) > 170 && qGreen(p) < 90 && qBlue(p) < 90;
+            }
+        return red;
+    };
+    const QImage shown = ctl->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(markedAt(shown, box->textPart.Rect()), 4) << "the editor shows the overflow mark";
+
+    ScopedEnv tmpdir("TMPDIR", dir.Path().string());
+    ASSERT_EQ(ctl->GetTextCoverImage(Q(dir / "cover.jpg")), 1);
+    const QImage cover = QImage(Q(dir / "cover.jpg")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(cover.isNull());
+    EXPECT_EQ(markedAt(cover, box->textPart.Rect().translated(-HalfWidth, 0)), 0)
+        << "the made cover has no editing mark";
+
+    // Text that fits again carries no mark.
+    box->textPart.text = QStringLiteral("short");
+    EXPECT_FALSE(BoxTextOverflows(box->textPart));
+}
+
+// A bigger font size keeps every line: the box grows and the soft breaks follow the new font,
+// each stored line fitting the text area's width.
+TEST_F(Editing, ABiggerFontGrowsTheBoxAndWrapsItsLinesAnew) {
+    CTextBoxArchive* box = AddBox(QRect(100, 100, 260, 60));
+    box->textPart.text = QStringLiteral("a few words to show");
+    for (const bool typing : {false, true}) {
+        SCOPED_TRACE(typing ? "while typing" : "selected box");
+        if (typing) {
+            box->textPart.text = QStringLiteral("the editor is open on these words");
+            ASSERT_NE(OpenEditorOn(box), nullptr);
+        }
+        const int size = typing ? 44 : 32;
+        ASSERT_EQ(ctl->SetCurTextboxFont(QStringLiteral("DejaVu Sans"), static_cast<std::int16_t>(size), 0, 0, 0), 1);
+        if (typing) ClickEmpty();  // commit what the editor holds
+        EXPECT_FALSE(BoxTextOverflows(box->textPart)) << box->textPart.text.toStdString();
+        const QFontMetricsF metrics(BoxFont(box->textPart));
+        const QStringList lines =
+            box->textPart.text.split(QRegularExpression(QStringLiteral("\r\n|\uFFFF")));
+        EXPECT_GT(lines.size(), 1);
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), box->textPart.width) << line.toStdString();
+        ctl->SetMakeMode(2);
+        ClickEmpty();
+        Click(box->textPart.Rect().center());
+        ASSERT_EQ(ctl->Selection(), box);
+    }
+}
+
+// A new box is sized for its font: a title typed in a large font into the host's 100 x 100 box
+// stays whole (no break inside its word), one line high.
+TEST_F(Editing, ANewBoxIsSizedForItsFontAndKeepsWordsWhole) {
+    ASSERT_EQ(ctl->AddTextBox(QString(), 120, 100, 100, 100, 10, 10, 80, 80, 0x00112233, 0x00445566,
+                              QStringLiteral("DejaVu Sans"), 0, 36, 0, 0),
+              1);
+    auto* box = dynamic_cast<CTextBoxArchive*>(ctl->Selection());
+    ASSERT_NE(box, nullptr);
+    EXPECT_GE(box->textPart.width, 4 * 36);
+    const int oneLine = MeasureBoxText(QString(), BoxFont(box->textPart), 0, box->textPart.width).height;
+    EXPECT_GE(box->textPart.height, oneLine);
+    ASSERT_NE(OpenEditorOn(box), nullptr);
+    Type(QStringLiteral("Wonderland"));
+    ClickEmpty();
+    EXPECT_EQ(box->textPart.text, QStringLiteral("Wonderland")) << "no break inside the word";
+    EXPECT_FALSE(BoxTextOverflows(box->textPart));
+    EXPECT_LE(box->picture.x + box->picture.width, HalfWidth) << "still on its page";
 }
 
 TEST_F(Editing, CommitKeepsHardBreaksAndMarksWraps) {

@@ -13,12 +13,14 @@
 #include <QUrl>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "control/qbk_maker_ctl_ctrl.h"
 #include "editor_fixtures.h"
 #include "ombrevix.h"
 #include "platform/qt/flash_player.h"
 #include "reader_book.h"
+#include "reader_layout.h"
 #include "reader_texts.h"
 #include "reader_window.h"
 #include "spread_view.h"
@@ -133,9 +135,10 @@ class ReaderTest : public ::testing::Test {
 protected:
     void SetUp() override { fs::create_directories(folder); }
 
-    std::unique_ptr<reader::ReaderWindow> MakeWindow() {
+    std::unique_ptr<reader::ReaderWindow> MakeWindow(const QString& programFolder = QString()) {
         auto window = std::make_unique<reader::ReaderWindow>(reader::ReaderWindow::Options{
-            LibraryPath(), Q(folder) + QLatin1Char('/'), platform::RegistryStore(dir / "reg")});
+            LibraryPath(), Q(folder) + QLatin1Char('/'), platform::RegistryStore(dir / "reg"),
+            programFolder});
         window->SetMessageSink([this](const QString&, const QString& text) { messages << text; });
         window->SetFileChooser([this] { return chosen; });
         return window;
@@ -184,6 +187,7 @@ TEST_P(DevicePages, EverySizeBreaksWhereTheIndexDoes) {
     for (const QString& book : {path, indexed}) {
         auto opened = OpenBook(book);
         ASSERT_TRUE(opened);
+        opened->SetDevicePages(true);
         for (int s = 0; s < 3; ++s) {
             opened->SetFontChoice(reader::kDeviceFontSizes[s]);
             EXPECT_EQ(opened->PageStarts(), index[static_cast<std::size_t>(s)])
@@ -266,6 +270,7 @@ TEST_F(ReaderTest, EditorTextBookOpensWithItsSettingsAndPictures) {
     EXPECT_EQ(book->BackCover().size(), QSize(440, 630));
     EXPECT_TRUE(Near(book->BackgroundLeft().pixel(200, 300), Qt::red));
     EXPECT_TRUE(Near(book->BackgroundRight().pixel(200, 300), Qt::blue));
+    book->SetDevicePages(true);
     for (int s = 0; s < 3; ++s) {
         book->SetFontChoice(reader::kDeviceFontSizes[s]);
         EXPECT_EQ(book->PageStarts(), index[static_cast<std::size_t>(s)]);
@@ -276,6 +281,153 @@ TEST_F(ReaderTest, EditorTextBookOpensWithItsSettingsAndPictures) {
     EXPECT_EQ(spreads[1].right.page, 0);
     EXPECT_EQ(spreads[1].left.page, 1);
     EXPECT_EQ(spreads.back().right.content, reader::HalfPage::Content::BackCover);
+}
+
+// The text colour chosen for a text book goes from the editor into the book and the reader
+// draws its pages in it; a book made without one keeps the reader's ink.
+TEST_F(ReaderTest, TheTextColourOfTheBookIsTheColourOfItsPages) {
+    const auto makeBook = [&](const std::string& name, std::optional<std::int32_t> color) {
+        CQBKMakerCtlCtrl ctl;
+        EXPECT_EQ(ctl.MakeQBK(1, LibraryPath()), 0);
+        ctl.SetTextFontFamily(QStringLiteral("DejaVu Sans"));
+        ctl.SetTextFontSize(24);
+        if (color) ctl.SetTextFontColor(*color);
+        WriteText(dir / (name + ".txt"), QString(300, QChar(0x6587)));  // 文 … a full page
+        EXPECT_GT(ctl.AddText(Q(dir / (name + ".txt"))), 0);
+        EXPECT_EQ(ctl.SaveTextQBK(Q(dir / name)), 1);
+        return Q(dir / name);
+    };
+    // Pixels of the first text page close to colour.
+    const auto inkOnPage = [&](reader::ReaderBook& book, QColor colour) {
+        QImage spread(880, 630, QImage::Format_RGB32);
+        spread.fill(Qt::white);
+        QPainter painter(&spread);
+        reader::DrawSpread(painter, book, 1, QRectF(0, 0, 880, 630));
+        painter.end();
+        int count = 0;
+        for (int y = 0; y < 630; ++y)
+            for (int x = 0; x < 880; ++x) {
+                const QRgb p = spread.pixel(x, y);
+                count += std::abs(qRed(p) - colour.red()) < 24 && std::abs(qGreen(p) - colour.green()) < 24 &&
+                         std::abs(qBlue(p) - colour.blue()) < 24;
+            }
+        return count;
+    };
+    const QColor orange(0xE0, 0x60, 0x10);
+    auto coloured = OpenBook(makeBook("orange.qbk", 0x001060E0));
+    ASSERT_TRUE(coloured);
+    EXPECT_EQ(coloured->Attributes().textColor, 0x001060E0);
+    EXPECT_EQ(coloured->Ink(), orange);
+    EXPECT_GT(inkOnPage(*coloured, orange), 500) << "the page is written in orange";
+
+    for (const auto& [name, color] : {std::pair{"default.qbk", std::optional<std::int32_t>{}},
+                                      std::pair{"black.qbk", std::optional<std::int32_t>{0}}}) {
+        SCOPED_TRACE(name);
+        auto plain = OpenBook(makeBook(name, color));
+        ASSERT_TRUE(plain);
+        EXPECT_EQ(plain->Attributes().textColor, -1);
+        EXPECT_EQ(plain->Ink(), QColor(0x22, 0x22, 0x22));
+        EXPECT_EQ(inkOnPage(*plain, orange), 0);
+    }
+}
+
+// The reader's own pages break lines by the rules of Chinese typesetting: no closing
+// punctuation opens a line, no opening punctuation ends one, no wrapped line starts with a
+// space; "device pages" keeps the device's exact breaks, which do not follow them.
+TEST_F(ReaderTest, TheReadersOwnLinesFollowChineseLineBreaking) {
+    QString text;
+    for (int n = 14; n < 30; ++n) {
+        text += QString(n, QChar(0x5B57)) + QString::fromUtf8("。「引文」，问？") + QString(n % 5, QChar(0x5B57)) +
+                QString::fromUtf8("（注）");
+        text += QStringLiteral("The keeper climbed the hundred and twelve steps as every day and wrote it down. ");
+    }
+    text += QStringLiteral("\n");
+    const auto violations = [&](reader::ReaderBook& book) {
+        int found = 0;
+        const QString& body = book.Text();
+        for (int page = 0; page < book.PageCount(); ++page) {
+            const auto placed = book.PlacePage(page);
+            for (std::size_t i = 0; i < placed.size(); ++i) {
+                const bool lineStart = i == 0 || placed[i].line != placed[i - 1].line;
+                const bool lineEnd = i + 1 == placed.size() || placed[i + 1].line != placed[i].line;
+                const char16_t unit = body[placed[i].index].unicode();
+                // A line that follows a hard break may begin as its text does.
+                const bool wrapped = placed[i].index > 0 && body[placed[i].index - 1] != u'\n';
+                if (lineStart && wrapped && (reader::IsClosingPunctuation(unit) || unit == u' ')) ++found;
+                if (lineEnd && i + 1 < placed.size() && reader::IsOpeningPunctuation(unit)) ++found;
+            }
+        }
+        return found;
+    };
+    for (int displayMode : {1, 0}) {
+        SCOPED_TRACE(displayMode == 1 ? "lines" : "columns");
+        auto book = OpenBook(WriteTextBook(dir, "rules.qbk", {text, displayMode, 24, 2, 2}));
+        ASSERT_TRUE(book);
+        for (int size : {reader::kBookFontSize, 26, 38}) {
+            SCOPED_TRACE(size);
+            book->SetFontChoice(size);
+            ASSERT_FALSE(book->DevicePages());
+            EXPECT_EQ(violations(*book), 0);
+            // Every character is on some page, in order, within the device's line.
+            int expected = 0;
+            const int capacity = displayMode == 1 ? 1104 / book->Geometry().a : 728 / book->Geometry().b;
+            for (int page = 0; page < book->PageCount(); ++page)
+                for (const auto& c : book->PlacePage(page)) {
+                    EXPECT_GE(c.index, expected);
+                    expected = c.index + 1;
+                    const int width = displayMode == 1 && book->Text()[c.index].unicode() >= 256 ? 2 : 1;
+                    EXPECT_LE(c.unit + width, capacity);
+                }
+            EXPECT_GE(expected, static_cast<int>(text.trimmed().size()));
+            book->SetDevicePages(true);
+            EXPECT_GT(violations(*book), 0) << "the device's breaks, as they are";
+            EXPECT_EQ(book->PageStarts(), reader::DevicePageStarts(book->Text(), book->Geometry()));
+            book->SetDevicePages(false);
+        }
+    }
+
+    // The window's "Device pages" switch lays the open book out anew and is kept for the next.
+    auto window = MakeWindow();
+    const QString path = WriteTextBook(dir, "switch.qbk", {text, 1, 24, 2, 2});
+    ASSERT_TRUE(window->OpenBook(path));
+    auto* device = window->findChild<QAction*>(QStringLiteral("Btn_DevicePages"));
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(device->isVisible());
+    EXPECT_FALSE(window->Book()->DevicePages());
+    device->trigger();
+    EXPECT_TRUE(window->Book()->DevicePages());
+    EXPECT_EQ(window->Book()->PageStarts(),
+              reader::DevicePageStarts(window->Book()->Text(), window->Book()->Geometry()));
+    window->CloseBook();
+    ASSERT_TRUE(window->OpenBook(path));
+    EXPECT_TRUE(window->Book()->DevicePages());
+}
+
+// The header keeps one byte of a category id (302 is stored as 46); the library names the
+// category it stands for from the category file beside the program.
+TEST_F(ReaderTest, LibraryNamesACategoryAbove255FromItsStoredByte) {
+    const fs::path program = dir / "program";
+    fs::create_directories(program);
+    WriteBytes(program / "BookSort_En.ini",
+               [] {
+                   const std::string ini = "[3]\r\nClass_one_Name=Children\r\n301=Fairy tales\r\n"
+                                           "302=Picture books\r\n[1]\r\nClass_one_Name=Fiction\r\n"
+                                           "101=Romance\r\n";
+                   return Bytes(ini.begin(), ini.end());
+               }());
+    WriteText(dir / "c.txt", QStringLiteral("Once."));
+    ASSERT_EQ(TarTxtFile(U(Q(dir / "c.txt")), U(Q(folder / "Bear.qbk")), u"Bear", u"Ann", u"DejaVu Sans",
+                         302, 1, 1, 24, 0, 2, 2, nullptr, nullptr, nullptr, nullptr, 0, nullptr),
+              1);
+    ASSERT_EQ(library.Load(LibraryPath()), true);
+    EXPECT_EQ(library.Category(Q(folder / "Bear.qbk")), 46);
+
+    auto window = MakeWindow(Q(program));
+    ASSERT_EQ(window->BookList()->count(), 1);
+    EXPECT_TRUE(window->BookList()->item(0)->text().endsWith(QStringLiteral("\nChildren / Picture books")))
+        << window->BookList()->item(0)->text().toStdString();
+    auto unnamed = MakeWindow();  // no category file: no category line
+    EXPECT_EQ(unnamed->BookList()->item(0)->text().count(QLatin1Char('\n')), 2);
 }
 
 // --- Picture books, magazines and Flash books ---

@@ -1,5 +1,6 @@
 // qbk info / set -- what a book holds, and the small edits of its header.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "book_facts.h"
 #include "commands.h"
 #include "ombrevix.h"
+#include "platform/book_categories.h"
 
 namespace qbk {
 namespace {
@@ -32,6 +34,17 @@ const char* MusicTypeName(int type) {
         case 3: return "MIDI";
         default: return "none";
     }
+}
+
+// The category table of the category file beside the program, in the system's language.
+const platform::BookCategoryTable& Categories() {
+    static const platform::BookCategoryTable table = [] {
+        std::error_code error;
+        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+        return error ? platform::BookCategoryTable{}
+                     : platform::ReadSystemBookCategories(program.parent_path());
+    }();
+    return table;
 }
 
 // One printed field: its label for people, its key for JSON, and its value; words (a JSON
@@ -61,12 +74,25 @@ std::vector<Field> Describe(const std::string& path) {
         {"name", "name", U8(name), true},
         {"author", "author", U8(author), true},
         {"category code", "category", number(category), false},
+    };
+    // The header keeps one byte of the category: named when it leads back to one entry.
+    if (const auto resolved = platform::ResolveStoredCategory(Categories(), static_cast<std::uint8_t>(category))) {
+        const std::string words = U8(platform::CategoryPath(*resolved));
+        fields.push_back({"category", "categoryName", words, true,
+                          words + " (" + number(resolved->id) + ")"});
+        fields.push_back({"category id", "categoryId", number(resolved->id), false});
+    } else {
+        fields.push_back({"category", "categoryName", "null", false, "unknown"});
+        fields.push_back({"category id", "categoryId", "null", false});
+    }
+    const std::vector<Field> rest = {
         {"content length", "contentLength", number(facts.contentLength), false},
         {"read direction", "readDirection", number(GetReadDirection(book.c_str())), false,
          facts.material == OMBREVIX_MATERIAL_SINGLE_FILE ? "(not used by single files)"
                                                          : DirectionName(GetReadDirection(book.c_str()))},
         {"last page read", "lastPageRead", number(GetLastPageRead(book.c_str())), false},
     };
+    fields.insert(fields.end(), rest.begin(), rest.end());
     if (facts.material == OMBREVIX_MATERIAL_TEXT) {
         fields.push_back({"font", "fontName", facts.fontName, true});
         fields.push_back({"font size", "fontSize", number(facts.fontSize), false});
@@ -74,6 +100,12 @@ std::vector<Field> Describe(const std::string& path) {
         fields.push_back({"char space", "characterSpace", number(facts.characterSpace), false});
         fields.push_back({"display mode", "displayMode", number(facts.displayMode), false,
                           DisplayModeName(facts.displayMode)});
+        int color = -1;
+        GetTextColor(book.c_str(), &color);
+        char rgb[8] = "none";
+        if (color >= 0)
+            std::snprintf(rgb, sizeof rgb, "#%02X%02X%02X", color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+        fields.push_back({"text colour", "textColor", color >= 0 ? number(color) : "null", false, rgb});
         fields.push_back({"page index", "pageIndex",
                           facts.pageIndex ? "[" + number(facts.pageIndex->size24) + ", " +
                                                 number(facts.pageIndex->size26) + ", " +
