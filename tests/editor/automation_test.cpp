@@ -329,7 +329,9 @@ constexpr const char* kMemberNames[] = {"BackgroundImage",
                                         "Undo",
                                         "Redo",
                                         "CanUndo",
-                                        "CanRedo"};
+                                        "CanRedo",
+                                        "SaveProject",
+                                        "OpenProject"};
 
 // Parameter types of the methods, one letter each: B BSTR, S short, L long.
 const std::map<std::string, std::string> kMethodParams = {{"AddImage", "BSSSSS"},
@@ -371,7 +373,9 @@ const std::map<std::string, std::string> kMethodParams = {{"AddImage", "BSSSSS"}
                                                           {"Undo", ""},
                                                           {"Redo", ""},
                                                           {"CanUndo", ""},
-                                                          {"CanRedo", ""}};
+                                                          {"CanRedo", ""},
+                                                          {"SaveProject", "B"},
+                                                          {"OpenProject", "B"}};
 // Property types.
 const std::map<std::string, char> kPropertyTypes = {
     {"BackgroundImage", 'B'}, {"BackgroundAudio", 'B'}, {"Cover", 'B'},
