@@ -29,6 +29,7 @@
 #include "pages/page_build_qbk.h"
 #include "pages/page_edit_qbk.h"
 #include "pages/page_picture_store.h"
+#include "project/project_keeper.h"
 #include "pages/page_select_type.h"
 #include "pages/txt_page_flash.h"
 #include "pages/txt_page_font.h"
@@ -64,6 +65,7 @@ TFrmMain::TFrmMain(TStartOptions options, QWidget* parent)
     CreateComponents();
     FormCreate();
     Workflow = new TWorkflow(*this);
+    ProjectKeeper = new TProjectKeeper(*this);
 }
 
 TFrmMain::~TFrmMain() { qApp->removeEventFilter(this); }
@@ -321,6 +323,14 @@ void TFrmMain::InitialiseAttributeRecords() {
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
+    // A project with unsaved changes asks Save / Discard / Cancel instead of the exit question.
+    if (const int answer = ProjectKeeper ? ProjectKeeper->AskBeforeClosing() : 0; answer != 0) {
+        if (answer > 0)
+            event->accept();
+        else
+            event->ignore();
+        return;
+    }
     if (ShowMessageBox(LangText(QStringLiteral("MSG_TerminteApp"), QStringLiteral("确定要退出程序吗?")),
                        false, 1) == TFrm_MessageBox::kOk)
         event->accept();

@@ -38,6 +38,7 @@
 
 #include "dialogs.h"
 #include "frm_main.h"
+#include "project/project_keeper.h"
 #include "workflow.h"
 #include "pages/page_build_qbk.h"
 #include "pages/page_edit_qbk.h"
@@ -171,6 +172,12 @@ int main(int argc, char** argv) {
     maker::TFrm_Prompt prompt(&main);
     prompt.hide();
     main.show();
+    // A project file named on the command line opens once the window is up.
+    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
+        if (!argument.endsWith(QStringLiteral(".qbkp"), Qt::CaseInsensitive)) continue;
+        QTimer::singleShot(0, &main, [&main, argument] { main.ProjectKeeper->OpenProject(argument); });
+        break;
+    }
 
     const QString screenshot = qEnvironmentVariable("QBK_SCREENSHOT");
     if (!screenshot.isEmpty()) {

@@ -293,6 +293,7 @@ void TWorkflow::Main_FlashFSCommand(const QString& command, const QString& argum
     }
     main_.Btn_Prior->show();
     main_.Btn_Next->show();
+    if (main_.CurrentProject && OnProjectStarted) OnProjectStarted();
 }
 
 void TWorkflow::PlaceDefaultCovers() {
@@ -333,6 +334,7 @@ bool TWorkflow::EnterStep(int step, int lastStep, const std::vector<TsuiImageBut
     picture(project->Step(), QStringLiteral("_off.bmp"));
     if (step != 0) project->SetStep(static_cast<std::uint8_t>(step));
     UpdateUndoButtons();
+    if (step != 0 && OnStepEntered) OnStepEntered(step);
     return true;
 }
 
@@ -508,6 +510,7 @@ void TWorkflow::Btn_PriorClick() {
     if (main_.Building || project == nullptr) return;
     const int step = project->Step();
     if (step < 1) return;
+    if (step == 1 && ConfirmLeaveProject && !ConfirmLeaveProject()) return;
     switch (project->Kind()) {
     case TQBK::kTextBook: GoTextStep(step - 1); break;
     case TQBK::kMagazine: GoMagazineStep(step - 1); break;
@@ -519,6 +522,7 @@ void TWorkflow::Btn_PriorClick() {
 
 void TWorkflow::suiImageButton67Click() {
     if (main_.Building) return;
+    if (main_.CurrentProject && ConfirmLeaveProject && !ConfirmLeaveProject()) return;
     main_.PageBuildQBKFile->Panel_DoQBKProgress->hide();
     switch (main_.ProjectKind()) {
     case TQBK::kTextBook: GoTextStep(0); break;
@@ -577,6 +581,7 @@ void TWorkflow::ReturnToTypeMenu() {
     main_.MagTextBoxFont.FontAlign = 0;
     main_.CoverTextFont.FontStyle = 0;
     main_.CoverTextFont.FontAlign = 0;
+    if (OnProjectClosed) OnProjectClosed();
 }
 
 // --- Text books
