@@ -462,7 +462,10 @@ TEST_F(HostedControl, EveryDispIdIsReachableByNameWithItsTypes) {
     }
     DispId id = 0;
     EXPECT_EQ(dispatch.GetIDsOfNames(u"NoSuchMember", &id), kDispEUnknownName);
-    EXPECT_EQ(dispatch.Invoke(63, kDispatchMethod, {}, nullptr, nullptr), kDispEMemberNotFound);
+    // The first DISPID after the last member.
+    EXPECT_EQ(dispatch.Invoke(static_cast<DispId>(std::size(kMemberNames) + 1), kDispatchMethod, {},
+                              nullptr, nullptr),
+              kDispEMemberNotFound);
     EXPECT_EQ(dispatch.Invoke(0, kDispatchPropertyGet, {}, nullptr, nullptr), kDispEMemberNotFound);
 }
 
