@@ -21,7 +21,9 @@
 #include "frm_message_box.h"
 #include "maker_app_fixtures.h"
 #include "pages/page_build_qbk.h"
+#include "pages/page_edit_qbk.h"
 #include "pages/page_picture_store.h"
+#include "pages/txt_page_import.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "project/project_keeper.h"
 #include "media/qbk_image_list.h"
@@ -188,6 +190,44 @@ TEST_F(Projects, ASavedMagazineOpensInANewWindowAndMakesTheSameBook) {
     Start();
     ASSERT_TRUE(keeper_->OpenProject(file));
     EXPECT_EQ(Editor().GetTotalPage(), 4);
+}
+
+// A text book: the text, its attributes and the step come back; a later import replaces the
+// text instead of adding to it.
+TEST_F(Projects, ASavedTextBookOpensWithItsTextAndAnImportReplacesIt) {
+    const auto text = [this](const char* name, int lines) {
+        QString body;
+        for (int i = 0; i < lines; ++i)
+            body += QStringLiteral("Line %1 of a long river, long enough to fill the page.\n").arg(i);
+        const QString path = FolderOf(dir_) + QLatin1String(name);
+        WriteFile(path, body.toStdString());
+        return path;
+    };
+    Menu("1");
+    main_->Btn_Text_Edit->click();
+    openAnswer_ = text("first.txt", 300);
+    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    const int pages = Editor().GetTotalPage();
+    ASSERT_GT(pages, 3);
+    const QString direct = FolderOf(dir_) + "direct.qbk";
+    ASSERT_EQ(Editor().SaveTextQBK(direct), 1);
+    const QString file = FolderOf(dir_) + "river.qbkp";
+    ASSERT_TRUE(keeper_->SaveProjectTo(file)) << messages_.join('|').toStdString();
+
+    main_.reset();
+    Start();
+    ASSERT_TRUE(keeper_->OpenProject(file)) << messages_.join('|').toStdString();
+    EXPECT_EQ(main_->ProjectKind(), TQBK::kTextBook);
+    EXPECT_EQ(main_->CurrentProject->Step(), 3);
+    EXPECT_EQ(main_->TextDocFont.FontSize, 14);
+    EXPECT_EQ(Editor().GetTotalPage(), pages);
+    const QString again = FolderOf(dir_) + "again.qbk";
+    ASSERT_EQ(Editor().SaveTextQBK(again), 1);
+    EXPECT_EQ(Bytes(again), Bytes(direct));
+
+    openAnswer_ = text("second.txt", 20);
+    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    EXPECT_LT(Editor().GetTotalPage(), pages) << "the first text is still in the book";
 }
 
 // A damaged file is refused with a message naming it; the open project stays as it was.
