@@ -127,31 +127,34 @@ quote_exec() {
   printf '%s' "${arg//\\/\\\\}"
 }
 value() { printf '%s' "${1//\\/\\\\}"; }
-write_entry() {  # file name program comment
+write_entry() {  # file name program comment [MIME type the program opens, given as %f]
   cat >"$1" <<ENTRY
 [Desktop Entry]
 Type=Application
 Name=$2
 Comment=$4
-Exec=$(quote_exec "$prefix/$3")
+Exec=$(quote_exec "$prefix/$3")${5:+ %f}
 TryExec=$(value "$prefix/$3")
 Path=$(value "$prefix")
 Icon=ombrevix-qbkmaker
 Terminal=false
 Categories=Office;Publishing;
 ENTRY
+  if [ -n "${5:-}" ]; then echo "MimeType=$5;" >>"$1"; fi
 }
 
 group="$("$reg" folder Programs)/QBK Maker6.0"
 mkdir -p "$group"
-write_entry "$group/QBK Maker6.0.desktop" "QBK Maker6.0" QBKMaker "Make e-books"
+write_entry "$group/QBK Maker6.0.desktop" "QBK Maker6.0" QBKMaker "Make e-books" \
+  application/x-qbk-project
 write_entry "$group/Uninstall QBK Maker6.0.desktop" "Uninstall QBK Maker6.0" Uninstall \
   "Remove QBK Maker6.0"
 echo "Program group: $group"
 
 desktop="$("$reg" folder Desktop)"
 mkdir -p "$desktop"
-write_entry "$desktop/QBK Maker6.0.desktop" "QBK Maker6.0" QBKMaker "Make e-books"
+write_entry "$desktop/QBK Maker6.0.desktop" "QBK Maker6.0" QBKMaker "Make e-books" \
+  application/x-qbk-project
 chmod +x "$desktop/QBK Maker6.0.desktop"
 echo "Desktop shortcut: $desktop/QBK Maker6.0.desktop"
 
@@ -205,3 +208,26 @@ if [ -f "$prefix/ombrevix-qbk.xml" ]; then
   fi
   echo "Book type application/x-qbk: $data_home/mime/packages/ombrevix-qbk.xml"
 fi
+# The maker's project files (".qbkp", a ZIP archive) open in the maker.
+mkdir -p "$data_home/mime/packages"
+cat >"$data_home/mime/packages/ombrevix-qbkp.xml" <<'PACKAGE'
+<?xml version="1.0" encoding="UTF-8"?>
+<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
+  <mime-type type="application/x-qbk-project">
+    <comment>QBK Maker project</comment>
+    <sub-class-of type="application/zip"/>
+    <generic-icon name="ombrevix-qbkmaker"/>
+    <glob pattern="*.qbkp"/>
+  </mime-type>
+</mime-info>
+PACKAGE
+if command -v update-mime-database >/dev/null; then
+  update-mime-database "$data_home/mime" >/dev/null 2>&1 || true
+fi
+if command -v update-desktop-database >/dev/null; then
+  update-desktop-database "$(dirname "$group")" >/dev/null 2>&1 || true
+fi
+if command -v xdg-mime >/dev/null; then
+  xdg-mime default "QBK Maker6.0-QBK Maker6.0.desktop" application/x-qbk-project >/dev/null 2>&1 || true
+fi
+echo "Project type application/x-qbk-project: $data_home/mime/packages/ombrevix-qbkp.xml"

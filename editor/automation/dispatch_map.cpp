@@ -75,6 +75,8 @@ constexpr DispatchEntry<C> kMap[] = {
     Method<&C::Redo>(kDispidRedo),
     Method<&C::CanUndo>(kDispidCanUndo),
     Method<&C::CanRedo>(kDispidCanRedo),
+    Method<&C::SaveProject>(kDispidSaveProject),
+    Method<&C::OpenProject>(kDispidOpenProject),
 };
 
 }  // namespace

@@ -108,6 +108,18 @@ public:
     // The output code takes its snapshots from the page state below.
     friend class BookOutput;
 
+    // --- The whole book in a document file (control/control_project.cpp)
+    // Writes every setting, page and object into the document file at path (a new file beside
+    // it, renamed into place). 1 written; 0 failed (an old file at path is left as it was).
+    std::int32_t SaveProject(const QString& path);
+    // Replaces the book with the one in the document file at path, in the state it was saved
+    // in, with an empty undo history; the container library loaded by MakeQBK stays (without
+    // one, the library the book was made with is loaded). 1 read; 0 refused: the file is
+    // missing, damaged or of a later version, and the book is left as it was.
+    std::int32_t OpenProject(const QString& path);
+    // Why the last SaveProject or OpenProject failed; empty after a success.
+    const QString& ProjectError() const { return projectError_; }
+
     // --- Adding objects to the current page
     // A picture on top of the front run, selected. -1 no page or no file; -2 out of memory.
     std::int32_t AddImage(const QString& pathname, std::int16_t xpos, std::int16_t ypos,
@@ -386,6 +398,7 @@ private:
     bool replaying_ = false;  // a step is being undone or redone
     CTextBoxArchive* typingBox_ = nullptr;  // the box of the typing session, if any
     ObjectState typingBefore_;
+    QString projectError_;
 };
 
 }  // namespace editor

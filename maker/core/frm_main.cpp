@@ -33,6 +33,7 @@
 #include "pages/txt_page_audio.h"
 #include "media/picture_check.h"
 #include "pages/page_picture_store.h"
+#include "project/project_keeper.h"
 #include "pages/page_select_type.h"
 #include "pages/txt_page_flash.h"
 #include "pages/txt_page_font.h"
@@ -68,6 +69,7 @@ TFrmMain::TFrmMain(TStartOptions options, QWidget* parent)
     CreateComponents();
     FormCreate();
     Workflow = new TWorkflow(*this);
+    ProjectKeeper = new TProjectKeeper(*this);
 }
 
 TFrmMain::~TFrmMain() { qApp->removeEventFilter(this); }
@@ -366,6 +368,14 @@ void TFrmMain::InitialiseAttributeRecords() {
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
+    // A project with unsaved changes asks Save / Discard / Cancel instead of the exit question.
+    if (const int answer = ProjectKeeper ? ProjectKeeper->AskBeforeClosing() : 0; answer != 0) {
+        if (answer > 0)
+            event->accept();
+        else
+            event->ignore();
+        return;
+    }
     if (ShowMessageBox(LangText(QStringLiteral("MSG_TerminteApp"), QStringLiteral("确定要退出程序吗?")),
                        false, 1) == TFrm_MessageBox::kOk) {
         PageEditQBKFile->TxtPageAudio->LeaveRecording();  // the file is complete; kept if wanted

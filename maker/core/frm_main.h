@@ -34,6 +34,7 @@ class TPageBuildQBKFile;
 class TQBK;
 class TBookType;
 class TWorkflow;
+class TProjectKeeper;
 
 // Where the main window finds and puts things. The program fills it from its own location;
 // tests point it at scratch folders.
@@ -116,6 +117,7 @@ public:
     TsuiImageButton* suiImageButton67;    // "Step_SetType"
     QWidget* Panel_PageControl;           // the page strip
     TWorkflow* Workflow;                  // the steps, the page strip and the make page
+    TProjectKeeper* ProjectKeeper = nullptr;  // saving, opening and autosave (maker/project/)
 
     // --- Window-level handlers
     void btn_closeClick();

@@ -49,6 +49,7 @@
 #include "dialogs.h"
 #include "frm_main.h"
 #include "frm_message_box.h"
+#include "project/project_keeper.h"
 #include "workflow.h"
 #include "pages/page_build_qbk.h"
 #include "pages/page_edit_qbk.h"
@@ -213,6 +214,12 @@ int main(int argc, char** argv) {
         (new QOpenGLWidget(menu))->hide();
     main.show();
     stage("main window shown");
+    // A project file named on the command line opens once the window is up.
+    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
+        if (!argument.endsWith(QStringLiteral(".qbkp"), Qt::CaseInsensitive)) continue;
+        QTimer::singleShot(0, &main, [&main, argument] { main.ProjectKeeper->OpenProject(argument); });
+        break;
+    }
 
     const QString screenshot = qEnvironmentVariable("QBK_SCREENSHOT");
     if (!screenshot.isEmpty()) {

@@ -330,6 +330,7 @@ void TWorkflow::Main_FlashFSCommand(const QString& command, const QString& argum
     // The background page frames and ticks what the new project holds, nothing of the last one.
     main_.PageBackgroundSet->ShowProjectChoices();
     ShowStyleStates();
+    if (main_.CurrentProject && OnProjectStarted) OnProjectStarted();
 }
 
 void TWorkflow::PlaceDefaultCovers() {
@@ -372,6 +373,7 @@ bool TWorkflow::EnterStep(int step, int lastStep, const std::vector<TsuiImageBut
     picture(project->Step(), QStringLiteral("_off.bmp"));
     if (step != 0) project->SetStep(static_cast<std::uint8_t>(step));
     UpdateUndoButtons();
+    if (step != 0 && OnStepEntered) OnStepEntered(step);
     return true;
 }
 
@@ -557,6 +559,7 @@ void TWorkflow::Btn_PriorClick() {
     if (main_.Building || project == nullptr) return;
     const int step = project->Step();
     if (step < 1) return;
+    if (step == 1 && ConfirmLeaveProject && !ConfirmLeaveProject()) return;
     switch (project->Kind()) {
     case TQBK::kTextBook: GoTextStep(step - 1); break;
     case TQBK::kMagazine: GoMagazineStep(step - 1); break;
@@ -568,6 +571,7 @@ void TWorkflow::Btn_PriorClick() {
 
 void TWorkflow::suiImageButton67Click() {
     if (main_.Building) return;
+    if (main_.CurrentProject && ConfirmLeaveProject && !ConfirmLeaveProject()) return;
     main_.PageBuildQBKFile->Panel_DoQBKProgress->hide();
     switch (main_.ProjectKind()) {
     case TQBK::kTextBook: GoTextStep(0); break;
@@ -641,6 +645,7 @@ void TWorkflow::ReturnToTypeMenu() {
                                main_.Btn_Mag_Edit, main_.Btn_Mag_MakeQBK, main_.Btn_flash_Edit,
                                main_.Btn_flash_MakeQBK})
         if (LoadButtonPicture(b, QStringLiteral("_off.bmp"))) b->update();
+    if (OnProjectClosed) OnProjectClosed();
 }
 
 void TWorkflow::ShowStyleStates() {

@@ -116,6 +116,21 @@ public:
     // The reader's book folder from its registry value, or empty.
     QString ReaderBookDir() const;
 
+    // --- Hooks of the project keeper (maker/project/)
+    // Asked before Prior on step 1 or the book-type button leaves a project; false keeps it.
+    std::function<bool()> ConfirmLeaveProject;
+    // After the menu started a project, a step other than 0 was entered, the project was given up.
+    std::function<void()> OnProjectStarted;
+    std::function<void(int step)> OnStepEntered;
+    std::function<void()> OnProjectClosed;
+    // The text book's text file the editor holds, and the empty one later imports hand over.
+    const QString& HeldTextFile() const { return bookText_; }
+    const QString& HeldEmptyText() const { return emptyText_; }
+    void SetHeldTextFiles(const QString& text, const QString& empty) {
+        bookText_ = text;
+        emptyText_ = empty;
+    }
+
     TsuiImageButton* Btn_DeletePage;
     TsuiImageButton* Btn_AddPage;
     TsuiImageButton* suiImageButton63;

@@ -329,7 +329,9 @@ constexpr const char* kMemberNames[] = {"BackgroundImage",
                                         "Undo",
                                         "Redo",
                                         "CanUndo",
-                                        "CanRedo"};
+                                        "CanRedo",
+                                        "SaveProject",
+                                        "OpenProject"};
 
 // Parameter types of the methods, one letter each: B BSTR, S short, L long.
 const std::map<std::string, std::string> kMethodParams = {{"AddImage", "BSSSSS"},
@@ -371,7 +373,9 @@ const std::map<std::string, std::string> kMethodParams = {{"AddImage", "BSSSSS"}
                                                           {"Undo", ""},
                                                           {"Redo", ""},
                                                           {"CanUndo", ""},
-                                                          {"CanRedo", ""}};
+                                                          {"CanRedo", ""},
+                                                          {"SaveProject", "B"},
+                                                          {"OpenProject", "B"}};
 // Property types.
 const std::map<std::string, char> kPropertyTypes = {
     {"BackgroundImage", 'B'}, {"BackgroundAudio", 'B'}, {"Cover", 'B'},
@@ -458,7 +462,10 @@ TEST_F(HostedControl, EveryDispIdIsReachableByNameWithItsTypes) {
     }
     DispId id = 0;
     EXPECT_EQ(dispatch.GetIDsOfNames(u"NoSuchMember", &id), kDispEUnknownName);
-    EXPECT_EQ(dispatch.Invoke(63, kDispatchMethod, {}, nullptr, nullptr), kDispEMemberNotFound);
+    // The first DISPID after the last member.
+    EXPECT_EQ(dispatch.Invoke(static_cast<DispId>(std::size(kMemberNames) + 1), kDispatchMethod, {},
+                              nullptr, nullptr),
+              kDispEMemberNotFound);
     EXPECT_EQ(dispatch.Invoke(0, kDispatchPropertyGet, {}, nullptr, nullptr), kDispEMemberNotFound);
 }
 

@@ -390,6 +390,8 @@ TEST_F(Program, HelpShowsTheWholeInterface) {
     EXPECT_NE(run.out.find("58  long RemoveAllTag(long index)"), std::string::npos);
     EXPECT_NE(run.out.find("59  long Undo()"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("62  long CanRedo()"), std::string::npos);
+    EXPECT_NE(run.out.find("63  long SaveProject(BSTR path)"), std::string::npos);
+    EXPECT_NE(run.out.find("64  long OpenProject(BSTR path)"), std::string::npos);
     EXPECT_NE(run.out.find("TypeText x y \"text\""), std::string::npos);
     EXPECT_FALSE(fs::exists(dir_ / "registry")) << "help needs no control";
 }

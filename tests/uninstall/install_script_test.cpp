@@ -73,7 +73,8 @@ TEST_F(InstallScript, InstallUninstallAndInstallAgain) {
     EXPECT_NE(fs::status(shortcut).permissions() & fs::perms::owner_exec, fs::perms::none);
     const auto entry = testing_support::ReadBytes(shortcut);
     EXPECT_NE(
-        std::string(entry.begin(), entry.end()).find("Exec=\"" + prefix.string() + "/QBKMaker\"\n"),
+        std::string(entry.begin(), entry.end())
+            .find("Exec=\"" + prefix.string() + "/QBKMaker\" %f\n"),
         std::string::npos);
 
     // The maker and the author have been at work.
@@ -141,6 +142,8 @@ TEST_F(InstallScript, IconsAndBookTypeComeAndGo) {
         EXPECT_TRUE(fs::is_regular_file(theme / "mimetypes" / "application-x-qbk.png")) << size;
     }
     EXPECT_TRUE(fs::is_regular_file(data / "mime" / "packages" / "ombrevix-qbk.xml"));
+    // Project files open in the maker.
+    EXPECT_TRUE(fs::is_regular_file(data / "mime" / "packages" / "ombrevix-qbkp.xml"));
     EXPECT_EQ(NonFolders(ProgramsFolder() / "QBK Maker6.0"),
               (std::vector<std::string>{"QBK Maker6.0.desktop", "QBKReader.desktop",
                                         "Uninstall QBK Maker6.0.desktop"}));
@@ -148,6 +151,9 @@ TEST_F(InstallScript, IconsAndBookTypeComeAndGo) {
                                   ProgramsFolder() / "QBK Maker6.0" / "QBK Maker6.0.desktop"}) {
         const auto text = testing_support::ReadBytes(entry);
         EXPECT_NE(std::string(text.begin(), text.end()).find("\nIcon=ombrevix-qbkmaker\n"),
+                  std::string::npos)
+            << entry;
+        EXPECT_NE(std::string(text.begin(), text.end()).find("\nMimeType=application/x-qbk-project;\n"),
                   std::string::npos)
             << entry;
     }

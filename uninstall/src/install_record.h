@@ -27,6 +27,8 @@ std::string DataHome();
 inline constexpr std::string_view kAppIconName = "ombrevix-qbkmaker.png";
 inline constexpr std::string_view kBookIconName = "application-x-qbk.png";
 inline constexpr std::string_view kMimePackage = "mime/packages/ombrevix-qbk.xml";
+// The maker's project type, written by the install script.
+inline constexpr std::string_view kProjectMimePackage = "mime/packages/ombrevix-qbkp.xml";
 
 // The current user's start-up programs key; only its opening matters to the uninstaller.
 inline constexpr std::u16string_view kRunKey = u"Software\\Microsoft\\Windows\\CurrentVersion\\Run";

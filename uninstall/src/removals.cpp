@@ -309,8 +309,11 @@ std::vector<fs::path> RemoveDesktopIntegration(const fs::path& dataHome) {
         remove(theme / size / "apps" / kAppIconName);
         remove(theme / size / "mimetypes" / kBookIconName);
     }
-    const bool hadPackage = fs::exists(fs::symlink_status(dataHome / kMimePackage, error));
-    remove(dataHome / kMimePackage);
+    bool hadPackage = false;
+    for (const std::string_view package : {kMimePackage, kProjectMimePackage}) {
+        hadPackage = fs::exists(fs::symlink_status(dataHome / package, error)) || hadPackage;
+        remove(dataHome / package);
+    }
     if (fs::is_directory(theme, error)) RunTool("gtk-update-icon-cache", {"-f", "-t", "-q", theme.string()});
     if (hadPackage) RunTool("update-mime-database", {(dataHome / "mime").string()});
     // The menu entries' database, where the reader's entry made one.

@@ -42,6 +42,7 @@ constexpr ParamDesc kSetCurTextboxFontParams[] = {{"fontFamily", VarType::Bstr},
                                                   {"fontStyle", VarType::I2},
                                                   {"fontAlign", VarType::I2}};
 constexpr ParamDesc kRemoveAllTagParams[] = {{"index", VarType::I4}};
+constexpr ParamDesc kProjectParams[] = {{"path", VarType::Bstr}};
 
 constexpr MemberDesc kMembers[] = {
     {kDispidBackgroundImage,
@@ -272,6 +273,11 @@ constexpr MemberDesc kMembers[] = {
      "1 redid the last undone change; 0 nothing to redo"},
     {kDispidCanUndo, "CanUndo", MemberKind::Method, VarType::I4, {}, "1 something to undo; 0"},
     {kDispidCanRedo, "CanRedo", MemberKind::Method, VarType::I4, {}, "1 something to redo; 0"},
+    {kDispidSaveProject, "SaveProject", MemberKind::Method, VarType::I4, kProjectParams,
+     "1 the whole book written to the document file; 0 failed (an old file stays)"},
+    {kDispidOpenProject, "OpenProject", MemberKind::Method, VarType::I4, kProjectParams,
+     "1 the book read back as saved, undo history empty; 0 missing, damaged or newer file "
+     "(the book stays)"},
 };
 
 constexpr InterfaceDesc kDispatch{kDispatchIid, "_DQBKMakerCtl",

@@ -221,5 +221,11 @@ std::int32_t TQBKMakerCtl::Undo() { return Call(qbkmakerctl::kDispidUndo, {}); }
 std::int32_t TQBKMakerCtl::Redo() { return Call(qbkmakerctl::kDispidRedo, {}); }
 std::int32_t TQBKMakerCtl::CanUndo() { return Call(qbkmakerctl::kDispidCanUndo, {}); }
 std::int32_t TQBKMakerCtl::CanRedo() { return Call(qbkmakerctl::kDispidCanRedo, {}); }
+std::int32_t TQBKMakerCtl::SaveProject(const QString& path) {
+    return Call(qbkmakerctl::kDispidSaveProject, {Variant(path)});
+}
+std::int32_t TQBKMakerCtl::OpenProject(const QString& path) {
+    return Call(qbkmakerctl::kDispidOpenProject, {Variant(path)});
+}
 
 }  // namespace platform

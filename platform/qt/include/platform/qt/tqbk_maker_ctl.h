@@ -194,6 +194,10 @@ public:
     // 1 something to undo or redo; 0
     std::int32_t CanUndo();
     std::int32_t CanRedo();
+    // 1 the whole book written to the document file at path; 0 failed
+    std::int32_t SaveProject(const QString& path);
+    // 1 the book read back from the document file at path, undo history empty; 0 refused
+    std::int32_t OpenProject(const QString& path);
 
 private:
     automation::Variant Get(automation::DispId id);
