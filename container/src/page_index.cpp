@@ -14,17 +14,6 @@
 namespace ombrevix {
 namespace {
 
-// The scratch copy of the text: a unique file of this user, removed on every path out.
-struct ScratchCopy {
-    platform::File file;
-    std::filesystem::path path;
-    ~ScratchCopy() {
-        file.Close();
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove(path, ignored);
-    }
-};
-
 // The paths as written, compared without regard to (ASCII) case.
 bool SamePathText(std::u16string_view a, std::u16string_view b) {
     const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c; };
@@ -75,22 +64,12 @@ int CopyBook(const char16_t* existingText, const char16_t* newText) {
 
     const std::int64_t textStart = layout->textStart;
     const std::int64_t textLength = layout->fileSize - textStart;
-    ScratchCopy scratch;
-    errno = 0;
-    if (!scratch.file.CreateTemporary("ombrebook_qbk_", scratch.path)) {
-        ReportFileError(platform::TempFolder(), errno);
-        return 0;
-    }
-    if (!book.Seek(textStart) || !CopyBytes(book, scratch.file, textLength)) {
-        ReportFileError(scratch.path, errno != 0 ? errno : EIO);
-        return 0;
-    }
-
     const TextParameterBlock& block = layout->block;
     const int characterSpace = block.Int(TextParameterBlock::kCharacterSpaceOffset);
     const int lineSpace = block.Int(TextParameterBlock::kLineSpaceOffset);
     const int pageLayout = block.Int(TextParameterBlock::kDisplayModeOffset) == 0 ? 0 : 1;
-    EncipheredText text(scratch.file, textLength);
+    // The text is laid out where it lies in the book: no scratch copy.
+    EncipheredText text(book, textLength, textStart);
     std::vector<std::uint8_t> index(kPageIndexHeadSize);
     StoreLe32(index.data(), kPageIndexMarker);
     for (std::size_t size = 0; size < std::size(kIndexedFontSizes); ++size) {
@@ -98,7 +77,7 @@ int CopyBook(const char16_t* existingText, const char16_t* newText) {
         const auto starts = PageStarts(text, Pitch(fontSize, characterSpace),
                                        Pitch(fontSize, lineSpace), pageLayout);
         if (!starts) {
-            ReportFileError(scratch.path, errno != 0 ? errno : EIO);
+            ReportFileError(bookPath, errno != 0 ? errno : EIO);
             return 0;
         }
         StoreLe32(index.data() + 4 + 4 * size, static_cast<std::int32_t>(starts->size()));
@@ -117,8 +96,7 @@ int CopyBook(const char16_t* existingText, const char16_t* newText) {
         ReportFileError(target, errno != 0 ? errno : EIO);
         return 0;
     }
-    output.Release();
-    return 1;
+    return output.Commit() ? 1 : 0;
 }
 
 }  // namespace

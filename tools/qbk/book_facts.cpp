@@ -7,6 +7,7 @@
 
 #include "cli.h"
 #include "ombrevix.h"
+#include "platform/file_io.h"
 
 namespace qbk {
 namespace fs = std::filesystem;
@@ -37,7 +38,9 @@ std::optional<std::uintmax_t> SizeOf(Extract extract) {
 class ScratchFolder {
 public:
     ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "qbk-XXXXXX").string();
+        const fs::path scratch = platform::ProcessScratchFolder("qbk");
+        if (scratch.empty()) return;
+        std::string pattern = (scratch / "dir-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
     }
     ~ScratchFolder() {
