@@ -91,9 +91,8 @@ std::optional<std::string> BookDamage(const std::string& bookPath) {
     if (material == OMBREVIX_MATERIAL_SINGLE_FILE) {
         if (kHeaderSize + static_cast<std::uintmax_t>(contentLength) > size) return "the wrapped file is cut short";
     } else if (material == OMBREVIX_MATERIAL_TEXT) {
-        ScratchFile probe(".txt");
-        if (contentLength > 0 && probe.Valid())
-            NewGetData(book.c_str(), U16(probe.Path()).c_str(), contentLength - 1, 1);
+        // The last character goes nowhere: only the library's check of the text's place counts.
+        if (contentLength > 0) NewGetData(book.c_str(), u"/dev/null", contentLength - 1, 1);
         if (LibraryMessageCount() > before) return "the text is cut short";
     } else {
         ScratchFolder folder;

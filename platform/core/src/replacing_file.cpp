@@ -262,7 +262,16 @@ bool ReplacingFile::Commit() {
         }
         if (named_.empty()) return false;
     }
-    if (::rename(named_.c_str(), destination_.c_str()) != 0) return false;
+    // Over a file that is there, the two swap places and the old one (now under the hidden
+    // name) goes: as whole as a rename, and ext4 does not write the new file out first as it
+    // does for a rename over a file. Anything else (a new name) is a plain rename.
+    struct stat there {};
+    if (::lstat(destination_.c_str(), &there) == 0 && S_ISREG(there.st_mode) &&
+        ::renameat2(AT_FDCWD, named_.c_str(), AT_FDCWD, destination_.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlink(named_.c_str());
+    } else if (::rename(named_.c_str(), destination_.c_str()) != 0) {
+        return false;
+    }
     Unpublish(namedSlot_);
     namedSlot_ = -1;
     named_.clear();
@@ -346,8 +355,21 @@ void RemoveAtExit() { RemoveProcessScratchFolder(); }
 
 fs::path ProcessScratchFolder(const char* prefix) {
     std::lock_guard lock(scratchMutex);
-    if (!scratchFolder.empty()) return scratchFolder;
     const std::string temp = TempFolder();
+    if (!scratchFolder.empty()) {
+        // The same folder while it stands where the temporary folder is; one that was removed
+        // under the process (or a temporary folder that changed) gets a new one.
+        struct stat info {};
+        if (::lstat(scratchFolder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+            scratchFolder.parent_path() == fs::path(temp).parent_path())
+            return scratchFolder;
+        scratchPublished = false;
+        std::error_code ignored;
+        fs::remove_all(scratchFolder, ignored);
+        scratchFolder.clear();
+        if (scratchLock >= 0) ::close(scratchLock);
+        scratchLock = -1;
+    }
     RemoveStaleScratchFolders(temp, prefix);
     const SignalsHeld held;
     std::string pattern = temp + prefix + "-" + std::to_string(::getpid()) + "-XXXXXX";

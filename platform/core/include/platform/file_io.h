@@ -107,7 +107,8 @@ private:
 void RemoveStaleReplacements(const std::filesystem::path& folder);
 
 // This process's own folder for scratch files, "<TMPDIR>/<prefix>-PID-XXXXXX/", made at the first
-// call (later calls answer the same folder, whatever their prefix) and removed with everything
+// call (later calls answer the same folder, whatever their prefix, while it stands in the
+// temporary folder; one removed under the process is made again) and removed with everything
 // in it at exit. It holds a lock while the process lives: the first call also removes every
 // "<prefix>-*" folder of this user in the temporary folder whose lock is free (left by a process
 // that crashed or was killed); folders of running processes and other files are never touched.
