@@ -206,7 +206,7 @@ TEST_F(Control, AddImageRecordsThePictureOnTopOfTheFrontRun) {
     EXPECT_EQ(ctl.CurrentPage()->frontCount, 1);
     EXPECT_EQ(QSize(picture->naturalWidth, picture->naturalHeight), QSize(40, 30));
     EXPECT_EQ(picture->corners[0], QPoint(250, 50)) << "geometry made";
-    EXPECT_EQ(static_cast<CImageArchive*>(Objects()[0])->naturalWidth, 0);
+    EXPECT_EQ(Objects().size(), 1u) << "the picture that does not decode is not on the page";
 }
 
 TEST_F(Control, LayersMoveTheFrontRunOnly) {
