@@ -2,8 +2,15 @@
  *
  * Strings are NUL-terminated UTF-16 (char16_t) owned by the caller for the duration of the
  * call. Results are ints: 1 success, 0 failure, unless a line below says otherwise. File errors
- * are reported by the library itself through its message presenter (caption "Tolvo QBK"). A
- * caller whose book-writing call returns 0 deletes the book file itself.
+ * are reported by the library itself through its message presenter (caption "Tolvo QBK").
+ *
+ * Paths are file names as bytes: well-formed UTF-8 as usual, and each byte of a name that is
+ * not UTF-8 as the lone surrogate U+DC00 + byte (the surrogate-escape form), so any name the file
+ * system gives reaches the same file. Every file the library writes (books, copies, unpacked
+ * files and pictures) is written beside its target and put in place only when whole: a failed
+ * call leaves a file that was there byte for byte, and nothing beside it. A target that is a
+ * symbolic link is written through (the file it names is replaced, with its permissions); a
+ * target that is a folder is refused.
  */
 #ifndef OMBREVIX_H
 #define OMBREVIX_H
@@ -58,7 +65,8 @@ OMBREVIX_API int StartTarJpg(void);
 OMBREVIX_API int AddJpgFile(const char16_t* picturePath);
 /* Writes bookPath (replaced) from the pending list, which stays; cover, back cover and music
  * (when musicType is nonzero) that do not open are left out. 1; 0 for an empty list, a picture
- * that is missing or shorter than 1024 bytes, or a write failure (then no book is left). */
+ * that is missing or shorter than 1024 bytes, or a write failure (then a book that was there
+ * stays as it was). */
 OMBREVIX_API int TarJpg(const char16_t* bookPath, const char16_t* author, const char16_t* bookName,
                         const char16_t* coverPath, const char16_t* backCoverPath, int bookType,
                         int readDirection, int musicType, const char16_t* musicPath);
@@ -74,7 +82,8 @@ OMBREVIX_API int NewGetData(const char16_t* bookPath, const char16_t* output, in
 
 /* Writes bookPath (replaced) from a UTF-16 (FF FE), UTF-8 (EF BB BF) or GBK/Big5 text file with
  * its attributes; pictures and music that do not open are left out (a failing half drops its
- * partner). 1; 0 when the text or the book cannot be opened or written (then no book is left). */
+ * partner). 1; 0 when the text or the book cannot be opened or written (then a book that was
+ * there stays as it was). */
 OMBREVIX_API int TarTxtFile(const char16_t* textPath, const char16_t* bookPath,
                             const char16_t* bookName, const char16_t* author,
                             const char16_t* fontName, int bookType, int readDirection,
@@ -124,7 +133,8 @@ OMBREVIX_API int SetTextColor(const char16_t* bookPath, int colorRef);
 /* Copies a book to newPath (replaced); a text book gets the page index of the device's font
  * sizes 24, 26 and 38 before its text (an indexed book is copied unchanged, and a text book is
  * never copied onto its own path, compared without regard to case). 1 copied or nothing to
- * do; 0 when the book cannot be read, is damaged, or the copy fails (then no copy is left). */
+ * do; 0 when the book cannot be read, is damaged, or the copy fails (then a file that was there
+ * stays as it was). */
 OMBREVIX_API int CopyQBKFile(const char16_t* existingPath, const char16_t* newPath);
 
 /* --- Header queries and edits (every query reads the header anew; "fail" = unreadable) --- */

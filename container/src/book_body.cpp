@@ -9,14 +9,6 @@
 
 namespace ombrevix {
 
-OutputGuard::~OutputGuard() {
-    if (!released_ && file.IsOpen()) {
-        file.Close();
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
-}
-
 bool OutputGuard::Create(std::span<const std::filesystem::path> sources,
                          std::u16string_view caption) {
     for (const auto& source : sources) {
@@ -26,15 +18,29 @@ bool OutputGuard::Create(std::span<const std::filesystem::path> sources,
             return false;
         }
     }
-    if (!file.Open(path_, platform::File::Mode::CreateTruncate)) {
-        ReportFileError(path_, errno, caption);
+    if (!replacing_.Create(path_)) {
+        if (errno == EISDIR)
+            ReportProblem(u"The output is a folder, not a file: " + PathText(path_), caption);
+        else
+            ReportFileError(path_, errno, caption);
         return false;
     }
     return true;
 }
 
+bool OutputGuard::Commit(std::u16string_view caption) {
+    if (replacing_.Commit()) return true;
+    ReportFileError(path_, errno != 0 ? errno : EIO, caption);
+    replacing_.Abandon();
+    return false;
+}
+
+bool OutOfRoom(int errorNumber) {
+    return errorNumber == ENOSPC || errorNumber == EDQUOT || errorNumber == EFBIG;
+}
+
 std::u16string PathText(const std::filesystem::path& path) {
-    return platform::Utf8ToUtf16(path.string());
+    return platform::PathDisplayText(path);
 }
 
 bool InsideFile(std::int64_t offset, std::int64_t length, std::int64_t fileSize) {
@@ -57,8 +63,7 @@ bool ExtractRange(platform::File& book, const std::filesystem::path& bookPath, s
         ReportFileError(outputPath, errno != 0 ? errno : EIO);
         return false;
     }
-    output.Release();
-    return true;
+    return output.Commit();
 }
 
 void ReportDamagedBook(const std::filesystem::path& bookPath) {

@@ -15,32 +15,40 @@
 
 namespace ombrevix {
 
-// An output file that is removed again on every failure path unless released.
+// An output file written beside its target and put in place by Commit() only: until then, and
+// on every failure path, the target (a book written over, or the file a link names) keeps its
+// bytes, and a kill leaves nothing visible (platform::ReplacingFile).
 class OutputGuard {
 public:
     explicit OutputGuard(std::filesystem::path path) : path_(std::move(path)) {}
-    ~OutputGuard();
     OutputGuard(const OutputGuard&) = delete;
     OutputGuard& operator=(const OutputGuard&) = delete;
 
-    // Creates (or truncates) the file, reporting a failure. A path naming one of the files the
-    // output is made from is refused: truncating it would lose that file.
+    // Makes the new file, reporting a failure (a target that is a folder is refused). A path
+    // naming one of the files the output is made from is refused as well.
     bool Create(std::span<const std::filesystem::path> sources,
                 std::u16string_view caption = kLibraryCaption);
     bool Create(const std::filesystem::path& source, std::u16string_view caption = kLibraryCaption) {
         return Create(std::span(&source, 1), caption);
     }
-    void Release() { released_ = true; }
+    // Puts the written file in place of the target; a failure is reported and leaves the
+    // target as it was.
+    [[nodiscard]] bool Commit(std::u16string_view caption = kLibraryCaption);
     const std::filesystem::path& Path() const { return path_; }
-
-    platform::File file;
 
 private:
     std::filesystem::path path_;
-    bool released_ = false;
+    platform::ReplacingFile replacing_;
+
+public:
+    platform::File& file = replacing_.file();
 };
 
-// A path as UTF-16 text, for messages.
+// True when errno tells that writing failed for want of room (the output, not an input, is
+// then the file to name).
+bool OutOfRoom(int errorNumber);
+
+// A path as the author reads it, for messages (never opened by this text).
 std::u16string PathText(const std::filesystem::path& path);
 
 // True when offset and length are non-negative and [offset, offset + length) lies in the file.

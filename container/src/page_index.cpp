@@ -1,6 +1,9 @@
 // page_index.cpp -- CopyQBKFile: a copy of a book for the reading device; a text book gets the
 // page index of the device's three font sizes in front of its text.
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
 #include <cerrno>
 #include <climits>
 #include <system_error>
@@ -13,17 +16,6 @@
 
 namespace ombrevix {
 namespace {
-
-// The scratch copy of the text: a unique file of this user, removed on every path out.
-struct ScratchCopy {
-    platform::File file;
-    std::filesystem::path path;
-    ~ScratchCopy() {
-        file.Close();
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove(path, ignored);
-    }
-};
 
 // The paths as written, compared without regard to (ASCII) case.
 bool SamePathText(std::u16string_view a, std::u16string_view b) {
@@ -43,6 +35,27 @@ int CopyUnchanged(platform::File& book, const std::filesystem::path& bookPath,
                   const std::filesystem::path& target) {
     if (SameFile(bookPath, target)) return 1;
     return ExtractRange(book, bookPath, 0, book.Size(), target) ? 1 : 0;
+}
+
+using PageLists = std::array<std::vector<std::int32_t>, std::size(kIndexedFontSizes)>;
+
+// The page starts of the stored text (textLength bytes at textStart of the book) for each of
+// the device's font sizes, laid out where the text lies in the book (no scratch copy), a
+// deciphered chunk at a time; nothing when the text cannot be read. (Reading the whole text
+// into memory once and laying out the three sizes on threads measured slower here: the large
+// buffer costs more than the chunks read again from the page cache.)
+std::optional<PageLists> IndexPages(platform::File& book, std::int64_t textStart,
+                                    std::int64_t textLength, int characterSpace, int lineSpace,
+                                    int pageLayout) {
+    PageLists pages;
+    EncipheredText text(book, textLength, textStart);
+    for (std::size_t size = 0; size < pages.size(); ++size) {
+        auto starts = PageStarts(text, Pitch(kIndexedFontSizes[size], characterSpace),
+                                 Pitch(kIndexedFontSizes[size], lineSpace), pageLayout);
+        if (!starts) return std::nullopt;
+        pages[size] = std::move(*starts);
+    }
+    return pages;
 }
 
 int CopyBook(const char16_t* existingText, const char16_t* newText) {
@@ -75,37 +88,23 @@ int CopyBook(const char16_t* existingText, const char16_t* newText) {
 
     const std::int64_t textStart = layout->textStart;
     const std::int64_t textLength = layout->fileSize - textStart;
-    ScratchCopy scratch;
-    errno = 0;
-    if (!scratch.file.CreateTemporary("ombrebook_qbk_", scratch.path)) {
-        ReportFileError(platform::TempFolder(), errno);
-        return 0;
-    }
-    if (!book.Seek(textStart) || !CopyBytes(book, scratch.file, textLength)) {
-        ReportFileError(scratch.path, errno != 0 ? errno : EIO);
-        return 0;
-    }
-
     const TextParameterBlock& block = layout->block;
     const int characterSpace = block.Int(TextParameterBlock::kCharacterSpaceOffset);
     const int lineSpace = block.Int(TextParameterBlock::kLineSpaceOffset);
     const int pageLayout = block.Int(TextParameterBlock::kDisplayModeOffset) == 0 ? 0 : 1;
-    EncipheredText text(scratch.file, textLength);
+    const auto pages = IndexPages(book, textStart, textLength, characterSpace, lineSpace, pageLayout);
+    if (!pages) {
+        ReportFileError(bookPath, errno != 0 ? errno : EIO);
+        return 0;
+    }
     std::vector<std::uint8_t> index(kPageIndexHeadSize);
     StoreLe32(index.data(), kPageIndexMarker);
-    for (std::size_t size = 0; size < std::size(kIndexedFontSizes); ++size) {
-        const int fontSize = kIndexedFontSizes[size];
-        const auto starts = PageStarts(text, Pitch(fontSize, characterSpace),
-                                       Pitch(fontSize, lineSpace), pageLayout);
-        if (!starts) {
-            ReportFileError(scratch.path, errno != 0 ? errno : EIO);
-            return 0;
-        }
-        StoreLe32(index.data() + 4 + 4 * size, static_cast<std::int32_t>(starts->size()));
-        for (const std::int32_t start : *starts) {
-            index.resize(index.size() + 4);
-            StoreLe32(index.data() + index.size() - 4, start);
-        }
+    for (std::size_t size = 0; size < pages->size(); ++size) {
+        const auto& starts = (*pages)[size];
+        StoreLe32(index.data() + 4 + 4 * size, static_cast<std::int32_t>(starts.size()));
+        const std::size_t at = index.size();
+        index.resize(at + 4 * starts.size());
+        for (std::size_t i = 0; i < starts.size(); ++i) StoreLe32(index.data() + at + 4 * i, starts[i]);
     }
 
     OutputGuard output(target);
@@ -117,8 +116,7 @@ int CopyBook(const char16_t* existingText, const char16_t* newText) {
         ReportFileError(target, errno != 0 ? errno : EIO);
         return 0;
     }
-    output.Release();
-    return 1;
+    return output.Commit() ? 1 : 0;
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ int Capacity(int extent, int pitch) { return pitch <= 0 ? 1 : std::max(1, extent
 
 bool IsWordCharacter(char16_t unit) { return unit < 256 && kWordCharacterTable[unit]; }
 
-EncipheredText::EncipheredText(platform::File& file, std::int64_t length)
-    : file_(file), length_(std::max<std::int64_t>(length, 0)) {}
+EncipheredText::EncipheredText(platform::File& file, std::int64_t length, std::int64_t base)
+    : file_(file), length_(std::max<std::int64_t>(length, 0)), base_(base) {}
 
 void EncipheredText::Load(std::int64_t position) {
     if (failed_ || position < 0 || position + 2 > length_) {
@@ -49,7 +49,7 @@ void EncipheredText::Load(std::int64_t position) {
         std::min<std::int64_t>(kChunkBlocks * kCipherBlockSize, length_ - chunkStart_);
     const std::size_t blocks = static_cast<std::size_t>((wanted + 15) / 16);
     bytes_.assign(blocks * kCipherBlockSize, 0);
-    if (!file_.Seek(chunkStart_) || file_.Read(bytes_.data(), bytes_.size()) < wanted ||
+    if (!file_.Seek(base_ + chunkStart_) || file_.Read(bytes_.data(), bytes_.size()) < wanted ||
         !cipher_.DecipherBlocks(bytes_.data(), blocks)) {
         failed_ = true;
         chunkStart_ = chunkEnd_ = 0;

@@ -20,11 +20,12 @@ constexpr int kIndexedFontSizes[3] = {24, 26, 38};
 // Characters kept together when wrapping in layout 1: digits, letters and - _ . ' " ( ) , `.
 bool IsWordCharacter(char16_t unit);
 
-// Reads the UTF-16 units of an enciphered text (a file holding whole cipher blocks, the text
-// starting at offset 0) by byte position, deciphering a chunk of blocks at a time.
+// Reads the UTF-16 units of an enciphered text (whole cipher blocks from offset base of the
+// file: a book's stored text read where it lies) by byte position, deciphering a chunk of
+// blocks at a time.
 class EncipheredText {
 public:
-    EncipheredText(platform::File& file, std::int64_t length);
+    EncipheredText(platform::File& file, std::int64_t length, std::int64_t base = 0);
     std::int64_t Length() const { return length_; }
     // True once a read failed; the paginator then stops.
     bool Failed() const { return failed_; }
@@ -43,6 +44,7 @@ private:
 
     platform::File& file_;
     std::int64_t length_;
+    std::int64_t base_;
     std::int64_t chunkStart_ = 0;
     std::int64_t chunkEnd_ = 0;
     std::vector<std::uint8_t> bytes_;  // the deciphered chunk

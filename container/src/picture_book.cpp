@@ -130,8 +130,10 @@ int WritePictureBook(const char16_t* bookText, const char16_t* author, const cha
     if (author != nullptr) header.SetAuthor(author);
     if (bookName != nullptr) header.SetBookName(bookName);
 
+    // An input that fails is named, unless the book ran out of room (then the book is).
     const auto fail = [&](const std::filesystem::path& path) {
-        ReportFileError(path, errno != 0 ? errno : EIO);
+        const int error = errno != 0 ? errno : EIO;
+        ReportFileError(OutOfRoom(error) ? bookPath : path, error);
         return 0;
     };
     errno = 0;
@@ -169,8 +171,7 @@ int WritePictureBook(const char16_t* bookText, const char16_t* author, const cha
         return fail(platform::PathFromUtf16(backCoverText));
     if (!book.file.Seek(tableStart) || !book.file.WriteAll(table.data(), table.size()))
         return fail(bookPath);
-    book.Release();
-    return 1;
+    return book.Commit() ? 1 : 0;
 }
 
 // GetData / NewGetData on a picture book: pictures first .. first + count - 1 go to
@@ -222,7 +223,7 @@ int ReadPictures(const BookHeader& header, const std::filesystem::path& bookPath
             ReportFileError(output.Path(), errno != 0 ? errno : EIO);
             continue;
         }
-        output.Release();
+        (void)output.Commit();  // reported; the next picture still goes out
     }
     return 1;
 }

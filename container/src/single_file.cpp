@@ -40,13 +40,13 @@ int PackSingleFile(const char16_t* sourceText, const char16_t* bookText, int boo
     const std::int64_t length = source.Size();
     if (length < 0 || length > INT32_MAX) {
         ReportProblem(u"The file is too large for a book (at most 2 GB): " +
-                      platform::Utf8ToUtf16(sourcePath.string()));
+                      PathText(sourcePath));
         return 0;
     }
     // The format cannot hold a partly enciphered prefix.
     if (material == kMaterialSingleFile && length < kEncipheredPrefix) {
         ReportProblem(u"The file is shorter than 2048 bytes and cannot be wrapped: " +
-                      platform::Utf8ToUtf16(sourcePath.string()));
+                      PathText(sourcePath));
         return 0;
     }
     // Creating the book over its own source would truncate the source first.
@@ -65,13 +65,15 @@ int PackSingleFile(const char16_t* sourceText, const char16_t* bookText, int boo
         ok = TransformPrefix(source, book.file, true);
         plain -= kEncipheredPrefix;
     }
+    errno = 0;
     ok = ok && CopyBytes(source, book.file, plain);
     if (!ok) {
-        ReportFileError(bookPath, errno != 0 ? errno : EIO);
+        const int error = errno != 0 ? errno : EIO;
+        // A source that shrank or cannot be read is named; anything else is the book's.
+        ReportFileError(OutOfRoom(error) || source.Size() >= length ? bookPath : sourcePath, error);
         return 0;
     }
-    book.Release();
-    return 1;
+    return book.Commit() ? 1 : 0;
 }
 
 int UnpackSingleFile(const char16_t* bookText, const char16_t* outputText) {
@@ -92,7 +94,7 @@ int UnpackSingleFile(const char16_t* bookText, const char16_t* outputText) {
     const bool enciphered = header->MaterialType() == kMaterialSingleFile;
     if (length < 0 || static_cast<std::int64_t>(kHeaderSize) + length > book.Size() ||
         (enciphered && length < kEncipheredPrefix)) {
-        ReportProblem(u"The book is damaged: " + platform::Utf8ToUtf16(bookPath.string()),
+        ReportProblem(u"The book is damaged: " + PathText(bookPath),
                       u"Open QBK");
         return 0;
     }
@@ -109,8 +111,7 @@ int UnpackSingleFile(const char16_t* bookText, const char16_t* outputText) {
         ReportFileError(outputPath, errno != 0 ? errno : EIO, u"Create output");
         return 0;
     }
-    output.Release();
-    return 1;
+    return output.Commit(u"Create output") ? 1 : 0;
 }
 
 }  // namespace

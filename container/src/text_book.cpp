@@ -247,8 +247,10 @@ int WriteTextBook(const TextBookArguments& args, bool eBookWriter) {
         block.SetInt(TextParameterBlock::kPictureLengthsOffset105 + 4 * i,
                      static_cast<std::int32_t>(pictures[i].length));
 
+    // An input that fails is named, unless the book ran out of room (then the book is).
     const auto fail = [&](const std::filesystem::path& path) {
-        ReportFileError(path, errno != 0 ? errno : EIO);
+        const int error = errno != 0 ? errno : EIO;
+        ReportFileError(OutOfRoom(error) ? bookPath : path, error);
         return 0;
     };
     // Copies an input whole; one that shrank or vanished since its probe fails the book.
@@ -271,8 +273,7 @@ int WriteTextBook(const TextBookArguments& args, bool eBookWriter) {
         if (picture.present && picture.length > 0 && !copyInput(picture)) return fail(picture.path);
     }
     if (!WriteEncipheredText(book.file, text)) return fail(text.ReadFailed() ? textPath : bookPath);
-    book.Release();
-    return 1;
+    return book.Commit() ? 1 : 0;
 }
 
 // Both writers take the same eighteen arguments, in the order of TextBookArguments.
@@ -418,7 +419,7 @@ int ReadBookText(const BookHeader& header, const std::filesystem::path& bookPath
     errno = 0;
     if (utf16 && !output.file.WriteAll("\xFF\xFE", 2)) return fail(outputPath);
     if (offset < 0 || count <= 0 || offset >= contentLength) {
-        output.Release();
+        (void)output.Commit();
         return 0;
     }
     const std::int64_t length = std::min<std::int64_t>(count, contentLength - offset);
@@ -449,14 +450,13 @@ int ReadBookText(const BookHeader& header, const std::filesystem::path& bookPath
             ReaderMultibyteText(text, block.WriterLanguage(), platform::SystemDefaultLanguageId(),
                                 block.TraditionalFlag(), header.Version() < kWrittenVersion);
         if (!multibyte) {
-            output.Release();  // an unknown combination leaves the output empty
+            (void)output.Commit();  // an unknown combination leaves the output empty
             return 0;
         }
         written = output.file.WriteAll(multibyte->data(), multibyte->size());
     }
     if (!written) return fail(outputPath);
-    output.Release();
-    return static_cast<int>(length);
+    return output.Commit() ? static_cast<int>(length) : 0;
 }
 
 }  // namespace ombrevix

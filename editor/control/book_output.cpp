@@ -16,6 +16,7 @@
 #include "document/flash_archive.h"
 #include "platform/file_io.h"
 #include "platform/language.h"
+#include "platform/qstring_path.h"
 #include "render/page_painter.h"
 #include "text/text_decoding.h"
 
@@ -47,11 +48,11 @@ Fn Export(const CQBKMakerCtlCtrl& control, const char* name) {
     return reinterpret_cast<Fn>(control.LibraryExport(name));
 }
 
-std::filesystem::path FsPath(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
+// The bytes of a path given as a QString (names that are not UTF-8 in the surrogate-escape form).
+std::filesystem::path FsPath(const QString& path) { return platform::PathFromQString(path); }
 
-// A string argument of the library; the text stays owned by the QString.
+// A string argument of the library; the text stays owned by the QString. Paths go as they are:
+// the library reads the surrogate-escape form back into the same bytes.
 const char16_t* Arg(const QString& text) { return reinterpret_cast<const char16_t*>(text.utf16()); }
 // Null for an empty string (an input the library should leave out).
 const char16_t* OptionalArg(const QString& text) { return text.isEmpty() ? nullptr : Arg(text); }
@@ -84,22 +85,12 @@ QByteArray JpegFormat() {
     return format;
 }
 
-// A book file the call is about to write: after a 0 result, a file this call created is
-// removed (no half-written book stays); a file that was there before (a book written over, or
-// an input the library refused to write over) is never deleted here.
-class BookTarget {
-public:
-    explicit BookTarget(const QString& path)
-        : path_(path), existed_(!path.isEmpty() && QFileInfo::exists(path)) {}
-    int Finish(int result) const {
-        if (result == 0 && !path_.isEmpty() && !existed_) QFile::remove(path_);
-        return result;
-    }
-
-private:
-    QString path_;
-    bool existed_;
-};
+// The folder of this process's temporary files: removed at exit and, after a crash, by the
+// next process that makes one; never another process's files.
+QString ScratchFolder() {
+    const std::filesystem::path folder = platform::ProcessScratchFolder("ombrevix");
+    return folder.empty() ? QString() : platform::QStringFromPath(folder) + u'/';
+}
 
 }  // namespace
 
@@ -122,8 +113,12 @@ std::optional<QByteArray> EncodeJpeg(const QImage& picture) {
 bool SaveJpeg(const QImage& picture, const QString& path) {
     const std::optional<QByteArray> jpeg = EncodeJpeg(picture);
     if (!jpeg) return false;
-    if (WriteBytes(path, *jpeg, platform::File::Mode::CreateTruncate)) return true;
-    QFile::remove(path);
+    // Written beside the target and put in place whole: a failure leaves an old file as it was.
+    platform::ReplacingFile file;
+    if (file.Create(FsPath(path)) &&
+        file.file().WriteAll(jpeg->constData(), static_cast<std::size_t>(jpeg->size())) &&
+        file.Commit())
+        return true;
     return false;
 }
 
@@ -131,11 +126,13 @@ bool SaveJpeg(const QImage& picture, const QString& path) {
 // Temporary files
 
 ScratchFiles::~ScratchFiles() {
-    for (const QString& path : paths_) QFile::remove(path);
+    std::error_code ignored;
+    for (const QString& path : paths_) std::filesystem::remove(FsPath(path), ignored);
 }
 
 QString ScratchFiles::Create(const char* pattern, const std::function<int()>& number) {
-    const QString folder = QFile::decodeName(QByteArray::fromStdString(platform::TempFolder()));
+    const QString folder = ScratchFolder();
+    if (folder.isEmpty()) return QString();
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         const QString path = folder + QString::asprintf(pattern, number());
         platform::File file;
@@ -158,7 +155,8 @@ bool ScratchFiles::Fill(const QString& path, const QByteArray& bytes) {
 
 void ScratchFiles::Discard(const QString& path) {
     if (path.isEmpty() || !paths_.removeOne(path)) return;
-    QFile::remove(path);
+    std::error_code ignored;
+    std::filesystem::remove(FsPath(path), ignored);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -225,7 +223,7 @@ std::int32_t BookOutput::ScratchCoverSnapshot(int index, SpreadHalf half, Scratc
 }
 
 std::optional<std::pair<QImage, QImage>> BookOutput::BackgroundHalves() const {
-    const QImage picture(ctl_.document_.backgroundImage);
+    const QImage picture = ReadPictureFrame(ctl_.document_.backgroundImage, 0);
     if (picture.isNull()) return std::nullopt;
     QImage spread(SpreadWidth, SpreadHeight, QImage::Format_RGB32);
     spread.fill(Qt::white);
@@ -272,45 +270,42 @@ std::int32_t BookOutput::SaveTextQBK(const QString& filepathname) {
         !scratch.Fill(textFile, Utf16LeWithMark(JoinTextFiles(document.textFiles))))
         return -1;
 
-    // Both halves or neither: a background picture that cannot be read is left out.
+    // Every part must be written, or the call fails before the library is asked: a book
+    // without its background or covers would be reported as made. The book that was there
+    // stays as it was.
     QString backgroundLeft, backgroundRight;
     if (!document.backgroundImage.isEmpty()) {
-        if (const auto halves = BackgroundHalves()) {
-            const auto leftJpeg = EncodeJpeg(halves->first);
-            const auto rightJpeg = EncodeJpeg(halves->second);
-            if (leftJpeg && rightJpeg) {
-                backgroundLeft = scratch.Create("~QBKJpgl%d.tmp", upTo1000);
-                backgroundRight = scratch.Create("~QBKJpgr%d.tmp", upTo1000);
-                if (!scratch.Fill(backgroundLeft, *leftJpeg) ||
-                    !scratch.Fill(backgroundRight, *rightJpeg)) {
-                    scratch.Discard(backgroundLeft);
-                    scratch.Discard(backgroundRight);
-                    backgroundLeft.clear();
-                    backgroundRight.clear();
-                }
-            }
-        }
+        const auto halves = BackgroundHalves();
+        if (!halves) return -1;  // the background picture no longer reads
+        const auto leftJpeg = EncodeJpeg(halves->first);
+        const auto rightJpeg = EncodeJpeg(halves->second);
+        if (!leftJpeg || !rightJpeg) return -1;
+        backgroundLeft = scratch.Create("~QBKJpgl%d.tmp", upTo1000);
+        backgroundRight = scratch.Create("~QBKJpgr%d.tmp", upTo1000);
+        if (!scratch.Fill(backgroundLeft, *leftJpeg) || !scratch.Fill(backgroundRight, *rightJpeg))
+            return -1;
     }
 
-    // A cover snapshot that fails is passed on all the same: the library reports it missing.
     const QString cover = scratch.Create("~QBKJpgc%d.tmp", upTo1000);
-    ScratchCoverSnapshot(0, SpreadHalf::Right, scratch, cover);
+    if (const std::int32_t shot = ScratchCoverSnapshot(0, SpreadHalf::Right, scratch, cover); shot != 1)
+        return shot;
     ReportProgress(1, 2);
     const QString backCover = scratch.Create("~QBKJpgb%d.tmp", upTo1000);
-    ScratchCoverSnapshot(1, SpreadHalf::Left, scratch, backCover);
+    if (const std::int32_t shot = ScratchCoverSnapshot(1, SpreadHalf::Left, scratch, backCover); shot != 1)
+        return shot;
     ReportProgress(2, 2);
 
     const bool traditional =
         platform::SystemDefaultLanguageId() == platform::kLangTraditionalChinese;
-    const BookTarget target(filepathname);
-    const int result = tarTxtFile(
+    // The library writes the book beside its place and puts it there only when it is whole.
+    const std::int32_t result = tarTxtFile(
         Arg(textFile), Arg(filepathname), Arg(document.bookName), Arg(document.author),
         Arg(document.textFontFamily), document.bookCategory & 0xFF, kReadDirection,
         document.readingDirection, document.textFontSize, traditional ? 1 : 0,
         document.textLineSpace, document.wordSpace, OptionalArg(cover), OptionalArg(backCover),
         OptionalArg(backgroundLeft), OptionalArg(backgroundRight), document.musicType,
         OptionalArg(document.backgroundAudio));
-    return target.Finish(result == 1 ? StoreTextColor(filepathname) : result);
+    return result == 1 ? StoreTextColor(filepathname) : result;
 }
 
 std::int32_t BookOutput::SaveMagQBK(const QString& filepathname) {
@@ -333,28 +328,29 @@ std::int32_t BookOutput::SaveMagQBK(const QString& filepathname) {
     for (int index = 2; index < pageCount; ++index) {
         const QString left = scratch.Create("~QBKImg%04d.tmp", nextNumber);
         const QString right = scratch.Create("~QBKImg%04d.tmp", nextNumber);
-        PageSnapshot(index, scratch, left, right);
-        // Both halves are added even after a failed snapshot; the library reports them.
-        addJpgFile(Arg(left));
-        addJpgFile(Arg(right));
+        // A page that cannot be written fails the call: the book would be short of it (a full
+        // temporary folder once made a "made" magazine of none of its 320 pages).
+        if (left.isEmpty() || right.isEmpty()) return -1;
+        if (const std::int32_t shot = PageSnapshot(index, scratch, left, right); shot != 1)
+            return shot;
+        if (addJpgFile(Arg(left)) != 1 || addJpgFile(Arg(right)) != 1) return -1;
         ReportProgress(++done, total);
     }
 
     const auto anyNumber = [this] { return ctl_.random_.Next(); };
     const QString cover = scratch.Create("~QBKJpgc%d.tmp", anyNumber);
-    ScratchCoverSnapshot(0, SpreadHalf::Right, scratch, cover);
+    if (const std::int32_t shot = ScratchCoverSnapshot(0, SpreadHalf::Right, scratch, cover); shot != 1)
+        return shot;
     ReportProgress(++done, total);
     const QString backCover = scratch.Create("~QBKJpgb%d.tmp", anyNumber);
-    ScratchCoverSnapshot(1, SpreadHalf::Left, scratch, backCover);
+    if (const std::int32_t shot = ScratchCoverSnapshot(1, SpreadHalf::Left, scratch, backCover); shot != 1)
+        return shot;
     ReportProgress(++done, total);
 
     const BookDocument& document = ctl_.document_;
-    const BookTarget target(filepathname);
-    const int result =
-        tarJpg(Arg(filepathname), Arg(document.author), Arg(document.bookName), OptionalArg(cover),
+    return tarJpg(Arg(filepathname), Arg(document.author), Arg(document.bookName), OptionalArg(cover),
                OptionalArg(backCover), document.bookCategory & 0xFF, kReadDirection,
                document.musicType, OptionalArg(document.backgroundAudio));
-    return target.Finish(result);
 }
 
 std::int32_t BookOutput::SaveFlashQBK(const QString& filepathname) {
@@ -366,11 +362,8 @@ std::int32_t BookOutput::SaveFlashQBK(const QString& filepathname) {
     const auto* movie = dynamic_cast<const CFlashArchive*>(objects.front().get());
     if (movie == nullptr) return -3;
     const BookDocument& document = ctl_.document_;
-    const BookTarget target(filepathname);
-    const int result =
-        tarSingleFile(Arg(movie->moviePath), Arg(filepathname), document.bookCategory & 0xFF,
-                      Arg(document.author), Arg(document.bookName), kMaterialSingleFile);
-    return target.Finish(result);
+    return tarSingleFile(Arg(movie->moviePath), Arg(filepathname), document.bookCategory & 0xFF,
+                         Arg(document.author), Arg(document.bookName), kMaterialSingleFile);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -27,11 +27,13 @@ QImage HalfOf(const QImage& spread, SpreadHalf half);
 // when there is no such encoder or encoding fails.
 std::optional<QByteArray> EncodeJpeg(const QImage& picture);
 
-// Writes the picture as JPEG to path (created or replaced). False on any failure; a file that
-// could not be written whole is removed.
+// Writes the picture as JPEG to path (created or replaced). False on any failure; the new file
+// is written beside path and put in place whole, so a failure leaves an old file as it was.
 bool SaveJpeg(const QImage& picture, const QString& path);
 
-// The temporary files of one output call, in the user's temporary folder. Every file is created
+// The temporary files of one output call, in this process's scratch folder
+// (platform::ProcessScratchFolder: removed at exit, and after a crash by the next process that
+// makes one; other processes' and the user's files are never touched). Every file is created
 // new (never one that exists, so no other file or link is written through); a name that is
 // taken makes the caller's next number be tried. All created files are removed when the set
 // goes, whatever the call's result.

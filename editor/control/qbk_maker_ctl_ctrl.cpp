@@ -19,6 +19,8 @@
 #include "document/image_archive.h"
 #include "document/text_box_archive.h"
 #include "platform/file_io.h"
+#include "platform/qstring_path.h"
+#include "render/picture_cache.h"
 #include "render/page_painter.h"
 #include "render/text_box_layout.h"
 #include "text/pagination.h"
@@ -31,21 +33,19 @@ namespace {
 constexpr int kRepaintMargin = 12;
 constexpr int kAnimationPeriodMs = 5;
 
-bool FileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+bool FileExists(const QString& path) { return platform::IsRegularFileAt(path); }
 
-// Deletes this user's "~QBK*.tmp" files in the temporary folder; true when there were any.
-// Links and other users' files in a shared folder are left alone.
+// Deletes the "~QBK*.tmp" files of this process's scratch folder (every output call keeps its
+// temporary files there); true when there were any. Files of other processes and the user's
+// own files in the temporary folder are never touched.
 bool DeleteOwnScratchFiles() {
+    const std::filesystem::path folder = platform::CurrentProcessScratchFolder();
+    if (folder.empty()) return false;
     bool found = false;
     std::error_code error;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(platform::TempFolder(), error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
         if (name.size() < 8 || !name.starts_with("~QBK") || !name.ends_with(".tmp")) continue;
-        struct stat info {};
-        if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-            info.st_uid != ::getuid())
-            continue;
         found = true;
         std::filesystem::remove(entry.path(), error);
     }
@@ -288,7 +288,8 @@ std::int32_t CQBKMakerCtlCtrl::PreTextView(const QString& filepathname) {
 std::int32_t CQBKMakerCtlCtrl::AddImage(const QString& pathname, std::int16_t xpos,
                                         std::int16_t ypos, std::int16_t width,
                                         std::int16_t height, std::int16_t rotate) {
-    if (currentPage_ == nullptr || !FileExists(pathname)) return -1;
+    // A picture that does not decode (damaged, or too large to decode) would be an empty place.
+    if (currentPage_ == nullptr || !FileExists(pathname) || !PictureDecodes(pathname)) return -1;
     flashDragging_ = false;
     try {
         Deselect();
@@ -318,7 +319,8 @@ std::int32_t CQBKMakerCtlCtrl::AddTextBox(
     const QString& fontFamily, std::int32_t fontColor, std::int16_t fontSize,
     std::int16_t fontStyle, std::int16_t fontAlign) {
     if (currentPage_ == nullptr) return -1;
-    if (!filepathname.isEmpty() && !FileExists(filepathname)) return -1;
+    if (!filepathname.isEmpty() && (!FileExists(filepathname) || !PictureDecodes(filepathname)))
+        return -1;
     try {
         Deselect();
         auto box = std::make_unique<CTextBoxArchive>();
@@ -546,7 +548,8 @@ void CQBKMakerCtlCtrl::TakeExistingPath(QString BookDocument::*field, const QStr
 }
 
 void CQBKMakerCtlCtrl::SetBackgroundImage(const QString& path) {
-    if (!FileExists(path)) return;
+    // A picture that does not decode is not taken: the background stays as it was.
+    if (!FileExists(path) || !PictureDecodes(path)) return;
     TakeExistingPath(&BookDocument::backgroundImage, path, QStringLiteral("Background"));
     RebuildBackground();
     RepaintAll();

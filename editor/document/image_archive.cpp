@@ -3,6 +3,8 @@
 #include <QImageReader>
 #include <algorithm>
 
+#include "platform/qstring_path.h"
+
 namespace editor {
 namespace {
 
@@ -120,7 +122,9 @@ std::int16_t CImageArchive::RotateTo(int startRotation, int startAngle, QPoint p
 }
 
 void CImageArchive::ProbePicture() {
-    QImageReader reader(picturePath);
+    // Opened by the bytes of its name: QImageReader(path) would miss a name that is not UTF-8.
+    const auto file = platform::OpenFileForReading(picturePath);
+    QImageReader reader(file.get());
     const QSize size = reader.size();
     naturalWidth = static_cast<std::int16_t>(size.isValid() ? size.width() : 0);
     naturalHeight = static_cast<std::int16_t>(size.isValid() ? size.height() : 0);

@@ -8,6 +8,8 @@
 #include "document/geometry.h"
 #include "document/text_box_archive.h"
 #include "render/text_box_layout.h"
+#include "platform/qstring_path.h"
+#include "render/picture_cache.h"
 
 namespace editor {
 namespace {
@@ -49,8 +51,8 @@ const QImage& HandlePicture() {
 }
 
 QImage ReadPictureFrame(const QString& path, int frame) {
-    QImageReader reader(path);
-    return ReadFrame(reader, frame);
+    PathImageReader picture(path);
+    return ReadFrame(picture.Reader(), frame);
 }
 
 QImage MakeBackgroundCache(const BookPage& page, const QString& backgroundImage,
@@ -58,12 +60,12 @@ QImage MakeBackgroundCache(const BookPage& page, const QString& backgroundImage,
     QImage cache(SpreadWidth, SpreadHeight, QImage::Format_RGB32);
     cache.fill(Qt::white);
     if (page.pageKind == kPageContent && !backgroundImage.isEmpty() &&
-        QFileInfo(backgroundImage).isFile()) {
+        platform::IsRegularFileAt(backgroundImage)) {
         QPainter painter(&cache);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRect(0, 0, SpreadWidth, SpreadHeight),
                           pictures != nullptr ? pictures->Picture(backgroundImage, 0, QSize())
-                                              : QImage(backgroundImage));
+                                              : ReadPictureFrame(backgroundImage, 0));
     }
     return cache;
 }

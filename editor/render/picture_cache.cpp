@@ -6,7 +6,18 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/qstring_path.h"
+
 namespace editor {
+
+PathImageReader::PathImageReader(const QString& path) : file_(platform::OpenFileForReading(path)) {
+    if (file_) reader_.setDevice(file_.get());
+}
+
+bool PictureDecodes(const QString& path) {
+    PathImageReader picture(path);
+    return !picture.Reader().read().isNull();
+}
 
 QImage ReadFrame(QImageReader& reader, int frame) {
     // Not every format can jump; reading the frames before it always works.
@@ -16,7 +27,7 @@ QImage ReadFrame(QImageReader& reader, int frame) {
 }
 
 PictureCache::FileStamp PictureCache::StampOf(const QString& path) {
-    const std::filesystem::path file(QFile::encodeName(path).toStdString());
+    const std::filesystem::path file = platform::PathFromQString(path);
     std::error_code error;
     FileStamp stamp;
     const auto size = std::filesystem::file_size(file, error);
@@ -38,7 +49,8 @@ bool PictureCache::Serves(const Entry& entry, QSize drawnSize) {
 
 QImage PictureCache::Decode(const QString& path, int frame, QSize drawnSize, bool& ownSize) {
     ++decodes_;
-    QImageReader reader(path);
+    PathImageReader picture(path);
+    QImageReader& reader = picture.Reader();
     ownSize = true;
     // Smaller decoding only where the decoder itself works at a smaller size (a JPEG's scaled
     // decoding; other readers decode whole and scale after), and never below the drawn size:

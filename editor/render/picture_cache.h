@@ -2,16 +2,33 @@
 // it is drawn where the file's format can decode smaller, bounded in memory.
 #pragma once
 
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QSize>
 #include <QString>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <unordered_map>
 
-class QImageReader;
-
 namespace editor {
+
+// A reader of the picture named by path, the file opened by the bytes of its name (a name that
+// is not UTF-8 reaches the same file; QImageReader(path) would look for another one).
+class PathImageReader {
+public:
+    explicit PathImageReader(const QString& path);
+    QImageReader& Reader() { return reader_; }
+
+private:
+    std::unique_ptr<QFile> file_;
+    QImageReader reader_;
+};
+
+// True when the picture at path decodes whole (first frame), within Qt's allocation limit: a
+// damaged file or a decompression bomb answers false.
+bool PictureDecodes(const QString& path);
 
 // Time frame `frame` from reader (its options set); a null image when it cannot be decoded.
 QImage ReadFrame(QImageReader& reader, int frame);

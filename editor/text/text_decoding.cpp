@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "platform/codepage.h"
+#include "platform/qstring_path.h"
 
 namespace editor {
 namespace {
@@ -65,9 +66,9 @@ QString DecodeText(std::string_view bytes) {
 }
 
 std::optional<QString> ReadTextFile(const QString& path) {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    const auto file = platform::OpenFileForReading(path);  // by the bytes of its name
+    if (!file) return std::nullopt;
+    const QByteArray bytes = file->readAll();
     return DecodeText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 

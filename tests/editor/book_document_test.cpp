@@ -11,6 +11,7 @@
 #include "document/image_archive.h"
 #include "document/text_box_archive.h"
 #include "editor_fixtures.h"
+#include "platform/file_io.h"
 #include "test_support.h"
 
 using namespace editor;
@@ -196,15 +197,16 @@ TEST_F(Control, AddImageRecordsThePictureOnTopOfTheFrontRun) {
     MakeBook(2);
     EXPECT_EQ(ctl.AddImage(Q(dir / "missing.png"), 0, 0, 10, 10, 0), -1);
     WriteBytes(dir / "broken.jpg", {0, 1, 2});
-    ASSERT_EQ(ctl.AddImage(Q(dir / "broken.jpg"), 0, 0, 10, 10, 0), 1) << "undecodable is accepted";
+    // A picture that does not decode would be an empty place on the page: refused.
+    EXPECT_EQ(ctl.AddImage(Q(dir / "broken.jpg"), 0, 0, 10, 10, 0), -1);
     ASSERT_EQ(ctl.AddImage(Picture("a.png"), 100, 100, 200, 100, 90), 1);
     auto* picture = dynamic_cast<CImageArchive*>(ctl.Selection());
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(Objects().back(), picture);
-    EXPECT_EQ(ctl.CurrentPage()->frontCount, 2);
+    EXPECT_EQ(ctl.CurrentPage()->frontCount, 1);
     EXPECT_EQ(QSize(picture->naturalWidth, picture->naturalHeight), QSize(40, 30));
     EXPECT_EQ(picture->corners[0], QPoint(250, 50)) << "geometry made";
-    EXPECT_EQ(static_cast<CImageArchive*>(Objects()[0])->naturalWidth, 0);
+    EXPECT_EQ(Objects().size(), 1u) << "the picture that does not decode is not on the page";
 }
 
 TEST_F(Control, LayersMoveTheFrontRunOnly) {
@@ -452,13 +454,18 @@ TEST_F(Control, SettingsKeepTheirRules) {
     EXPECT_EQ(ctl.TextDirect(), 1) << "stored as 16 bits";
 }
 
+// The control's temporary files live in a folder of this process: CloseQBK removes those and
+// never a "~QBK" file of the temporary folder itself (another process's, or the user's).
 TEST_F(Control, CloseQBKDiscardsTheBookAndOwnScratchFiles) {
     ScopedEnv tmp("TMPDIR", dir.Path().string());
     MakeBookOf(3);
     ctl.GotoPage(2);
     AddPicture("a.png");
-    WriteBytes(dir / "~QBKTxt0001.tmp", {1});
-    WriteBytes(dir / "~QBKImg0007.tmp", {1});
+    const std::filesystem::path own = platform::ProcessScratchFolder("ombrevix");
+    ASSERT_FALSE(own.empty());
+    WriteBytes(own / "~QBKTxt0001.tmp", {1});
+    WriteBytes(own / "~QBKImg0007.tmp", {1});
+    WriteBytes(dir / "~QBKTxt0002.tmp", {1});
     WriteBytes(dir / "~QBKnotes.txt", {1});
     WriteBytes(dir / "other.tmp", {1});
     WriteBytes(dir / "target", {1});
@@ -469,8 +476,9 @@ TEST_F(Control, CloseQBKDiscardsTheBookAndOwnScratchFiles) {
     EXPECT_EQ(ctl.GetCurPage(), -1);
     EXPECT_EQ(ctl.Selection(), nullptr);
     EXPECT_EQ(ctl.Document().currentIndex, 2) << "the index stays";
-    EXPECT_FALSE(std::filesystem::exists(dir / "~QBKTxt0001.tmp"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "~QBKImg0007.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(own / "~QBKTxt0001.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(own / "~QBKImg0007.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "~QBKTxt0002.tmp")) << "not this process's";
     EXPECT_TRUE(std::filesystem::exists(dir / "~QBKnotes.txt"));
     EXPECT_TRUE(std::filesystem::exists(dir / "other.tmp"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "~QBKlink.tmp")) << "links are not ours";

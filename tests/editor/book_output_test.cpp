@@ -1,7 +1,11 @@
 // Writing books through the container library: every book is read back through the library's
 // own exports, from the same loaded module the control writes with.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -18,6 +22,7 @@
 #include "document/image_archive.h"
 #include "document/text_box_archive.h"
 #include "editor_fixtures.h"
+#include "platform/qstring_path.h"
 #include "test_support.h"
 
 using namespace editor;
@@ -108,12 +113,13 @@ protected:
         if (Lib<PathPathFn>(getter)(U(book), U(out)) != 1) return QImage();
         return QImage(out);
     }
-    // "~QBK" files in the temporary folder.
+    // "~QBK" files in the temporary folder and in the folders in it (the process's scratch
+    // folder among them).
     std::set<std::string> Scratch() const {
         std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(temp)) {
+        for (const auto& entry : fs::recursive_directory_iterator(temp)) {
             const std::string name = entry.path().filename().string();
-            if (name.starts_with("~QBK")) names.insert(name);
+            if (name.starts_with("~QBK")) names.insert(entry.path().lexically_relative(temp).string());
         }
         return names;
     }
@@ -249,25 +255,21 @@ TEST_F(BookOutputTest, TextBookWithoutBackgroundStoresNoHalves) {
 
 // Both background halves or neither: when the right half cannot be written (every name for
 // it is taken), the left one already written goes too and the book has no background.
-TEST_F(BookOutputTest, ABackgroundHalfThatCannotBeWrittenDropsBoth) {
+// Every part of a book must be written, or the call fails and the book that was there stays
+// byte for byte: a background picture that no longer reads used to be left out of a book
+// reported as made.
+TEST_F(BookOutputTest, ABackgroundThatCannotBeReadFailsTheCallAndKeepsTheBook) {
     ASSERT_EQ(ctl.MakeQBK(1, LibraryPath()), 0);
     WriteBytes(dir / "a.txt", {'A'});
     ctl.AddText(Q(dir / "a.txt"));
     ctl.SetBackgroundImage(WritePicture(dir / "back.png", 880, 630, Qt::red));
-    WriteBytes(dir / "victim", {'v'});
-    std::set<std::string> taken;
-    for (int i = 0; i < 1000; ++i) {
-        const std::string name = "~QBKJpgr" + std::to_string(i) + ".tmp";
-        fs::create_symlink(dir / "victim", temp / name);
-        taken.insert(name);
-    }
     const QString book = Q(dir / "t.qbk");
     ASSERT_EQ(ctl.SaveTextQBK(book), 1);
-    EXPECT_TRUE(libraryMessages.empty()) << "no half was passed, so none was missing";
-    EXPECT_EQ(Lib<PathPathPathFn>("GetBackgroundImage")(U(book), U(Q(dir / "l")), U(Q(dir / "r"))),
-              0);
-    EXPECT_EQ(Scratch(), taken);
-    EXPECT_EQ(ReadBytes(dir / "victim"), std::vector<std::uint8_t>{'v'});
+    const auto made = ReadBytes(dir / "t.qbk");
+    fs::remove(dir / "back.png");
+    EXPECT_EQ(ctl.SaveTextQBK(book), -1);
+    EXPECT_EQ(ReadBytes(dir / "t.qbk"), made);
+    EXPECT_TRUE(Scratch().empty());
 }
 
 // Written on a Taiwanese system the book carries the traditional flag, so a reader on a
@@ -287,15 +289,16 @@ TEST_F(BookOutputTest, TraditionalFlagFollowsTheSystemLanguage) {
     EXPECT_EQ(ReadBytes(dir / "text.out"), (std::vector<std::uint8_t>{0xCA, 0xE9}));  // GBK
 }
 
-// Names other processes hold (here links to a file that must not change) are passed over and
-// left alone; only the call's own files are removed.
-TEST_F(BookOutputTest, TakenTemporaryNamesAreSkippedAndKept) {
+// The call's temporary files live in a folder of this process: files and links of the same
+// names in the temporary folder (another process's, or planted) are never read, written or
+// removed, and the call's own files are gone after it.
+TEST_F(BookOutputTest, OtherFilesInTheTemporaryFolderAreLeftAlone) {
     ASSERT_EQ(ctl.MakeQBK(1, LibraryPath()), 0);
     WriteBytes(dir / "a.txt", {'A', 'B'});
     ctl.AddText(Q(dir / "a.txt"));
     WriteBytes(dir / "victim", {'v'});
     std::set<std::string> taken;
-    for (int i = 0; i < 900; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "~QBKTxt%04d.tmp", i);
         fs::create_symlink(dir / "victim", temp / name);
@@ -306,19 +309,72 @@ TEST_F(BookOutputTest, TakenTemporaryNamesAreSkippedAndKept) {
     EXPECT_EQ(ReadBytes(dir / "victim"), std::vector<std::uint8_t>{'v'});
     EXPECT_EQ(Scratch(), taken);
     EXPECT_EQ(Lib<PathFn>("GetFileStatic")(U(book)), 16);
-
-    // Every name taken: the text cannot be written and nothing else is made.
-    for (int i = 900; i < 1000; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "~QBKTxt%04d.tmp", i);
-        fs::create_symlink(dir / "victim", temp / name);
-        taken.insert(name);
-    }
-    fs::remove(dir / "t.qbk");
-    EXPECT_EQ(ctl.SaveTextQBK(book), -1);
-    EXPECT_FALSE(fs::exists(dir / "t.qbk"));
+    // CloseQBK removes only this process's own files.
+    ctl.CloseQBK();
     EXPECT_EQ(Scratch(), taken);
-    EXPECT_EQ(ReadBytes(dir / "victim"), std::vector<std::uint8_t>{'v'});
+}
+
+// A magazine whose page pictures cannot all be written (a full temporary folder) fails the
+// call: it once answered 1 for a book of none of its 320 pages. The book there stays.
+TEST_F(BookOutputTest, AFullTemporaryFolderFailsTheMagazineAndKeepsTheBook) {
+    ASSERT_EQ(ctl.MakeQBK(0, LibraryPath()), 0);
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_GE(ctl.InsertPage(ctl.GetTotalPage()), 2);
+        Place(QRect(40, 40, 800, 550), QColor::fromHsv(i * 9, 200, 200));
+    }
+    WriteBytes(dir / "m.qbk", PatternBytes(5000, 4));
+    const fs::path small = dir / "small";
+    fs::create_directories(small);
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system: " << std::strerror(errno);
+    std::int32_t result;
+    {
+        ScopedEnv full("TMPDIR", small.string());
+        result = ctl.SaveMagQBK(Q(dir / "m.qbk"), 0);
+    }
+    ::umount2(small.c_str(), MNT_DETACH);
+    EXPECT_LT(result, 1);
+    EXPECT_EQ(ReadBytes(dir / "m.qbk"), PatternBytes(5000, 4));
+}
+
+// Paths whose names are not UTF-8 (GBK from a Windows archive, a stray byte) reach the same
+// files through the control's QString arguments in the surrogate-escape form; a picture that
+// does not decode is refused.
+TEST_F(BookOutputTest, FileArgumentsKeepTheirBytesAndPicturesMustDecode) {
+    const fs::path gbk = dir / "\xd6\xd0\xce\xc4";
+    fs::create_directories(gbk);
+    std::vector<std::uint8_t> body = MovieBody(550 * 20, 400 * 20, 24 * 256, 10);
+    const std::vector<std::uint8_t> tail = PatternBytes(6000, 3);
+    body.insert(body.end(), tail.begin(), tail.end());
+    const std::vector<std::uint8_t> movie = Movie('F', body);
+    WriteBytes(gbk / "m\xff.swf", movie);
+    WriteBytes(gbk / "m\xef\xbf\xbd.swf", PatternBytes(3000, 8));  // what a lossy name finds
+    ASSERT_EQ(ctl.MakeQBK(3, LibraryPath()), 0);
+    ASSERT_EQ(ctl.AddFlashQBK(platform::QStringFromPath(gbk / "m\xff.swf")), 1);
+    const QString book = platform::QStringFromPath(gbk / "\xb1\xbe.qbk");
+    ASSERT_EQ(ctl.SaveFlashQBK(book), 1);
+    ASSERT_EQ(Lib<PathPathFn>("UnTarSingleFile")(U(book), U(Q(dir / "out.swf"))), 1);
+    EXPECT_EQ(ReadBytes(dir / "out.swf"), movie);
+    EXPECT_TRUE(fs::exists(gbk / "\xb1\xbe.qbk"));
+
+    ASSERT_EQ(ctl.MakeQBK(1, LibraryPath()), 0);
+    WriteBytes(gbk / "t\xff.txt", {'A', 'B'});
+    ASSERT_GE(ctl.AddText(platform::QStringFromPath(gbk / "t\xff.txt")), 2);
+    const QString picture = WritePicture(dir / "p.png", 200, 200, Qt::blue);
+    fs::rename(dir / "p.png", gbk / "p\xfe.png");
+    const QString odd = platform::QStringFromPath(gbk / "p\xfe.png");
+    ASSERT_EQ(ctl.AddImage(odd, 10, 10, 200, 200, 0), 1);
+    ctl.SetBackgroundImage(odd);
+    EXPECT_EQ(ctl.BackgroundImage(), odd);
+    // A damaged picture: refused by AddImage, not taken as the background.
+    WriteBytes(gbk / "bad.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F'});
+    const QString bad = platform::QStringFromPath(gbk / "bad.jpg");
+    EXPECT_EQ(ctl.AddImage(bad, 10, 10, 200, 200, 0), -1);
+    ctl.SetBackgroundImage(bad);
+    EXPECT_EQ(ctl.BackgroundImage(), odd);
+    ASSERT_EQ(ctl.SaveTextQBK(Q(dir / "t.qbk")), 1);
+    EXPECT_EQ(Lib<PathFn>("GetFileStatic")(U(Q(dir / "t.qbk"))), 16);
+    (void)picture;
 }
 
 TEST_F(BookOutputTest, MagazinePagesInPageOrder) {

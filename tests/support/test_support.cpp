@@ -23,7 +23,7 @@ ScratchDir::~ScratchDir() {
 }
 
 std::u16string ScratchDir::U16(const std::string& name) const {
-    return platform::Utf8ToUtf16((path_ / name).string());
+    return platform::PathToUtf16(path_ / name);
 }
 
 MessageCapture::MessageCapture(int answer)

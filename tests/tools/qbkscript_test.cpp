@@ -14,6 +14,7 @@
 #include "ombrevix.h"
 #include "platform/registry_store.h"
 #include "script_parser.h"
+#include "platform/text.h"
 #include "test_support.h"
 
 extern char** environ;
@@ -326,6 +327,26 @@ TEST_F(Program, AFailingCallStopsTheScriptUnlessKeepGoing) {
     EXPECT_NE(kept.err.find(":3: SaveMagQBK answered 0 (the container library did not write the book)"),
               std::string::npos) << kept.err;
     EXPECT_NE(kept.out.find("Author = "), std::string::npos) << kept.out;
+}
+
+// Names that are not UTF-8 (a GBK folder, a stray byte) reach the control byte for byte: from
+// the script's own path (ScriptDir), from its quoted strings and from -D values; a look-alike
+// with U+FFFD in its name is never taken instead.
+TEST_F(Program, PathsThatAreNotUtf8ReachTheSameFiles) {
+    const fs::path folder = dir_ / "\xd6\xd0\xce\xc4";
+    fs::create_directories(folder / "out\xfe");
+    fs::copy_file(AppDir() / "samples" / "sample.swf", folder / "m\xff.swf");
+    testing_support::WriteBytes(folder / "m\xef\xbf\xbd.swf", testing_support::PatternBytes(4000, 2));
+    const fs::path script = folder / "s\xff.qbks";
+    std::ofstream(script, std::ios::binary) << "MakeQBK 3 \"${AppDir}libOmbrevix.so\"\n"
+                                            << "AddFlashQBK \"${ScriptDir}m\xff.swf\"\n"
+                                            << "SaveFlashQBK \"${Out}b\xfe.qbk\"\n";
+    const Outcome run = Qbkscript({"-D", "Out=" + (folder / "out\xfe").string() + "/", script.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::u16string book = platform::PathToUtf16(folder / "out\xfe" / "b\xfe.qbk");
+    const std::u16string back = platform::PathToUtf16(dir_ / "back.swf");
+    ASSERT_EQ(UnTarSingleFile(book.c_str(), back.c_str()), 1);
+    EXPECT_EQ(ReadBytes(dir_ / "back.swf"), ReadBytes(folder / "m\xff.swf"));
 }
 
 TEST_F(Program, ReadsStandardInputAndRegistersTheModuleBesideIt) {

@@ -7,6 +7,7 @@
 
 #include "cli.h"
 #include "ombrevix.h"
+#include "platform/file_io.h"
 
 namespace qbk {
 namespace fs = std::filesystem;
@@ -37,7 +38,9 @@ std::optional<std::uintmax_t> SizeOf(Extract extract) {
 class ScratchFolder {
 public:
     ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "qbk-XXXXXX").string();
+        const fs::path scratch = platform::ProcessScratchFolder("qbk");
+        if (scratch.empty()) return;
+        std::string pattern = (scratch / "dir-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
     }
     ~ScratchFolder() {
@@ -88,9 +91,8 @@ std::optional<std::string> BookDamage(const std::string& bookPath) {
     if (material == OMBREVIX_MATERIAL_SINGLE_FILE) {
         if (kHeaderSize + static_cast<std::uintmax_t>(contentLength) > size) return "the wrapped file is cut short";
     } else if (material == OMBREVIX_MATERIAL_TEXT) {
-        ScratchFile probe(".txt");
-        if (contentLength > 0 && probe.Valid())
-            NewGetData(book.c_str(), U16(probe.Path()).c_str(), contentLength - 1, 1);
+        // The last character goes nowhere: only the library's check of the text's place counts.
+        if (contentLength > 0) NewGetData(book.c_str(), u"/dev/null", contentLength - 1, 1);
         if (LibraryMessageCount() > before) return "the text is cut short";
     } else {
         ScratchFolder folder;

@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,18 +84,52 @@ std::optional<int> Answered(const Options& options, const Command& command) {
 }
 
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "qbk: %s\n", message.c_str());
+    std::fprintf(stderr, "qbk: %s\n", Shown(message).c_str());
     return 1;
 }
 
 int UsageError(const Command& command, const std::string& message) {
-    if (!message.empty()) std::fprintf(stderr, "qbk %s: %s\n", command.name, message.c_str());
+    if (!message.empty()) std::fprintf(stderr, "qbk %s: %s\n", command.name, Shown(message).c_str());
     std::fprintf(stderr, "usage: %s\n", command.usage);
     return 2;
 }
 
-std::u16string U16(const std::string& text) { return platform::Utf8ToUtf16(text); }
+std::u16string U16(const std::string& path) { return platform::PathBytesToUtf16(path); }
+
+std::u16string Text16(const std::string& text, const char* what) {
+    if (!platform::IsValidUtf8(text))
+        std::fprintf(stderr, "qbk: the %s is not valid UTF-8; the bytes that do not read are stored as U+FFFD\n",
+                     what);
+    return platform::Utf8ToUtf16(text);
+}
+
 std::string U8(const std::u16string& text) { return platform::Utf16ToUtf8(text); }
+
+std::string Shown(const std::string& text) {
+    const std::string utf8 = platform::Utf16ToUtf8(platform::PathDisplayText(std::string_view(text)));
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        char escaped[12];
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
+            out += escaped;
+        } else if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
+            // C1 controls U+0080..U+009F (CSI among them)
+            std::snprintf(escaped, sizeof(escaped), "\\u%04X", static_cast<unsigned char>(utf8[i + 1]));
+            out += escaped;
+            ++i;
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    return out;
+}
 
 namespace {
 
@@ -104,7 +139,7 @@ int quietDepth = 0;
 int PrintLibraryMessage(void*, const char16_t* caption, const char16_t* text, unsigned) {
     ++messageCount;
     if (quietDepth > 0) return 1;
-    std::fprintf(stderr, "qbk: %s: %s\n", U8(caption).c_str(), U8(text).c_str());
+    std::fprintf(stderr, "qbk: %s: %s\n", Shown(U8(caption)).c_str(), Shown(U8(text)).c_str());
     return 1;
 }
 
@@ -129,34 +164,15 @@ bool OutputIsNew(const std::string& output, const std::vector<std::string>& inpu
     return true;
 }
 
-PendingOutput::PendingOutput(const std::string& target) : target_(target) {
-    namespace fs = std::filesystem;
-    const fs::path path(target);
-    const std::string extension = path.extension().string();
-    std::string pattern = (path.parent_path() / ("." + path.stem().string() + "-XXXXXX")).string() + extension;
-    const int fd = ::mkstemps(pattern.data(), static_cast<int>(extension.size()));
-    if (fd < 0) return;
-    ::close(fd);
-    // The library creates the file itself.
-    ::unlink(pattern.c_str());
-    path_ = pattern;
-}
-
-PendingOutput::~PendingOutput() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-}
-
-bool PendingOutput::Commit() {
-    if (path_.empty()) return false;
-    // A file already there swaps places with the new one, which is as atomic as renaming
-    // over it; a plain rename over it would make ext4 write the whole new file out first.
-    // The old file, now under the pending name, then goes.
-    if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
-        ::unlink(path_.c_str());
-    } else if (std::rename(path_.c_str(), target_.c_str()) != 0) {
-        return false;
-    }
-    path_.clear();
+bool OutputAllowed(const std::string& output, bool force) {
+    struct stat info {};
+    if (::stat(output.c_str(), &info) != 0) return true;  // a new file (or a link to one)
+    if (S_ISDIR(info.st_mode))
+        return Fail("the output " + output + " is a folder; name a file with -o"), false;
+    // Mode bits, not access(): root may write anything, but a file marked read-only is the
+    // author's word that it stays.
+    if (S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0 && !force)
+        return Fail("the output " + output + " is read-only; add --force to replace it"), false;
     return true;
 }
 
@@ -185,22 +201,24 @@ std::string DefaultOutput(const std::string& input, const char* extension) {
 
 namespace {
 
-std::string Clipped(const std::string& text, std::size_t units, const char* what) {
-    const std::u16string wide = U16(text);
-    if (wide.size() <= units) return text;
+std::u16string Clipped(const std::string& text, std::size_t units, const char* what) {
+    const std::u16string wide = Text16(text, what);
+    if (wide.size() <= units) return wide;
     std::fprintf(stderr, "qbk: the %s is cut to its first %zu characters\n", what, units);
     std::size_t cut = units;
     if (wide[cut - 1] >= 0xD800 && wide[cut - 1] <= 0xDBFF) --cut;  // not between a surrogate pair
-    return U8(wide.substr(0, cut));
+    return wide.substr(0, cut);
 }
 
 }  // namespace
 
-std::string BookName(const std::string& name) { return Clipped(name, 99, "book name"); }
-std::string AuthorName(const std::string& author) { return Clipped(author, 39, "author's name"); }
+std::u16string BookName(const std::string& name) { return Clipped(name, 99, "book name"); }
+std::u16string AuthorName(const std::string& author) { return Clipped(author, 39, "author's name"); }
 
 ScratchFile::ScratchFile(const char* suffix) {
-    std::string pattern = platform::TempFolder() + "qbk-XXXXXX" + suffix;
+    const std::filesystem::path folder = platform::ProcessScratchFolder("qbk");
+    if (folder.empty()) return;
+    std::string pattern = (folder / "XXXXXX").string() + suffix;
     const int fd = ::mkstemps(pattern.data(), static_cast<int>(std::string(suffix).size()));
     if (fd >= 0) {
         ::close(fd);
@@ -212,9 +230,13 @@ ScratchFile::~ScratchFile() {
     if (!path_.empty()) ::unlink(path_.c_str());
 }
 
-std::string JsonString(const std::string& text) {
+std::string JsonString(const std::string& bytes) {
+    // JSON holds UTF-8 only: a name that is not UTF-8 goes as it is shown.
+    const std::string text = platform::Utf16ToUtf8(platform::PathDisplayText(std::string_view(bytes)));
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        char escaped[8];
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -222,10 +244,13 @@ std::string JsonString(const std::string& text) {
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             default:
-                if (c < 0x20) {
-                    char escaped[8];
+                if (c < 0x20 || c == 0x7F) {
                     std::snprintf(escaped, sizeof(escaped), "\\u%04x", c);
                     out += escaped;
+                } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+                    std::snprintf(escaped, sizeof(escaped), "\\u%04x", static_cast<unsigned char>(text[i + 1]));
+                    out += escaped;
+                    ++i;
                 } else {
                     out.push_back(static_cast<char>(c));
                 }

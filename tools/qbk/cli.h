@@ -55,8 +55,18 @@ int Fail(const std::string& message);
 // Prints the usage of a command to stderr and returns the usage exit code 2.
 int UsageError(const Command& command, const std::string& message);
 
-std::u16string U16(const std::string& text);
+// A path (or any argument that names a file) as the library takes it: byte for byte, names
+// that are not UTF-8 in the surrogate-escape form.
+std::u16string U16(const std::string& path);
+// A text for a book's header (name, author, font): UTF-8, any bytes that are not read as U+FFFD
+// with one notice naming what (e.g. "book name").
+std::u16string Text16(const std::string& text, const char* what);
 std::string U8(const std::u16string& text);
+
+// Text for the terminal: names that are not UTF-8 decoded for display (the system's legacy
+// code page where they read, else U+FFFD), and control characters escaped ("\n", "\x1B"), so
+// a name from a book or a folder cannot drive the terminal.
+std::string Shown(const std::string& text);
 
 // Installs the presenter that prints the container library's messages on stderr, once each.
 void InstallLibraryMessages();
@@ -64,7 +74,8 @@ void InstallLibraryMessages();
 // when the library said nothing).
 int LibraryMessageCount();
 
-// A scratch file in the temporary folder, created exclusively and removed with this object.
+// A scratch file in this process's scratch folder (platform::ProcessScratchFolder: removed at
+// exit, on an interrupt, and by the next run after a kill), removed with this object.
 class ScratchFile {
 public:
     explicit ScratchFile(const char* suffix = "");
@@ -94,22 +105,9 @@ bool SameFile(const std::string& a, const std::string& b);
 // Refuses an output that is one of the inputs (printing why): the refusal touches nothing.
 bool OutputIsNew(const std::string& output, const std::vector<std::string>& inputs);
 
-// An output the library writes under a scratch name in the target's folder; Commit() puts it
-// in place. Until then an existing file of the target's name is untouched, and a failed
-// output leaves nothing behind.
-class PendingOutput {
-public:
-    explicit PendingOutput(const std::string& target);
-    ~PendingOutput();
-    PendingOutput(const PendingOutput&) = delete;
-    PendingOutput& operator=(const PendingOutput&) = delete;
-    bool Valid() const { return !path_.empty(); }
-    const std::string& Path() const { return path_; }
-    bool Commit();
-
-private:
-    std::string target_, path_;
-};
+// Checks an output before anything is written (printing why not): a folder is refused, and a
+// read-only file unless force. A link is fine: the file it names is replaced.
+bool OutputAllowed(const std::string& output, bool force);
 
 // Checks that a named input is a readable regular file; prints why not and answers false.
 bool ReadableFile(const std::string& path, const std::string& what = "");
@@ -119,9 +117,9 @@ bool ReadableFile(const std::string& path, const std::string& what = "");
 std::string DefaultOutput(const std::string& input, const char* extension);
 
 // A book's name and author as the header holds them (99 and 39 characters); a longer one is cut
-// with a notice.
-std::string BookName(const std::string& name);
-std::string AuthorName(const std::string& author);
+// and one that is not UTF-8 decoded with U+FFFD, each with a notice.
+std::u16string BookName(const std::string& name);
+std::u16string AuthorName(const std::string& author);
 
 // JSON string with its quotes.
 std::string JsonString(const std::string& text);

@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 namespace {
 
 int Index(const Args& args) {
-    Options options(args, {"-o"});
+    Options options(args, {"-o"}, {"--force"});
     if (const auto answer = Answered(options, kIndexCommand)) return *answer;
     if (options.Positional().size() != 1) return UsageError(kIndexCommand, "name one book");
     if (!options.Has("-o")) return UsageError(kIndexCommand, "name the copy to write with -o BOOK2");
@@ -20,21 +20,18 @@ int Index(const Args& args) {
     const auto version = OpenBook(book);
     if (!version) return 1;
     if (SameFile(book, target)) return Fail("index: -o must name a new file, not the book itself");
-    PendingOutput output(target);
-    if (!output.Valid()) return Fail("cannot write into the folder of " + target);
+    if (!OutputAllowed(target, options.Has("--force"))) return 1;
     const int before = LibraryMessageCount();
-    // The copy answers 1 even when it failed after reading the header: check what it wrote.
-    if (CopyQBKFile(U16(book).c_str(), U16(output.Path()).c_str()) != 1 || !fs::exists(output.Path()))
+    // The copy answers 1 when there was nothing to do; the copy must be there afterwards.
+    if (CopyQBKFile(U16(book).c_str(), U16(target).c_str()) != 1 || !fs::exists(target))
         return LibraryMessageCount() > before ? 1 : Fail("index: the copy was not written");
-    if (const auto damage = BookDamage(output.Path())) return Fail("index: the copy is damaged: " + *damage);
     int material = 0;
-    GetMatType(U16(output.Path()).c_str(), &material);
+    GetMatType(U16(target).c_str(), &material);
     std::optional<PageIndexCounts> index;
     if (material == OMBREVIX_MATERIAL_TEXT) {
-        index = ReadPageIndex(output.Path(), *version);
+        index = ReadPageIndex(target, *version);
         if (!index) return Fail("index: the copy carries no page index");
     }
-    if (!output.Commit()) return Fail("index: cannot write " + target);
     if (index) {
         std::printf("pages: %d at size 24, %d at size 26, %d at size 38\n", index->size24,
                     index->size26, index->size38);
@@ -48,9 +45,9 @@ int Index(const Args& args) {
 
 const Command kIndexCommand = {
     "index", "copy a text book with the reading device's page index",
-    "qbk index BOOK -o BOOK2\n"
+    "qbk index BOOK -o BOOK2 [--force]\n"
     "  Text books get their page starts for the device's font sizes 24, 26 and 38; other\n"
-    "  books are copied unchanged.",
+    "  books are copied unchanged. A read-only BOOK2 is replaced only with --force.",
     Index};
 
 }  // namespace qbk

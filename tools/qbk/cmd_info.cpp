@@ -154,12 +154,12 @@ int Info(const Args& args) {
                            (field.quoted ? JsonString(field.text) : field.text);
             jsonOut += "}";
         } else {
-            std::printf("%s\n", path.c_str());
+            std::printf("%s\n", Shown(path).c_str());
             for (const Field& field : fields) {
                 const std::string& shown = !field.words.empty() ? field.words
                                            : field.text == "null" ? std::string("none")
                                                                   : field.text;
-                std::printf("  %-19s%s\n", (field.label + ":").c_str(), shown.c_str());
+                std::printf("  %-19s%s\n", (field.label + ":").c_str(), Shown(shown).c_str());
             }
         }
     }

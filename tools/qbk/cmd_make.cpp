@@ -79,10 +79,22 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     return true;
 }
 
-int Finish(const char* command, int result, int before, PendingOutput& output, const std::string& book) {
+int Finish(const char* command, int result, int before) {
     if (result != 1) return LibraryMessageCount() > before ? 1 : Fail(std::string(command) + ": the book was not written");
-    if (!output.Commit()) return Fail(std::string(command) + ": cannot write " + book);
     return 0;
+}
+
+// Each picture that goes into the book as it is must decode: an empty place in the book would
+// follow without a word. Prints which one does not and answers false.
+bool PicturesDecode(const Options& options, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        const auto path = options.Value(key);
+        if (!path) continue;
+        const PagePicture picture = PreparePagePicture(*path);
+        if (picture.state == PagePicture::State::Unreadable)
+            return Fail(std::string(key + 2) + " " + *path + ": " + picture.problem), false;
+    }
+    return true;
 }
 
 constexpr std::initializer_list<const char*> kTextParts = {
@@ -93,7 +105,7 @@ int Text(const Args& args) {
                     {"-o", "--name", "--author", "--font", "--size", "--line-space", "--char-space",
                      "--category", "--cover", "--back-cover", "--background-left",
                      "--background-right", "--music", "--encoding"},
-                    {"--vertical", "--lenient"});
+                    {"--vertical", "--lenient", "--force"});
     const auto size = options.Int("--size", 1, 200), lineSpace = options.Int("--line-space", 0, 200),
                charSpace = options.Int("--char-space", 0, 200), category = options.Int("--category", 0, 255);
     if (const auto answer = Answered(options, kTextCommand)) return *answer;
@@ -104,9 +116,11 @@ int Text(const Args& args) {
     if (!ReadableFile(source) || !InputsReadable(options, kTextParts)) return 1;
     std::vector<std::string> inputs = NamedInputs(options, kTextParts);
     inputs.push_back(source);
-    if (!OutputIsNew(book, inputs)) return 1;
+    if (!OutputIsNew(book, inputs) || !OutputAllowed(book, options.Has("--force"))) return 1;
     const auto musicType = MusicTypeFor(options);
     if (!musicType) return 1;
+    if (!PicturesDecode(options, {"--cover", "--back-cover", "--background-left", "--background-right"}))
+        return 1;
 
     // The library reads UTF-16LE after the mark FF FE the same on every machine.
     ScratchFile utf16(".txt");
@@ -159,26 +173,25 @@ int Text(const Args& args) {
                     "); the book would end there");
     out.Close();
 
-    PendingOutput output(book);
-    if (!output.Valid()) return Fail("cannot write into the folder of " + book);
-    const std::u16string name = U16(BookName(options.ValueOr("--name", fs::path(source).stem().string())));
-    const std::u16string author = U16(AuthorName(options.ValueOr("--author", "")));
-    const std::u16string font = U16(options.ValueOr("--font", "SimSun"));
+    const std::u16string name = BookName(options.ValueOr("--name", fs::path(source).stem().string()));
+    const std::u16string author = AuthorName(options.ValueOr("--author", ""));
+    const std::u16string font = Text16(options.ValueOr("--font", "SimSun"), "font name");
     const OptionalPath cover(options.Value("--cover")), backCover(options.Value("--back-cover")),
         left(options.Value("--background-left")), right(options.Value("--background-right")),
         music(options.Value("--music"));
     const int traditional = platform::SystemDefaultLanguageId() == platform::kLangTraditionalChinese;
     const int before = LibraryMessageCount();
     // Display mode 1 lays the text out in horizontal lines, 0 in vertical columns.
-    const int result = TarTxtFile(U16(utf16.Path()).c_str(), U16(output.Path()).c_str(), name.c_str(),
+    // The library writes the book beside its place and puts it there only when it is whole.
+    const int result = TarTxtFile(U16(utf16.Path()).c_str(), U16(book).c_str(), name.c_str(),
                                   author.c_str(), font.c_str(), category.value_or(0), 1,
                                   options.Has("--vertical") ? 0 : 1, size.value_or(24), traditional,
                                   lineSpace.value_or(4), charSpace.value_or(2), cover.Get(),
                                   backCover.Get(), left.Get(), right.Get(), *musicType, music.Get());
     const bool partsMissing = result == 1 && LibraryMessageCount() > before;
-    if (const int status = Finish("text", result, before, output, book); status != 0) return status;
-    std::fprintf(stderr, "qbk: read %s as %s, %zu characters; wrote %s\n", source.c_str(),
-                 encoding.c_str(), characters, book.c_str());
+    if (const int status = Finish("text", result, before); status != 0) return status;
+    std::fprintf(stderr, "qbk: read %s as %s, %zu characters; wrote %s\n", Shown(source).c_str(),
+                 encoding.c_str(), characters, Shown(book).c_str());
     if (replaced > 0)
         std::fprintf(stderr, "qbk: %zu undecodable byte sequence(s) read as U+FFFD\n", replaced);
     if (partsMissing) return Fail("text: " + book + " was written without some of its pictures or music");
@@ -243,7 +256,7 @@ std::optional<std::vector<std::string>> CollectPictures(const Options& options, 
             if (error) return Fail("cannot read the folder " + input + ": " + error.message()), std::nullopt;
             if (folders + others > 0)
                 std::fprintf(stderr, "qbk: %s: left out %d subfolder(s) and %d file(s) that are not pictures\n",
-                             input.c_str(), folders, others);
+                             Shown(input).c_str(), folders, others);
             std::sort(found.begin(), found.end(), [&](const std::string& a, const std::string& b) {
                 const std::string fa = fs::path(a).filename().string(), fb = fs::path(b).filename().string();
                 return order == "natural" ? NaturalLess(fa, fb) : fa < fb;
@@ -261,7 +274,7 @@ std::optional<std::vector<std::string>> CollectPictures(const Options& options, 
 int Pictures(const Args& args) {
     Options options(args, {"-o", "--name", "--author", "--category", "--cover", "--back-cover",
                            "--music", "--order"},
-                    {"--right-to-left", "--strict"});
+                    {"--right-to-left", "--strict", "--force"});
     const auto category = options.Int("--category", 0, 255);
     if (const auto answer = Answered(options, kPicturesCommand)) return *answer;
     const std::string order = options.ValueOr("--order", "natural");
@@ -272,12 +285,13 @@ int Pictures(const Args& args) {
     if (!InputsReadable(options, {"--cover", "--back-cover", "--music"})) return 1;
     const auto musicType = MusicTypeFor(options);
     if (!musicType) return 1;
+    if (!PicturesDecode(options, {"--cover", "--back-cover"})) return 1;
 
     const auto collected = CollectPictures(options, order);
     if (!collected) return 1;
     std::vector<std::string> inputs = NamedInputs(options, {"--cover", "--back-cover", "--music"});
     inputs.insert(inputs.end(), collected->begin(), collected->end());
-    if (!OutputIsNew(book, inputs)) return 1;
+    if (!OutputIsNew(book, inputs) || !OutputAllowed(book, options.Has("--force"))) return 1;
 
     // Each picture is decoded first: what does not decode is named and left out (or stops the
     // book with --strict); what the device cannot show goes in as JPEG.
@@ -288,7 +302,7 @@ int Pictures(const Args& args) {
         const PagePicture page = PreparePagePicture(picture);
         if (page.state == PagePicture::State::Unreadable) {
             if (options.Has("--strict")) return Fail(picture + ": " + page.problem);
-            std::fprintf(stderr, "qbk: %s: %s; left out\n", picture.c_str(), page.problem.c_str());
+            std::fprintf(stderr, "qbk: %s: %s; left out\n", Shown(picture).c_str(), Shown(page.problem).c_str());
             ++skipped;
             continue;
         }
@@ -307,25 +321,23 @@ int Pictures(const Args& args) {
         std::fprintf(stderr, "qbk: %zu picture(s) converted to JPEG (PNG, GIF, TIFF, WebP, or under 1024 bytes)\n",
                      converted.size());
 
-    PendingOutput output(book);
-    if (!output.Valid()) return Fail("cannot write into the folder of " + book);
     const int before = LibraryMessageCount();
     StartTarJpg();
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         if (AddJpgFile(U16(pictures[i]).c_str()) != 1) return StartTarJpg(), 1;
         Progress("adding pictures", i + 1, pictures.size());
     }
-    const std::u16string name = U16(BookName(options.ValueOr("--name", ""))),
-                         author = U16(AuthorName(options.ValueOr("--author", "")));
+    const std::u16string name = BookName(options.ValueOr("--name", "")),
+                         author = AuthorName(options.ValueOr("--author", ""));
     const OptionalPath cover(options.Value("--cover")), backCover(options.Value("--back-cover")),
         music(options.Value("--music"));
-    const int result = TarJpg(U16(output.Path()).c_str(), author.c_str(), name.c_str(), cover.Get(),
+    const int result = TarJpg(U16(book).c_str(), author.c_str(), name.c_str(), cover.Get(),
                               backCover.Get(), category.value_or(0),
                               options.Has("--right-to-left") ? 0 : 1, *musicType, music.Get());
     StartTarJpg();
     const bool partsMissing = result == 1 && LibraryMessageCount() > before;
-    if (const int status = Finish("pictures", result, before, output, book); status != 0) return status;
-    std::fprintf(stderr, "qbk: wrote %s: %zu pictures%s\n", book.c_str(), pictures.size(),
+    if (const int status = Finish("pictures", result, before); status != 0) return status;
+    std::fprintf(stderr, "qbk: wrote %s: %zu pictures%s\n", Shown(book).c_str(), pictures.size(),
                  skipped > 0 ? (", " + std::to_string(skipped) + " left out").c_str() : "");
     if (partsMissing) return Fail("pictures: " + book + " was written without its cover, back cover or music");
     return 0;
@@ -338,26 +350,28 @@ const Command kTextCommand = {
     "qbk text TXT [-o BOOK] [--name NAME] [--author AUTHOR] [--category 0-255]\n"
     "         [--font FAMILY] [--size 1-200] [--line-space N] [--char-space N] [--vertical]\n"
     "         [--cover JPG] [--back-cover JPG] [--background-left JPG --background-right JPG]\n"
-    "         [--music MP3|WMA|MID] [--encoding NAME] [--lenient]\n"
+    "         [--music MP3|WMA|MID] [--encoding NAME] [--lenient] [--force]\n"
     "  The encoding is detected: UTF-16 or UTF-8 with a mark, UTF-8, else GB18030 (GBK), Big5\n"
     "  or windows-1252, as the text reads (the system language decides between two equally\n"
     "  good Chinese readings); --encoding names one (an iconv name such as GB18030, BIG5,\n"
     "  CP1252). A byte the encoding cannot read stops with its place; --lenient reads it as\n"
     "  U+FFFD and says how many there were. BOOK defaults to TXT with the extension .qbk.\n"
     "  Defaults: font SimSun, size 24, line space 4, char space 2, horizontal lines\n"
-    "  (--vertical: columns read right to left). Options also take the form --name=VALUE.",
+    "  (--vertical: columns read right to left). Pictures that do not decode are refused.\n"
+    "  A read-only BOOK is replaced only with --force. Options also take the form --name=VALUE.",
     Text};
 
 const Command kPicturesCommand = {
     "pictures", "make a picture book from folders or lists of pictures",
     "qbk pictures DIR|FILE... [-o BOOK] [--name NAME] [--author AUTHOR] [--category 0-255]\n"
     "         [--cover JPG] [--back-cover JPG] [--music MP3|WMA|MID] [--order name|natural]\n"
-    "         [--right-to-left] [--strict]\n"
+    "         [--right-to-left] [--strict] [--force]\n"
     "  Pictures of a folder (.jpg .jpeg .bmp .png .gif .tif .tiff .webp) are taken in natural\n"
     "  order (page2 before page10, case aside) unless --order name; hidden files are left out.\n"
     "  Each picture is decoded first: one that does not decode is named and left out (--strict:\n"
     "  stops the book). PNG, GIF, TIFF and WebP pictures, and files under 1024 bytes, go in as\n"
-    "  JPEG. BOOK defaults to the first DIR or FILE with the extension .qbk.",
+    "  JPEG. A cover that does not decode is refused. BOOK defaults to the first DIR or FILE\n"
+    "  with the extension .qbk; a read-only BOOK is replaced only with --force.",
     Pictures};
 
 }  // namespace qbk

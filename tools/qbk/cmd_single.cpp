@@ -9,7 +9,7 @@ namespace qbk {
 namespace {
 
 int Wrap(const Args& args) {
-    Options options(args, {"-o", "--name", "--author", "--category"});
+    Options options(args, {"-o", "--name", "--author", "--category"}, {"--force"});
     const auto category = options.Int("--category", 0, 255);
     if (const auto answer = Answered(options, kWrapCommand)) return *answer;
     if (options.Positional().size() != 1)
@@ -17,21 +17,19 @@ int Wrap(const Args& args) {
     const std::string& source = options.Positional()[0];
     const std::string book = options.ValueOr("-o", DefaultOutput(source, ".qbk"));
     if (!ReadableFile(source)) return 1;
-    if (!OutputIsNew(book, {source})) return 1;
-    const std::u16string name = U16(BookName(options.ValueOr("--name", ""))),
-                         author = U16(AuthorName(options.ValueOr("--author", "")));
-    PendingOutput output(book);
-    if (!output.Valid()) return Fail("cannot write into the folder of " + book);
+    if (!OutputIsNew(book, {source}) || !OutputAllowed(book, options.Has("--force"))) return 1;
+    const std::u16string name = BookName(options.ValueOr("--name", "")),
+                         author = AuthorName(options.ValueOr("--author", ""));
     const int before = LibraryMessageCount();
-    if (TarSingleFile(U16(source).c_str(), U16(output.Path()).c_str(), category.value_or(0),
+    // The library writes the book beside its place and puts it there only when it is whole.
+    if (TarSingleFile(U16(source).c_str(), U16(book).c_str(), category.value_or(0),
                       author.c_str(), name.c_str(), OMBREVIX_MATERIAL_SINGLE_FILE) != 1)
         return LibraryMessageCount() > before ? 1 : Fail("wrap: the book was not written");
-    if (!output.Commit()) return Fail("wrap: cannot write " + book);
     return 0;
 }
 
 int Unwrap(const Args& args) {
-    Options options(args, {"-o"});
+    Options options(args, {"-o"}, {"--force"});
     if (const auto answer = Answered(options, kUnwrapCommand)) return *answer;
     if (options.Positional().size() != 1) return UsageError(kUnwrapCommand, "name one book");
     if (!options.Has("-o")) return UsageError(kUnwrapCommand, "name the file to write with -o FILE");
@@ -43,12 +41,10 @@ int Unwrap(const Args& args) {
     if (material != OMBREVIX_MATERIAL_SINGLE_FILE)
         return Fail(book + ": not a single-file book (use qbk extract for the others)");
     if (SameFile(book, target)) return Fail("the output " + target + " is the book itself; name another -o");
-    PendingOutput output(target);
-    if (!output.Valid()) return Fail("cannot write into the folder of " + target);
+    if (!OutputAllowed(target, options.Has("--force"))) return 1;
     const int before = LibraryMessageCount();
-    if (UnTarSingleFile(U16(book).c_str(), U16(output.Path()).c_str()) != 1)
+    if (UnTarSingleFile(U16(book).c_str(), U16(target).c_str()) != 1)
         return LibraryMessageCount() > before ? 1 : Fail("unwrap: " + book + " could not be unpacked");
-    if (!output.Commit()) return Fail("unwrap: cannot write " + target);
     return 0;
 }
 
@@ -56,11 +52,14 @@ int Unwrap(const Args& args) {
 
 const Command kWrapCommand = {
     "wrap", "wrap one file (a Flash movie) into a single-file book",
-    "qbk wrap FILE [-o BOOK] [--name NAME] [--author AUTHOR] [--category 0-255]\n"
-    "  The file must be at least 2048 bytes long. BOOK defaults to FILE with the extension .qbk.",
+    "qbk wrap FILE [-o BOOK] [--name NAME] [--author AUTHOR] [--category 0-255] [--force]\n"
+    "  The file must be at least 2048 bytes long. BOOK defaults to FILE with the extension .qbk.\n"
+    "  A read-only BOOK is replaced only with --force.",
     Wrap};
 
 const Command kUnwrapCommand = {"unwrap", "unpack the file of a single-file book",
-                                "qbk unwrap BOOK -o FILE", Unwrap};
+                                "qbk unwrap BOOK -o FILE [--force]\n"
+                                "  A read-only FILE is replaced only with --force.",
+                                Unwrap};
 
 }  // namespace qbk

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "commands.h"
+#include "platform/file_io.h"
 
 namespace {
 
@@ -38,6 +39,9 @@ int Run(int argc, char** argv) {
         return 0;
     }
     qbk::InstallLibraryMessages();
+    // An interrupt removes the scratch folder (the UTF-16 copy of a text, converted pictures)
+    // and any new book not yet in place; a kill leaves them to the next run.
+    platform::InstallCleanupOnSignals();
     for (const qbk::Command* command : kCommands)
         if (std::strcmp(argv[1], command->name) == 0) return command->run(qbk::Args(argv + 2, argv + argc));
     qbk::Fail(std::string("unknown command ") + argv[1]);

@@ -5,6 +5,12 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <QImageWriter>
 #include <QPainter>
 #include <QtGlobal>
@@ -64,12 +70,30 @@ private:
 
 PagePicture PreparePagePicture(const std::string& path) {
     PagePicture page;
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        page.problem = "cannot be read: " + file.errorString().toStdString();
-        return page;
+    // Opened by its bytes: QFile would turn a name that is not UTF-8 into another name.
+    QByteArray bytes;
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            page.problem = std::string("cannot be read: ") + std::strerror(fd < 0 ? errno : EISDIR);
+            if (fd >= 0) ::close(fd);
+            return page;
+        }
+        char chunk[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof(chunk));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                page.problem = std::string("cannot be read: ") + std::strerror(errno);
+                ::close(fd);
+                return page;
+            }
+            if (n == 0) break;
+            bytes.append(chunk, n);
+        }
+        ::close(fd);
     }
-    const QByteArray bytes = file.readAll();
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -7,9 +7,15 @@
 #include <QTextStream>
 #include <QWidget>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string_view>
 
 #include "platform/file_io.h"
+#include "platform/qstring_path.h"
 #include "platform/qt/flash_player.h"
 #include "platform/qt/control_host.h"
 #include "platform/qt/qbk_maker_ctl_lib.h"
@@ -93,6 +99,15 @@ int Usage(const QString& message) {
 
 QString Folder(const QString& path) { return QDir(path).absolutePath() + u'/'; }
 
+// A folder given by its bytes, as the script sees it: names that are not UTF-8 kept whole.
+QString Folder(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    QString text = platform::QStringFromPath(error ? path : absolute);
+    if (!text.endsWith(u'/')) text += u'/';
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,7 +116,9 @@ int main(int argc, char** argv) {
     bool haveScript = false;
     bool keepGoing = false;
     for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
+        // Arguments keep their bytes: a script path or a -D value may name a file whose name is
+        // not UTF-8.
+        const QString arg = platform::QStringFromPathBytes(std::string_view(argv[i]));
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             std::fputs(kUsage, stdout);
             std::fputs(qPrintable(qbkscript::InterfaceTable(lib::DispatchInterface())), stdout);
@@ -113,7 +130,7 @@ int main(int argc, char** argv) {
         }
         if (arg.startsWith(QLatin1String("-D"))) {
             const QString definition = arg.size() > 2 ? arg.mid(2)
-                                       : i + 1 < argc ? QString::fromLocal8Bit(argv[++i])
+                                       : i + 1 < argc ? platform::QStringFromPathBytes(std::string_view(argv[++i]))
                                                       : QString();
             const qsizetype equals = definition.indexOf(u'=');
             if (equals <= 0) return Usage(QStringLiteral("-D wants NAME=VALUE"));
@@ -134,21 +151,35 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
     const bool fromStdin = !haveScript || script == QLatin1String("-");
-    QFile file;
-    if (fromStdin ? !file.open(stdin, QIODevice::ReadOnly | QIODevice::Text)
-                  : (file.setFileName(script), !file.open(QIODevice::ReadOnly | QIODevice::Text))) {
-        std::fprintf(stderr, "qbkscript: cannot read %s: %s\n", qPrintable(script),
-                     qPrintable(file.errorString()));
+    QFile input;
+    std::unique_ptr<QFile> named;
+    if (fromStdin) {
+        if (!input.open(stdin, QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "qbkscript: cannot read the standard input: %s\n",
+                         qPrintable(input.errorString()));
+            return kBadUsage;
+        }
+    } else if (!(named = platform::OpenFileForReading(script))) {
+        std::fprintf(stderr, "qbkscript: cannot read %s: %s\n",
+                     qPrintable(platform::PathDisplayQString(script)), std::strerror(errno));
         return kBadUsage;
     }
+    // The script is read as UTF-8 with its other bytes kept (surrogate escapes): a quoted
+    // path whose name is not UTF-8 reaches the control byte for byte.
+    QString scriptText = platform::QStringFromPathBytes((fromStdin ? input : *named).readAll());
+    scriptText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     const auto define = [&](const char* name, const QString& value) {
         if (!variables.contains(QLatin1String(name))) variables.insert(QLatin1String(name), value);
     };
+    std::error_code noFolder;
+    const std::filesystem::path current = std::filesystem::current_path(noFolder);
     define("AppDir", Folder(QCoreApplication::applicationDirPath()));
-    define("ScriptDir",
-           fromStdin ? Folder(QDir::currentPath()) : Folder(QFileInfo(script).absolutePath()));
-    define("OutDir", Folder(QDir::currentPath()));
-    define("TempDir", QString::fromStdString(platform::TempFolder()));
+    define("ScriptDir", fromStdin ? Folder(current)
+                                  : Folder(platform::PathFromQString(script).parent_path().empty()
+                                               ? current
+                                               : platform::PathFromQString(script).parent_path()));
+    define("OutDir", Folder(current));
+    define("TempDir", platform::QStringFromPathBytes(std::string_view(platform::TempFolder())));
 
     platform::RegistryStore store;
     QString error;
@@ -175,10 +206,10 @@ int main(int argc, char** argv) {
     }
     host.show();
 
-    QTextStream in(&file);
+    QTextStream in(&scriptText, QIODevice::ReadOnly);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QString source = fromStdin ? QStringLiteral("<stdin>") : script;
+    const QString source = fromStdin ? QStringLiteral("<stdin>") : platform::PathDisplayQString(script);
     QWidget* controlWidget = host.findChild<QWidget*>(QStringLiteral("QBKMakerCtl"));
     const int result = qbkscript::RunScript(in, source, variables, *control.Get(), out, err,
                                             keepGoing, controlWidget);

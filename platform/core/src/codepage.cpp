@@ -279,3 +279,17 @@ std::u16string DecodeAnsi(std::string_view bytes) {
 std::string EncodeAnsi(std::u16string_view text) { return Utf16ToUtf8(text); }
 
 }  // namespace platform
+
+namespace platform {
+
+std::u16string PathDisplayText(std::string_view bytes) {
+    if (IsValidUtf8(bytes)) return Utf8ToUtf16(bytes);
+    // A Chinese system reads its old names in its own code page, where they decode whole.
+    const int codePage = LegacyCodePageOf(SystemDefaultLanguageId());
+    const char* charset = codePage == kCodePageGbk ? "GB18030" : codePage == kCodePageBig5 ? "BIG5" : nullptr;
+    if (charset != nullptr)
+        if (auto decoded = DecodeCharset(bytes, charset)) return *decoded;
+    return Utf8ToUtf16(bytes);
+}
+
+}  // namespace platform

@@ -24,10 +24,9 @@ std::string TempFolder() {
 }
 
 std::u16string FileErrorDescription(int errorNumber, const std::filesystem::path& path) {
-    std::string text = std::strerror(errorNumber);
-    text += ": ";
-    text += path.string();
-    std::u16string description = Utf8ToUtf16(text);
+    std::u16string description = Utf8ToUtf16(std::strerror(errorNumber));
+    description += u": ";
+    description += PathDisplayText(path);
     if (description.size() > 1024) description.resize(1024);
     return description;
 }

@@ -204,8 +204,52 @@ std::size_t Utf16Length(const char16_t* text) {
     return length;
 }
 
+std::u16string PathBytesToUtf16(std::string_view bytes) {
+    std::u16string out(bytes.size(), u'\0');
+    std::size_t written = 0;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        i = DecodeRun(bytes, i, out.data(), written);
+        if (i < bytes.size()) {
+            // One byte of an ill-formed sequence, escaped; the next byte starts afresh.
+            out[written++] = static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bytes[i]));
+            ++i;
+        }
+    }
+    out.resize(written);
+    return out;
+}
+
+std::string Utf16ToPathBytes(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t unit = text[i];
+        if (unit < 0x80) {
+            out.push_back(static_cast<char>(unit));
+            continue;
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
+            out.push_back(static_cast<char>(unit - 0xDC00));  // an escaped byte
+            continue;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            unit = kReplacement;
+        }
+        AppendUtf8(out, unit);
+    }
+    return out;
+}
+
+std::u16string PathToUtf16(const std::filesystem::path& path) {
+    return PathBytesToUtf16(path.native());
+}
+
 std::filesystem::path PathFromUtf16(std::u16string_view path) {
-    return std::filesystem::path(Utf16ToUtf8(path));
+    return std::filesystem::path(Utf16ToPathBytes(path));
 }
 
 std::filesystem::path PathFromUtf16(const char16_t* path) {
