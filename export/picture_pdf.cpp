@@ -13,8 +13,8 @@
 namespace qbkexport {
 namespace {
 
-// Pages are as many points as the picture has pixels at 150 pixels an inch.
-constexpr double kPixelsPerInch = 150.0;
+// A page is as many points as its picture has pixels (page sizes are whole points).
+constexpr double kPixelsPerInch = 72.0;
 
 }  // namespace
 

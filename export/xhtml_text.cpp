@@ -79,8 +79,21 @@ private:
         pendingSpace_ = false;
     }
 
+    // A title page or cover repeats what the metadata holds (the book's name and author).
+    static bool TitlePage(xmlNode* node) {
+        xmlChar* type = xmlGetNsProp(node, reinterpret_cast<const xmlChar*>("type"),
+                                     reinterpret_cast<const xmlChar*>("http://www.idpf.org/2007/ops"));
+        if (type == nullptr) type = xmlGetProp(node, reinterpret_cast<const xmlChar*>("epub:type"));
+        if (type == nullptr) return false;
+        const char* value = reinterpret_cast<const char*>(type);
+        const bool skip = std::strstr(value, "titlepage") != nullptr || std::strstr(value, "cover") != nullptr;
+        xmlFree(type);
+        return skip;
+    }
+
     void Element(xmlNode* node) {
         const Role role = RoleOf(reinterpret_cast<const char*>(node->name));
+        if (role != Role::Inline && role != Role::Break && TitlePage(node)) return;
         switch (role) {
             case Role::Skip: return;
             case Role::Break: Flush(); return;

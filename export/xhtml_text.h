@@ -16,7 +16,8 @@ void AppendXmlEscaped(std::string& out, std::string_view utf8, std::size_t& drop
 // The text of an XHTML document (an HTML one when it is no well-formed XML, or when html is
 // set): every paragraph, heading, list item and the like is a line of its own, as is the text
 // on either side of a line break; an empty paragraph is an empty line. Runs of white space that
-// hold a line break read as one blank (outside pre), the head, scripts and styles are left out.
+// hold a line break read as one blank (outside pre), the head, scripts and styles are left out,
+// and so are title pages and covers (epub:type "titlepage" or "cover"), which repeat the metadata.
 std::vector<std::string> DocumentLines(std::string_view bytes, bool html = false);
 
 }  // namespace qbkexport
