@@ -156,7 +156,8 @@ private:
             error_ = zip_strerror(zip_);
             return false;
         }
-        zip_set_file_compression(zip_, static_cast<zip_uint64_t>(index), compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+        // The fastest deflate: text shrinks nearly as much, in a fraction of the time.
+        zip_set_file_compression(zip_, static_cast<zip_uint64_t>(index), compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, compress ? 1 : 0);
         return true;
     }
 

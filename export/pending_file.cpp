@@ -38,16 +38,13 @@ PendingFile::~PendingFile() {
 
 bool PendingFile::Commit() {
     if (path_.empty()) return false;
-    const int fd = ::open(path_.c_str(), O_RDONLY);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        error_ = "cannot write " + target_ + ": " + std::strerror(errno);
-        if (fd >= 0) ::close(fd);
-        return false;
-    }
-    ::close(fd);
     int result;
     if (replace_) {
-        result = ::rename(path_.c_str(), target_.c_str());
+        // A file already there swaps places with the new one (as atomic as renaming over it,
+        // without making ext4 write the new file out first); the old one then goes.
+        result = ::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE);
+        if (result == 0) ::unlink(path_.c_str());
+        else result = ::rename(path_.c_str(), target_.c_str());
     } else {
         result = ::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE);
         if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {

@@ -18,8 +18,8 @@ public:
     bool Valid() const { return !path_.empty(); }
     const std::string& Path() const { return path_; }
     const std::string& Error() const { return error_; }
-    // Flushes the scratch file to the disk and renames it to the target; without replace, a
-    // target that exists by then is kept and Commit fails. False with Error() on failure.
+    // Renames the scratch file to the target; without replace, a target that exists by then is
+    // kept and Commit fails. False with Error() on failure.
     bool Commit();
 
 private:

@@ -9,7 +9,18 @@
 namespace qbkexport {
 
 void AppendXmlEscaped(std::string& out, std::string_view text, std::size_t& dropped) {
+    const auto plain = [](unsigned char c) {
+        return c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"' && c != 0xEF;
+    };
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // Runs of characters that need nothing go over whole.
+        std::size_t run = i;
+        while (run < text.size() && plain(static_cast<unsigned char>(text[run]))) ++run;
+        if (run > i) {
+            out.append(text.data() + i, run - i);
+            i = run;
+            if (i == text.size()) break;
+        }
         const unsigned char c = static_cast<unsigned char>(text[i]);
         switch (c) {
             case '&': out += "&amp;"; continue;
