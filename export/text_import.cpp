@@ -132,6 +132,20 @@ std::string PandocProgram() {
     return named != nullptr && *named != '\0' ? named : "pandoc";
 }
 
+bool PandocAvailable() {
+    const std::string program = PandocProgram();
+    if (program.find('/') != std::string::npos) return ::access(program.c_str(), X_OK) == 0;
+    const char* path = std::getenv("PATH");
+    const std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= folders.size();) {
+        const std::size_t colon = std::min(folders.find(':', start), folders.size());
+        const std::string folder = folders.substr(start, colon - start);
+        if (::access(((folder.empty() ? "." : folder) + "/" + program).c_str(), X_OK) == 0) return true;
+        start = colon + 1;
+    }
+    return false;
+}
+
 bool ImportText(const std::string& path, ImportedText& imported, std::string& error) {
     imported = ImportedText();
     switch (ImportSourceOf(path)) {

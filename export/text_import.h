@@ -26,7 +26,9 @@ struct ImportedText {
 // missing (the message names the Debian package).
 bool ImportText(const std::string& path, ImportedText& imported, std::string& error);
 
-// The pandoc program used (the environment variable QBK_PANDOC names another, for tests).
+// The pandoc program used (the environment variable QBK_PANDOC names another, for tests), and
+// whether it is there to be run.
 std::string PandocProgram();
+bool PandocAvailable();
 
 }  // namespace qbkexport

@@ -63,6 +63,9 @@ CODE_KEYS = [
     ('TextImport_Lab_Bad', '有 %D 处字节无法按此编码读取', '有 %D 處位元組無法依此編碼讀取',
      '%D byte sequences cannot be read in this encoding'),
     ('TextImport_ReadFail', '无法读取文件 %S', '無法讀取檔案 %S', 'The file %S cannot be read.'),
+    ('TextImport_NoPandoc', '读取 %S 需要 pandoc，本机尚未安装（请安装 Debian 软件包 pandoc）',
+     '讀取 %S 需要 pandoc，本機尚未安裝（請安裝 Debian 套件 pandoc）',
+     'Reading %S needs pandoc, which is not installed (install the Debian package pandoc).'),
     ('TextImport_WriteFail', '无法写入临时文件夹 %S', '無法寫入暫存資料夾 %S',
      'The scratch folder %S cannot be written to.'),
     # Added for the audio and video pages: no sound input, no camera, an unreadable screen.

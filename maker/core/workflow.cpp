@@ -36,6 +36,7 @@
 #include "frm_main.h"
 #include "frm_message_box.h"
 #include "frm_text_import.h"
+#include "text_import.h"
 #include "lang_text.h"
 #include "pages/page_background_set.h"
 #include "pages/page_build_qbk.h"
@@ -620,15 +621,36 @@ void TWorkflow::suiImageButton17Click() {
 void TWorkflow::suiImageButton18Click() {
     platform::TQBKMakerCtl* editor = main_.Editor();
     if (editor == nullptr) return;
-    const QString file = OpenFileDialog(&main_, QStringLiteral("Text Documents|*.txt"));
+    // Plain text, and manuscripts whose text is read out first (EPUB, HTML, DOCX, ODT, Markdown).
+    QString patterns = QStringLiteral("*.txt");
+    for (const std::string& pattern : qbkexport::ImportPatterns()) patterns += u';' + QString::fromStdString(pattern);
+    const QString file = OpenFileDialog(&main_, QStringLiteral("Text Documents|") + patterns);
     if (file.isEmpty()) return;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        Message(QStringLiteral("TextImport_ReadFail"), QStringLiteral("无法读取文件 %S"), file);
+    QByteArray bytes;
+    const auto source = qbkexport::ImportSourceOf(file.toStdString());
+    if (source == qbkexport::ImportSource::Pandoc && !qbkexport::PandocAvailable()) {
+        Message(QStringLiteral("TextImport_NoPandoc"),
+                QStringLiteral("读取 %S 需要 pandoc，本机尚未安装（请安装 Debian 软件包 pandoc）"), file);
         return;
     }
-    const QByteArray bytes = in.readAll();
-    in.close();
+    if (source != qbkexport::ImportSource::PlainText) {
+        qbkexport::ImportedText imported;
+        std::string error;
+        if (!qbkexport::ImportText(file.toStdString(), imported, error)) {
+            Message(QStringLiteral("TextImport_ReadFail"), QStringLiteral("无法读取文件 %S"), file);
+            return;
+        }
+        // The preview shows the text as it will be laid out (UTF-8 behind its mark).
+        bytes = QByteArray("\xEF\xBB\xBF") + QByteArray::fromStdString(imported.text);
+    } else {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly)) {
+            Message(QStringLiteral("TextImport_ReadFail"), QStringLiteral("无法读取文件 %S"), file);
+            return;
+        }
+        bytes = in.readAll();
+        in.close();
+    }
     // Nothing is laid out before the author has seen the text read in the chosen encoding.
     TFrm_TextImport preview(file, bytes, DetectTextEncoding(bytes, platform::SystemDefaultLanguageId()),
                             &main_);

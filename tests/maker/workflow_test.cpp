@@ -24,6 +24,7 @@
 #include <QToolButton>
 
 #include "dialogs.h"
+#include "epub.h"
 #include "frm_text_import.h"
 #include "frm_main.h"
 #include "frm_message_box.h"
@@ -631,6 +632,53 @@ TEST_F(Workflow, ImportShowsTheTextReadInTheDetectedEncodingBeforeLayingItOut) {
     import();
     EXPECT_EQ(Editor().GetTotalPage(), replaced);
     EXPECT_EQ(static_cast<int>(flow_->StripButtons().size()), replaced - 2);
+}
+
+TEST_F(Workflow, ImportOfAManuscriptShowsItsTextAndLaysItOut) {
+    Menu("1");
+    main_->Btn_Text_Edit->click();
+    // An EPUB of two chapters, written by the export library.
+    QString text;
+    for (int chapter = 1; chapter <= 2; ++chapter) {
+        text += QStringLiteral("第%1章 河边\n").arg(chapter);
+        for (int i = 0; i < 120; ++i) text += QStringLiteral("　　春天来了，我们在河边读书，风很轻，水很清。\n");
+    }
+    text.chop(1);
+    qbkexport::EpubBookInfo info;
+    info.title = "Rivers";
+    info.language = "zh-CN";
+    std::vector<std::string> notes;
+    std::string error;
+    openAnswer_ = FolderOf(dir_) + "rivers.epub";
+    ASSERT_TRUE(qbkexport::WriteEpub(openAnswer_.toStdString(), info, qbkexport::SplitChapters(text.toStdString()),
+                                     notes, error)) << error;
+    QStringList previews;
+    maker::SetModalAnswer([&](QDialog& dialog) {
+        if (auto* preview = qobject_cast<maker::TFrm_TextImport*>(&dialog)) {
+            previews << preview->Memo_TextImportPreview->toPlainText();
+            preview->Btn_OK->click();
+            return preview->result();
+        }
+        if (auto* box = qobject_cast<maker::TFrm_MessageBox*>(&dialog)) messages_ << box->Memo1->toPlainText();
+        return 1;
+    });
+    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    ASSERT_EQ(previews.size(), 1) << messages_.join('|').toStdString();
+    EXPECT_EQ(previews[0], maker::FirstLines(text, maker::TFrm_TextImport::kPreviewLines,
+                                             maker::TFrm_TextImport::kPreviewChars));
+    EXPECT_EQ(BookTextIn(main_->Folders.Tmp2Dir), text);
+    EXPECT_GT(Editor().GetTotalPage(), 3);
+
+    // Without pandoc a DOCX is named with the package to install, and nothing is laid out.
+    ScopedEnv noPandoc("QBK_PANDOC", (dir_ / "no-pandoc").string());
+    openAnswer_ = FolderOf(dir_) + "draft.docx";
+    WriteFile(openAnswer_, "not read");
+    const int pages = Editor().GetTotalPage();
+    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_[0].contains(QStringLiteral("Debian 软件包 pandoc"))) << messages_[0].toStdString();
+    EXPECT_EQ(previews.size(), 1);
+    EXPECT_EQ(Editor().GetTotalPage(), pages);
 }
 
 // --- Undo and redo, the make's progress, the resets of the menu
