@@ -8,7 +8,7 @@ bool ContainerApi::Complete() const {
     return GetMatType && GetFileStatic && GetBookName && GetAutorName && GetBookType &&
            GetReadDirection && GetFontName && GetFontSize && GetLineSpace && GetCharacterSpace &&
            GetDispMode && GetMusicLen && GetCoverImage && GetBackCoverImage && GetBackgroundImage &&
-           GetData && NewGetData && UnTarSingleFile;
+           GetData && NewGetData && UnTarSingleFile && CopyQBKFile && GeteBookDriver && DownQBKFile;
 }
 
 bool LoadContainerApi(const std::string& libraryPath, ContainerApi& api, std::string& error) {
@@ -43,6 +43,9 @@ bool LoadContainerApi(const std::string& libraryPath, ContainerApi& api, std::st
     bind(api.GetData, "GetData");
     bind(api.NewGetData, "NewGetData");
     bind(api.UnTarSingleFile, "UnTarSingleFile");
+    bind(api.CopyQBKFile, "CopyQBKFile");
+    bind(api.GeteBookDriver, "GeteBookDriver");
+    bind(api.DownQBKFile, "DownQBKFile");
     return complete;
 }
 

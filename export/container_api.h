@@ -26,6 +26,9 @@ struct ContainerApi {
     int (*GetData)(const char16_t* book, const char16_t* output, int first, int count) = nullptr;
     int (*NewGetData)(const char16_t* book, const char16_t* output, int first, int count) = nullptr;
     int (*UnTarSingleFile)(const char16_t* book, const char16_t* output) = nullptr;
+    int (*CopyQBKFile)(const char16_t* existing, const char16_t* copy) = nullptr;
+    int (*GeteBookDriver)(char* firstRoot, char* firstId, char* secondRoot, char* secondId) = nullptr;
+    int (*DownQBKFile)(const char16_t* book, const char16_t* nameOnDevice, void* unused, int kind) = nullptr;
 
     // True when every export is bound.
     bool Complete() const;

@@ -26,6 +26,9 @@ inline ContainerApi LinkedContainerApi() {
     api.GetData = &::GetData;
     api.NewGetData = &::NewGetData;
     api.UnTarSingleFile = &::UnTarSingleFile;
+    api.CopyQBKFile = &::CopyQBKFile;
+    api.GeteBookDriver = &::GeteBookDriver;
+    api.DownQBKFile = &::DownQBKFile;
     return api;
 }
 

@@ -35,6 +35,7 @@
 #include "frm_base.h"
 #include "frm_main.h"
 #include "frm_message_box.h"
+#include "frm_book_made.h"
 #include "frm_text_import.h"
 #include "text_import.h"
 #include "lang_text.h"
@@ -1022,10 +1023,20 @@ void TWorkflow::MakeBook() {
 
 void TWorkflow::BookMade(const QString& name) {
     main_.BookBuilt = true;
-    ShowMessageBox(name + QStringLiteral(".qbk ") +
-                       LangText(QStringLiteral("MSG_MAKEQBKOK"),
-                                QStringLiteral("制作成功,已经保存至Tolvo Reader->我的书柜->书籍管理!")),
-                   false, 0);
+    // The box offers what can be done with the book next (reader, folder, export, device).
+    TBookMadeInfo info;
+    info.BookPath = main_.BuiltBookPath;
+    const int kind = main_.CurrentProject ? main_.CurrentProject->Kind() : TQBK::kTextBook;
+    info.MaterialType = kind == TQBK::kTextBook ? 3 : kind == TQBK::kFlashBook ? 4 : 2;
+    info.LibraryPath = main_.Folders.AppDir + ContainerLibraryName();
+    if (const auto reader = main_.Registry().GetString(platform::RegistryRoot::CurrentUser, kReaderKey, u"Path"))
+        info.ReaderPath = FromU16(*reader);
+    info.AppDir = main_.Folders.AppDir;
+    TFrm_BookMade box(name + QStringLiteral(".qbk ") +
+                          LangText(QStringLiteral("MSG_MAKEQBKOK"),
+                                   QStringLiteral("制作成功,已经保存至Tolvo Reader->我的书柜->书籍管理!")),
+                      info);
+    RunModal(box);
     ReturnToTypeMenu();
 }
 

@@ -25,6 +25,7 @@
 
 #include "dialogs.h"
 #include "epub.h"
+#include "frm_book_made.h"
 #include "frm_text_import.h"
 #include "frm_main.h"
 #include "frm_message_box.h"
@@ -632,6 +633,47 @@ TEST_F(Workflow, ImportShowsTheTextReadInTheDetectedEncodingBeforeLayingItOut) {
     import();
     EXPECT_EQ(Editor().GetTotalPage(), replaced);
     EXPECT_EQ(static_cast<int>(flow_->StripButtons().size()), replaced - 2);
+}
+
+TEST_F(Workflow, AfterAMakeTheBookGoesOutAsEpubAndToTheDeviceWhenOneIsAttached) {
+    Menu("1");
+    main_->Btn_Text_Edit->click();
+    openAnswer_ = Text(20);
+    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    main_->Btn_Next->click();
+    FillMakePage(QStringLiteral("Rivers"));
+    saveAnswer_ = FolderOf(dir_) + "Rivers.QBK";
+    // No reading device on this machine.
+    std::filesystem::create_directories(dir_ / "sys" / "block");
+    WriteFile(FolderOf(dir_) + "mounts", "proc /proc proc rw 0 0\n");
+    ScopedEnv sysfs("QBK_ENUMUSB_SYSFS", (dir_ / "sys").string());
+    ScopedEnv mounts("QBK_ENUMUSB_MOUNTS", (dir_ / "mounts").string());
+    const QString epub = FolderOf(dir_) + "Rivers.epub";
+    bool offered = false;
+    maker::SetModalAnswer([&](QDialog& dialog) {
+        if (auto* made = qobject_cast<maker::TFrm_BookMade*>(&dialog)) {
+            offered = true;
+            EXPECT_TRUE(made->Memo1->toPlainText().startsWith("Rivers.qbk "));
+            for (QPushButton* button : {made->Btn_OpenInReader, made->Btn_ShowInFolder, made->Btn_ExportBook,
+                                        made->Btn_SendToDevice})
+                EXPECT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
+            saveAnswer_ = epub;
+            made->Btn_ExportBook->click();
+            made->Btn_SendToDevice->click();
+            EXPECT_TRUE(made->ProgressBar_Send->isHidden());
+            made->Btn_OK->click();
+            return made->result();
+        }
+        if (auto* box = qobject_cast<maker::TFrm_MessageBox*>(&dialog)) messages_ << box->Memo1->toPlainText();
+        return 1;
+    });
+    Make();
+    ASSERT_TRUE(offered) << messages_.join('|').toStdString();
+    ASSERT_EQ(messages_.size(), 2) << messages_.join('|').toStdString();
+    EXPECT_TRUE(messages_[0].startsWith(QStringLiteral("已导出到 ") + epub)) << messages_[0].toStdString();
+    EXPECT_EQ(messages_[1], QStringLiteral("没有连接阅读器设备"));
+    EXPECT_EQ(maker_test::ReadFile(epub).substr(30, 28), "mimetypeapplication/epub+zip");
+    EXPECT_EQ(main_->CurrentProject, nullptr);  // back at the menu
 }
 
 TEST_F(Workflow, ImportOfAManuscriptShowsItsTextAndLaysItOut) {
