@@ -273,10 +273,12 @@ bool ExportCbz(const ContainerApi& api, const ExportRequest& request, const std:
         zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
     };
     add("ComicInfo.xml", zip_source_buffer(zip, info.data(), info.size(), 0), true);
+    // Page n is named n whether or not a cover comes first (as 0000-cover).
+    const std::size_t first = !pages.empty() && pages.front().kind == "FrontCover" ? 0 : 1;
     for (std::size_t i = 0; i < pages.size() && ok; ++i) {
         char head[4] = {};
         std::ifstream(pages[i].path, std::ios::binary).read(head, sizeof(head));
-        std::string name = std::to_string(i);
+        std::string name = std::to_string(i + first);
         name.insert(0, static_cast<std::size_t>(digits) - std::min<std::size_t>(name.size(), digits), '0');
         if (pages[i].kind == "FrontCover") name += "-cover";
         if (pages[i].kind == "BackCover") name += "-back-cover";

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -26,11 +27,23 @@ bool WritePicturePdf(const std::vector<std::string>& pictures, const std::string
     }
     // QPdfWriter needs the GUI application's fonts and painting; a program without one (qbk)
     // gets an offscreen one for the call.
-    std::unique_ptr<QGuiApplication> application;
+    struct Quiet {
+        QtMessageHandler previous = nullptr;
+        bool active = false;
+        ~Quiet() {
+            if (active) qInstallMessageHandler(previous);
+        }
+    } quiet;
+    std::unique_ptr<QGuiApplication> application;  // ends before quiet does
     static int argc = 1;
     static char name[] = "qbk";
     static char* argv[] = {name, nullptr};
     if (QCoreApplication::instance() == nullptr) {
+        // Qt's notes about the session it was started in are no business of a command line.
+        quiet.previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
+        });
+        quiet.active = true;
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         application = std::make_unique<QGuiApplication>(argc, argv);
     }
