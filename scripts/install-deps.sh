@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # book export and import: EPUB checking (tests), DOCX/ODT/HTML/Markdown import, PDF page counts
+  epubcheck pandoc poppler-utils
   # container library
   libssl-dev libopencc-dev libopencc-data libuchardet-dev
   # editor, maker, tools

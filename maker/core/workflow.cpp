@@ -36,7 +36,9 @@
 #include "frm_base.h"
 #include "frm_main.h"
 #include "frm_message_box.h"
+#include "frm_book_made.h"
 #include "frm_text_import.h"
+#include "text_import.h"
 #include "lang_text.h"
 #include "pages/page_background_set.h"
 #include "pages/page_build_qbk.h"
@@ -709,15 +711,36 @@ void TWorkflow::suiImageButton17Click() {
 void TWorkflow::suiImageButton18Click() {
     platform::TQBKMakerCtl* editor = main_.Editor();
     if (editor == nullptr) return;
-    const QString file = OpenFileDialog(&main_, QStringLiteral("Text Documents|*.txt"));
+    // Plain text, and manuscripts whose text is read out first (EPUB, HTML, DOCX, ODT, Markdown).
+    QString patterns = QStringLiteral("*.txt");
+    for (const std::string& pattern : qbkexport::ImportPatterns()) patterns += u';' + QString::fromStdString(pattern);
+    const QString file = OpenFileDialog(&main_, QStringLiteral("Text Documents|") + patterns);
     if (file.isEmpty()) return;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        Message(QStringLiteral("TextImport_ReadFail"), QStringLiteral("无法读取文件 %S"), file);
+    QByteArray bytes;
+    const auto source = qbkexport::ImportSourceOf(file.toStdString());
+    if (source == qbkexport::ImportSource::Pandoc && !qbkexport::PandocAvailable()) {
+        Message(QStringLiteral("TextImport_NoPandoc"),
+                QStringLiteral("读取 %S 需要 pandoc，本机尚未安装（请安装 Debian 软件包 pandoc）"), file);
         return;
     }
-    const QByteArray bytes = in.readAll();
-    in.close();
+    if (source != qbkexport::ImportSource::PlainText) {
+        qbkexport::ImportedText imported;
+        std::string error;
+        if (!qbkexport::ImportText(file.toStdString(), imported, error)) {
+            Message(QStringLiteral("TextImport_ReadFail"), QStringLiteral("无法读取文件 %S"), file);
+            return;
+        }
+        // The preview shows the text as it will be laid out (UTF-8 behind its mark).
+        bytes = QByteArray("\xEF\xBB\xBF") + QByteArray::fromStdString(imported.text);
+    } else {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly)) {
+            Message(QStringLiteral("TextImport_ReadFail"), QStringLiteral("无法读取文件 %S"), file);
+            return;
+        }
+        bytes = in.readAll();
+        in.close();
+    }
     // Nothing is laid out before the author has seen the text read in the chosen encoding.
     TFrm_TextImport preview(file, bytes, DetectTextEncoding(bytes, platform::SystemDefaultLanguageId()),
                             &main_);
@@ -1163,7 +1186,8 @@ QString TWorkflow::ChooseBookFile(const QString& name) {
 
 void TWorkflow::BookMade(const QString& name) {
     main_.BookBuilt = true;
-    // The message names where the book went: the reader's bookcase only when it went there.
+    // The message names where the book went: the reader's bookcase only when it went
+    // there. The box offers what can be done with the book next (reader, folder, export, device).
     const QFileInfo book(main_.BuiltBookPath);
     const QString readerDir = ReaderBookDir();
     const bool inReader = !readerDir.isEmpty() && book.absoluteDir() == QDir(readerDir);
@@ -1172,21 +1196,17 @@ void TWorkflow::BookMade(const QString& name) {
                             QStringLiteral("制作成功,已经保存至Tolvo Reader→我的书柜→书籍管理!"))
                  : LangText(QStringLiteral("MSG_MAKEQBKSAVEDAS"), QStringLiteral("制作成功,已经保存为 %S"))
                        .replace(QLatin1String("%S"), QDir::toNativeSeparators(book.absoluteFilePath()));
-    TFrm_MessageBox box;
-    box.SetButtons(0);
-    box.SetMessage(name + QStringLiteral(".qbk ") + where);
-    auto* show = new QPushButton(LangText(QStringLiteral("MSG_SHOWINFOLDER"), QStringLiteral("在文件夹中显示")), &box);
-    show->setObjectName(QStringLiteral("Btn_ShowInFolder"));
-    show->setGeometry(22, box.Btn_OK->y(), box.Btn_OK->x() - 32, box.Btn_OK->height());
-    constexpr int kShowInFolder = 3;
-    connect(show, &QPushButton::clicked, &box, [&box] { box.done(kShowInFolder); });
-    if (RunModal(box) == kShowInFolder) {
-        const QString folder = book.absolutePath();
-        if (Opener())
-            Opener()(QUrl::fromLocalFile(folder).toString());
-        else
-            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-    }
+    TBookMadeInfo info;
+    info.BookPath = main_.BuiltBookPath;
+    const int kind = main_.CurrentProject ? main_.CurrentProject->Kind() : TQBK::kTextBook;
+    info.MaterialType = kind == TQBK::kTextBook ? 3 : kind == TQBK::kFlashBook ? 4 : 2;
+    info.LibraryPath = main_.Folders.AppDir + ContainerLibraryName();
+    if (const auto reader = main_.Registry().GetString(platform::RegistryRoot::CurrentUser, kReaderKey, u"Path"))
+        info.ReaderPath = FromU16(*reader);
+    info.AppDir = main_.Folders.AppDir;
+    info.OpenUrl = Opener();
+    TFrm_BookMade box(name + QStringLiteral(".qbk ") + where, info);
+    RunModal(box);
     ReturnToTypeMenu();
 }
 

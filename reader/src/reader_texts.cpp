@@ -58,6 +58,17 @@ constexpr Entry kTexts[] = {
     {Text::EmptyLibrary, "No books yet. Open one with Open…", "还没有书籍。请用“打开…”打开一本。",
      "還沒有書籍。請用「開啟…」開啟一本。"},
     {Text::NoAuthor, "Unknown author", "未知作者", "未知作者"},
+    {Text::ActionOpen, "Open", "打开", "開啟"},
+    {Text::ActionShowInFolder, "Show in folder", "打开所在文件夹", "開啟所在資料夾"},
+    {Text::ActionExport, "Export…", "导出…", "匯出…"},
+    {Text::ActionSend, "Send to the reading device", "发送到阅读器设备", "傳送到閱讀器裝置"},
+    {Text::ExportTitle, "Export a book", "导出书籍", "匯出書籍"},
+    {Text::Exported, "Exported to %1", "已导出到 %1", "已匯出到 %1"},
+    {Text::ExportFailed, "The export failed: %1", "导出失败：%1", "匯出失敗：%1"},
+    {Text::Sent, "The book is on the reading device.", "已发送到阅读器设备", "已傳送到閱讀器裝置"},
+    {Text::NoDevice, "No reading device is attached.", "没有连接阅读器设备", "沒有連接閱讀器裝置"},
+    {Text::SendFailed, "The book could not be sent to the reading device: %1", "发送到阅读器设备失败：%1",
+     "傳送到閱讀器裝置失敗：%1"},
 };
 // clang-format on
 

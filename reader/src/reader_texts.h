@@ -44,6 +44,16 @@ enum class Text {
     BackCoverPage,
     EmptyLibrary,
     NoAuthor,
+    ActionOpen,
+    ActionShowInFolder,
+    ActionExport,
+    ActionSend,
+    ExportTitle,
+    Exported,
+    ExportFailed,
+    Sent,
+    NoDevice,
+    SendFailed,
 };
 
 // The text in the language of the system (read anew at every call).

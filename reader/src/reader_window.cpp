@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProgressBar>
+#include <QStatusBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -24,6 +26,9 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "book_actions.h"
+#include "book_delivery.h"
+#include "picture_pdf.h"
 #include "platform/qt/flash_player.h"
 #include "reader_texts.h"
 #include "spread_view.h"
@@ -87,6 +92,30 @@ ReaderWindow::ReaderWindow(Options options, QWidget* parent)
         OpenBook(item->data(Qt::UserRole).toString());
     });
     stack_->addWidget(bookList_);
+    // The selected book: open it, show its folder, export it, send it to the reading device.
+    bookList_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    const auto bookAction = [this](Text text, const char* name, auto slot) {
+        auto* action = new QAction(Tr(text), bookList_);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, slot);
+        bookList_->addAction(action);
+        return action;
+    };
+    openAction_ = bookAction(Text::ActionOpen, "Action_Open", [this] {
+        if (const QString book = SelectedBook(); !book.isEmpty()) OpenBook(book);
+    });
+    showInFolderAction_ = bookAction(Text::ActionShowInFolder, "Action_ShowInFolder", [this] {
+        if (const QString book = SelectedBook(); !book.isEmpty()) qbkexport::ShowInFolder(book);
+    });
+    exportAction_ = bookAction(Text::ActionExport, "Action_Export", [this] { ExportSelected(); });
+    sendAction_ = bookAction(Text::ActionSend, "Action_Send", [this] { SendSelected(); });
+    sendProgress_ = new QProgressBar(this);
+    sendProgress_->setObjectName(QStringLiteral("Bar_Send"));
+    sendProgress_->setMaximumWidth(200);
+    sendProgress_->setTextVisible(false);
+    statusBar()->addPermanentWidget(sendProgress_);
+    sendProgress_->hide();
+    statusBar()->hide();
 
     scroll_ = new QScrollArea(stack_);
     scroll_->setObjectName(QStringLiteral("Panel_Scroll"));
@@ -121,6 +150,10 @@ ReaderWindow::ReaderWindow(Options options, QWidget* parent)
         QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, this);
         box.exec();
     };
+    saveChooser_ = [this](const QString& filter, const QString& suggested) {
+        return QFileDialog::getSaveFileName(this, Tr(Text::ExportTitle), suggested, filter);
+    };
+    libraryPath_ = options.libraryPath;
     fileChooser_ = [this] {
         return QFileDialog::getOpenFileName(this, Tr(Text::OpenTitle), shelf_.BookFolder(),
                                             Tr(Text::OpenFilter));
@@ -278,6 +311,81 @@ void ReaderWindow::UpdateTools() {
 
 void ReaderWindow::ShowMessage(const QString& text) {
     if (messageSink_) messageSink_(Tr(Text::WindowTitle), text);
+}
+
+QString ReaderWindow::SelectedBook() const {
+    const QListWidgetItem* item = bookList_->currentItem();
+    return item != nullptr ? item->data(Qt::UserRole).toString() : QString();
+}
+
+void ReaderWindow::ExportSelected() {
+    const QString book = SelectedBook();
+    if (book.isEmpty() || !library_.IsLoaded()) return;
+    qbkexport::ContainerApi api;
+    std::string error;
+    if (!qbkexport::LoadContainerApi(libraryPath_.toStdString(), api, error)) {
+        ShowMessage(Tr(Text::ExportFailed).arg(QString::fromStdString(error)));
+        return;
+    }
+    int material = 0;
+    api.GetMatType(book.toStdU16String().c_str(), &material);
+    const auto formats = qbkexport::FormatsFor(material);
+    if (formats.empty()) {
+        ShowMessage(Tr(Text::ExportFailed).arg(QFileInfo(book).fileName()));
+        return;
+    }
+    const QFileInfo info(book);
+    QString target = saveChooser_ ? saveChooser_(qbkexport::ExportFilter(material, false),
+                                                 info.absolutePath() + u'/' + info.completeBaseName() +
+                                                     QString::fromLatin1(qbkexport::FormatExtension(formats.front())))
+                                  : QString();
+    if (target.isEmpty()) return;
+    auto format = qbkexport::FormatOfPath(target.toStdString());
+    if (!format || std::find(formats.begin(), formats.end(), *format) == formats.end()) {
+        format = formats.front();
+        target += QString::fromLatin1(qbkexport::FormatExtension(*format));
+    }
+    qbkexport::ExportRequest request;
+    request.book = book.toStdString();
+    request.output = target.toStdString();
+    request.format = *format;
+    request.replace = true;  // the save dialog asked before a file was named again
+    request.categoryFolder = QCoreApplication::applicationDirPath().toStdString();
+    request.pdfWriter = qbkexport::WritePicturePdf;
+    const qbkexport::ExportResult result = qbkexport::ExportBook(api, request);
+    if (!result.ok) {
+        ShowMessage(Tr(Text::ExportFailed).arg(QString::fromStdString(result.error)));
+        return;
+    }
+    QString said = Tr(Text::Exported).arg(target);
+    for (const std::string& note : result.notes) said += QStringLiteral("\n") + QString::fromStdString(note);
+    ShowMessage(said);
+}
+
+void ReaderWindow::SendSelected() {
+    const QString book = SelectedBook();
+    if (book.isEmpty()) return;
+    qbkexport::ContainerApi api;
+    std::string error;
+    if (!qbkexport::LoadContainerApi(libraryPath_.toStdString(), api, error)) {
+        ShowMessage(Tr(Text::SendFailed).arg(QString::fromStdString(error)));
+        return;
+    }
+    statusBar()->show();
+    sendProgress_->setValue(0);
+    sendProgress_->show();
+    const auto outcome = qbkexport::SendToDevice(api, book.toStdString(), [this](int done, int total) {
+        sendProgress_->setRange(0, total);
+        sendProgress_->setValue(done);
+        sendProgress_->repaint();
+    }, error);
+    sendProgress_->hide();
+    statusBar()->hide();
+    switch (outcome) {
+        case qbkexport::DeliveryOutcome::Sent: ShowMessage(Tr(Text::Sent)); break;
+        case qbkexport::DeliveryOutcome::NoDevice: ShowMessage(Tr(Text::NoDevice)); break;
+        case qbkexport::DeliveryOutcome::Failed: ShowMessage(Tr(Text::SendFailed).arg(QString::fromStdString(error))); break;
+    }
 }
 
 void ReaderWindow::ShowLibrary() {

@@ -17,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QProgressBar;
 class QScrollArea;
 class QSpinBox;
 class QStackedWidget;
@@ -48,6 +49,14 @@ public:
     void SetMessageSink(MessageSink sink) { messageSink_ = std::move(sink); }
     using FileChooser = std::function<QString()>;
     void SetFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
+    // The export's save dialog: the filter and a suggested path; empty when cancelled.
+    using SaveChooser = std::function<QString(const QString& filter, const QString& suggested)>;
+    void SetSaveChooser(SaveChooser chooser) { saveChooser_ = std::move(chooser); }
+
+    // What the library offers for the selected book besides reading it (its context menu).
+    QAction* ShowInFolderAction() const { return showInFolderAction_; }
+    QAction* ExportAction() const { return exportAction_; }
+    QAction* SendAction() const { return sendAction_; }
 
     bool LibraryLoaded() const { return library_.IsLoaded(); }
     const OmbrevixLibrary& Library() const { return library_; }
@@ -118,6 +127,16 @@ private:
     platform::BookCategoryTable categories_;
     MessageSink messageSink_;
     FileChooser fileChooser_;
+    SaveChooser saveChooser_;
+    QString libraryPath_;
+    QAction* openAction_ = nullptr;
+    QAction* showInFolderAction_ = nullptr;
+    QAction* exportAction_ = nullptr;
+    QAction* sendAction_ = nullptr;
+    QProgressBar* sendProgress_ = nullptr;
+    QString SelectedBook() const;
+    void ExportSelected();
+    void SendSelected();
     std::unique_ptr<ReaderBook> book_;
     int spread_ = 0;
     int findFrom_ = 0;

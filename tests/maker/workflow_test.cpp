@@ -29,6 +29,8 @@
 #include <QUrl>
 
 #include "dialogs.h"
+#include "epub.h"
+#include "frm_book_made.h"
 #include "frm_text_import.h"
 #include "frm_main.h"
 #include "frm_message_box.h"
@@ -753,6 +755,94 @@ TEST_F(Workflow, ImportShowsTheTextReadInTheDetectedEncodingBeforeLayingItOut) {
     import();
     EXPECT_EQ(Editor().GetTotalPage(), replaced);
     EXPECT_EQ(static_cast<int>(flow_->StripButtons().size()), replaced - 2);
+}
+
+TEST_F(Workflow, AfterAMakeTheBookGoesOutAsEpubAndToTheDeviceWhenOneIsAttached) {
+    Menu("1");
+    main_->Btn_Text_Edit->click();
+    openAnswer_ = Text(20);
+    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    main_->Btn_Next->click();
+    FillMakePage(QStringLiteral("Rivers"));
+    saveAnswer_ = FolderOf(dir_) + "Rivers.QBK";
+    // No reading device on this machine.
+    std::filesystem::create_directories(dir_ / "sys" / "block");
+    WriteFile(FolderOf(dir_) + "mounts", "proc /proc proc rw 0 0\n");
+    ScopedEnv sysfs("QBK_ENUMUSB_SYSFS", (dir_ / "sys").string());
+    ScopedEnv mounts("QBK_ENUMUSB_MOUNTS", (dir_ / "mounts").string());
+    const QString epub = FolderOf(dir_) + "Rivers.epub";
+    bool offered = false;
+    maker::SetModalAnswer([&](QDialog& dialog) {
+        if (auto* made = qobject_cast<maker::TFrm_BookMade*>(&dialog)) {
+            offered = true;
+            EXPECT_TRUE(made->Memo1->toPlainText().startsWith("Rivers.qbk "));
+            for (QPushButton* button : {made->Btn_OpenInReader, made->Btn_ShowInFolder, made->Btn_ExportBook,
+                                        made->Btn_SendToDevice})
+                EXPECT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
+            saveAnswer_ = epub;
+            made->Btn_ExportBook->click();
+            made->Btn_SendToDevice->click();
+            EXPECT_TRUE(made->ProgressBar_Send->isHidden());
+            made->Btn_OK->click();
+            return made->result();
+        }
+        if (auto* box = qobject_cast<maker::TFrm_MessageBox*>(&dialog)) messages_ << box->Memo1->toPlainText();
+        return 1;
+    });
+    Make();
+    ASSERT_TRUE(offered) << messages_.join('|').toStdString();
+    ASSERT_EQ(messages_.size(), 2) << messages_.join('|').toStdString();
+    EXPECT_TRUE(messages_[0].startsWith(QStringLiteral("已导出到 ") + epub)) << messages_[0].toStdString();
+    EXPECT_EQ(messages_[1], QStringLiteral("没有连接阅读器设备"));
+    EXPECT_EQ(maker_test::ReadFile(epub).substr(30, 28), "mimetypeapplication/epub+zip");
+    EXPECT_EQ(main_->CurrentProject, nullptr);  // back at the menu
+}
+
+TEST_F(Workflow, ImportOfAManuscriptShowsItsTextAndLaysItOut) {
+    Menu("1");
+    main_->Btn_Text_Edit->click();
+    // An EPUB of two chapters, written by the export library.
+    QString text;
+    for (int chapter = 1; chapter <= 2; ++chapter) {
+        text += QStringLiteral("第%1章 河边\n").arg(chapter);
+        for (int i = 0; i < 120; ++i) text += QStringLiteral("　　春天来了，我们在河边读书，风很轻，水很清。\n");
+    }
+    text.chop(1);
+    qbkexport::EpubBookInfo info;
+    info.title = "Rivers";
+    info.language = "zh-CN";
+    std::vector<std::string> notes;
+    std::string error;
+    openAnswer_ = FolderOf(dir_) + "rivers.epub";
+    ASSERT_TRUE(qbkexport::WriteEpub(openAnswer_.toStdString(), info, qbkexport::SplitChapters(text.toStdString()),
+                                     notes, error)) << error;
+    QStringList previews;
+    maker::SetModalAnswer([&](QDialog& dialog) {
+        if (auto* preview = qobject_cast<maker::TFrm_TextImport*>(&dialog)) {
+            previews << preview->Memo_TextImportPreview->toPlainText();
+            preview->Btn_OK->click();
+            return preview->result();
+        }
+        if (auto* box = qobject_cast<maker::TFrm_MessageBox*>(&dialog)) messages_ << box->Memo1->toPlainText();
+        return 1;
+    });
+    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    ASSERT_EQ(previews.size(), 1) << messages_.join('|').toStdString();
+    EXPECT_EQ(previews[0], maker::FirstLines(text, maker::TFrm_TextImport::kPreviewLines,
+                                             maker::TFrm_TextImport::kPreviewChars));
+    EXPECT_EQ(BookTextIn(main_->Folders.Tmp2Dir), text);
+    EXPECT_GT(Editor().GetTotalPage(), 3);
+
+    // Without pandoc a DOCX is named with the package to install, and nothing is laid out.
+    ScopedEnv noPandoc("QBK_PANDOC", (dir_ / "no-pandoc").string());
+    openAnswer_ = FolderOf(dir_) + "draft.docx";
+    WriteFile(openAnswer_, "not read");
+    const int pages = Editor().GetTotalPage();
+    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_[0].contains(QStringLiteral("Debian 软件包 pandoc"))) << messages_[0].toStdString();
+    EXPECT_EQ(previews.size(), 1);
+    EXPECT_EQ(Editor().GetTotalPage(), pages);
 }
 
 // --- Undo and redo, the make's progress, the resets of the menu

@@ -735,6 +735,35 @@ TEST_F(ReaderTest, LibraryListsTheBookFolderAndOpenedBooksLastOpenedFirst) {
     EXPECT_EQ(window->Book()->Summary().name, QStringLiteral("Alpha"));
 }
 
+TEST_F(ReaderTest, LibraryExportsTheSelectedBookAndSendsItToTheDeviceWhenOneIsAttached) {
+    WriteText(dir / "a.txt", QStringLiteral("Chapter 1\nAlpha.\nChapter 2\nBeta."));
+    ASSERT_EQ(TarTxtFile(U(Q(dir / "a.txt")), U(Q(folder / "Alpha.QBK")), u"Alpha", u"Ann", u"SimSun", 1, 1, 1, 24,
+                         0, 2, 2, nullptr, nullptr, nullptr, nullptr, 0, nullptr),
+              1);
+    fs::create_directories(dir / "sys" / "block");
+    WriteText(dir / "mounts", QStringLiteral("proc /proc proc rw 0 0\n"));
+    ScopedEnv sysfs("QBK_ENUMUSB_SYSFS", (dir / "sys").string());
+    ScopedEnv mounts("QBK_ENUMUSB_MOUNTS", (dir / "mounts").string());
+    auto window = MakeWindow();
+    QString filter;
+    const QString epub = Q(dir / "Alpha.epub");
+    window->SetSaveChooser([&](const QString& offered, const QString&) {
+        filter = offered;
+        return epub;
+    });
+    ASSERT_EQ(window->BookList()->contextMenuPolicy(), Qt::ActionsContextMenu);
+    window->BookList()->setCurrentRow(0);
+    window->ExportAction()->trigger();
+    EXPECT_EQ(filter, QStringLiteral("EPUB (*.epub)"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], reader::Tr(reader::Text::Exported).arg(epub));
+    EXPECT_TRUE(QFile::exists(epub));
+    window->SendAction()->trigger();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1], reader::Tr(reader::Text::NoDevice));
+    EXPECT_EQ(window->Book(), nullptr);  // the library stays
+}
+
 TEST_F(ReaderTest, TextsFollowTheSystemLanguage) {
     struct Case {
         const char* locale;

@@ -14,6 +14,7 @@
 #include "platform/language.h"
 #include "page_pictures.h"
 #include "text_source.h"
+#include "text_import.h"
 
 namespace qbk {
 namespace fs = std::filesystem;
@@ -135,7 +136,15 @@ int Text(const Args& args) {
     std::optional<std::size_t> nul;
     // Valid UTF-8 (most texts) goes through a part at a time; any other text is decoded whole.
     std::optional<StreamedText> streamed;
-    if (!options.Has("--encoding")) {
+    // EPUB, HTML, DOCX, ODT and Markdown manuscripts are read as text first.
+    std::optional<qbkexport::ImportedText> imported;
+    if (qbkexport::ImportSourceOf(source) != qbkexport::ImportSource::PlainText) {
+        if (options.Has("--encoding")) return UsageError(kTextCommand, "--encoding is for plain-text files");
+        std::string error;
+        imported.emplace();
+        if (!qbkexport::ImportText(source, *imported, error)) return Fail(error);
+    }
+    if (!options.Has("--encoding") && !imported) {
         platform::File in;
         if (!in.Open(source, platform::File::Mode::Read)) return Fail("cannot read " + source);
         streamed = StreamUtf8Text(in, out);
@@ -145,11 +154,17 @@ int Text(const Args& args) {
         nul = streamed->nul;
     } else {
         std::string bytes;
-        if (!ReadWholeFile(source, bytes)) return Fail("cannot read " + source);
+        if (imported) {
+            bytes = "\xEF\xBB\xBF" + imported->text;
+            imported->text = std::string();
+        } else if (!ReadWholeFile(source, bytes)) {
+            return Fail("cannot read " + source);
+        }
         std::string error;
-        auto decoded = DecodeText(bytes, options.ValueOr("--encoding", ""), options.Has("--lenient"), error);
+        auto decoded = DecodeText(bytes, imported ? "" : options.ValueOr("--encoding", ""), options.Has("--lenient"), error);
         if (!decoded) return Fail(source + ": " + error);
         bytes = std::string();
+        if (imported) decoded->encoding = imported->via;
         encoding = decoded->encoding;
         replaced = decoded->replaced;
         const std::u16string& text = decoded->text;
@@ -173,8 +188,10 @@ int Text(const Args& args) {
                     "); the book would end there");
     out.Close();
 
-    const std::u16string name = BookName(options.ValueOr("--name", fs::path(source).stem().string()));
-    const std::u16string author = AuthorName(options.ValueOr("--author", ""));
+    // A manuscript's own title and author stand in for the options left out.
+    const std::string title = imported && !imported->title.empty() ? imported->title : fs::path(source).stem().string();
+    const std::u16string name = BookName(options.ValueOr("--name", title));
+    const std::u16string author = AuthorName(options.ValueOr("--author", imported ? imported->author : ""));
     const std::u16string font = Text16(options.ValueOr("--font", "SimSun"), "font name");
     const OptionalPath cover(options.Value("--cover")), backCover(options.Value("--back-cover")),
         left(options.Value("--background-left")), right(options.Value("--background-right")),
@@ -346,7 +363,7 @@ int Pictures(const Args& args) {
 }  // namespace
 
 const Command kTextCommand = {
-    "text", "make a text book from a plain-text file in any common encoding",
+    "text", "make a text book from a plain-text file, an EPUB, or a DOCX, ODT, HTML or Markdown file",
     "qbk text TXT [-o BOOK] [--name NAME] [--author AUTHOR] [--category 0-255]\n"
     "         [--font FAMILY] [--size 1-200] [--line-space N] [--char-space N] [--vertical]\n"
     "         [--cover JPG] [--back-cover JPG] [--background-left JPG --background-right JPG]\n"
@@ -358,7 +375,10 @@ const Command kTextCommand = {
     "  U+FFFD and says how many there were. BOOK defaults to TXT with the extension .qbk.\n"
     "  Defaults: font SimSun, size 24, line space 4, char space 2, horizontal lines\n"
     "  (--vertical: columns read right to left). Pictures that do not decode are refused.\n"
-    "  A read-only BOOK is replaced only with --force. Options also take the form --name=VALUE.",
+    "  A read-only BOOK is replaced only with --force. Options also take the form --name=VALUE.\n"
+    "  An .epub is read in its reading order, an .html/.htm/.xhtml as it stands, a .docx, .odt\n"
+    "  or .md through pandoc (Debian package pandoc): paragraphs and headings become lines, and\n"
+    "  the document's title and author stand in for --name and --author.",
     Text};
 
 const Command kPicturesCommand = {

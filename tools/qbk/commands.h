@@ -14,5 +14,6 @@ extern const Command kTextCommand;     // cmd_make.cpp
 extern const Command kPicturesCommand; // cmd_make.cpp
 extern const Command kExtractCommand;  // cmd_extract.cpp
 extern const Command kIndexCommand;    // cmd_extract.cpp
+extern const Command kExportCommand;   // cmd_export.cpp
 
 }  // namespace qbk

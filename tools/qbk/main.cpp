@@ -14,7 +14,7 @@ namespace {
 const qbk::Command* const kCommands[] = {
     &qbk::kInfoCommand,  &qbk::kTextCommand,    &qbk::kPicturesCommand, &qbk::kWrapCommand,
     &qbk::kUnwrapCommand, &qbk::kExtractCommand, &qbk::kIndexCommand, &qbk::kSetCommand,
-    &qbk::kDeviceCommand,
+    &qbk::kDeviceCommand, &qbk::kExportCommand,
 };
 
 void Usage(std::FILE* out) {
