@@ -8,8 +8,8 @@
 
 namespace qbkexport {
 
-// The reader to open books with: the program the registry names (HKCU\Software\Ombrevix\Tolvo\
-// Reader, value Path) when it exists, else QBKReader in programFolder; empty when neither is.
+// The reader to open books with: the program the registry names (value Path of
+// HKCU\Software\Ombrevix\Tolvo\Reader) when it exists, else QBKReader in programFolder; empty when neither is.
 QString ReaderProgram(const QString& registeredPath, const QString& programFolder);
 
 // Starts the reader on the book (detached). False when it cannot be started.

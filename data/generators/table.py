@@ -116,7 +116,7 @@ CODE_KEYS = [
     ('Main_Menu_Close', '关闭', '關閉', 'Close'),
     # The font colour box's colours.
     ('Color_Black', '黑色', '黑色', 'Black'),
-    ('Color_Maroon', '栗色', '栗色', 'Maroon'),
+    ('Color_Maroon', '栗色', '褐紅色', 'Maroon'),
     ('Color_Green', '绿色', '綠色', 'Green'),
     ('Color_Olive', '橄榄色', '橄欖色', 'Olive'),
     ('Color_Navy', '藏青色', '藏青色', 'Navy'),

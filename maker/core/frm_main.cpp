@@ -369,21 +369,18 @@ void TFrmMain::InitialiseAttributeRecords() {
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
     // A project with unsaved changes asks Save / Discard / Cancel instead of the exit question.
-    if (const int answer = ProjectKeeper ? ProjectKeeper->AskBeforeClosing() : 0; answer != 0) {
-        if (answer > 0)
-            event->accept();
-        else
-            event->ignore();
+    const int answer = ProjectKeeper ? ProjectKeeper->AskBeforeClosing() : 0;
+    const bool closing =
+        answer != 0 ? answer > 0
+                    : ShowMessageBox(LangText(QStringLiteral("MSG_TerminteApp"), QStringLiteral("确定要退出程序吗?")),
+                                     false, 1) == TFrm_MessageBox::kOk;
+    if (!closing) {
+        event->ignore();
         return;
     }
-    if (ShowMessageBox(LangText(QStringLiteral("MSG_TerminteApp"), QStringLiteral("确定要退出程序吗?")),
-                       false, 1) == TFrm_MessageBox::kOk) {
-        PageEditQBKFile->TxtPageAudio->LeaveRecording();  // the file is complete; kept if wanted
-        event->accept();
-        emit Closed();
-    } else {
-        event->ignore();
-    }
+    PageEditQBKFile->TxtPageAudio->LeaveRecording();  // the file is complete; kept if wanted
+    event->accept();
+    emit Closed();
 }
 
 void TFrmMain::reject() { close(); }

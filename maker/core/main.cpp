@@ -314,7 +314,12 @@ int main(int argc, char** argv) {
             QTimer::singleShot(1500, &main, take);
         }
     } else if (qEnvironmentVariableIsSet("QBK_EXIT_WHEN_SHOWN")) {
-        QTimer::singleShot(0, &main, EndMeasurement);
+        // The scratch folders are given back first, so a maker started only to be measured
+        // leaves no lock behind for the next one to find stale.
+        QTimer::singleShot(0, &main, [&main] {
+            main.Folders.ScratchLocks.reset();
+            EndMeasurement();
+        });
     } else if (qEnvironmentVariableIsSet("QBK_EXIT_WHEN_MENU")) {
         if (menu->NativeMenuShown())
             QObject::connect(menu, &maker::TPageSelectType::MenuClickable, &main, EndMeasurement);

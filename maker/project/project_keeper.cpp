@@ -186,8 +186,13 @@ TProjectKeeper::TProjectKeeper(TFrmMain& main) : QObject(&main), main_(main) {
                        .arg(QDateTime::currentMSecsSinceEpoch());
     UpdateButtons();
     RefreshRecentMenu();
-    // The offer comes once the window is up.
-    QTimer::singleShot(0, this, [this] { OfferRecovery(); });
+    // The offer comes once the window is up. A run that only takes pictures of the window or
+    // measures its start (QBK_SCREENSHOT, QBK_EXIT_WHEN_*) has no author to answer it.
+    const bool unattended = qEnvironmentVariableIsSet("QBK_SCREENSHOT") ||
+                            qEnvironmentVariableIsSet("QBK_EXIT_WHEN_SHOWN") ||
+                            qEnvironmentVariableIsSet("QBK_EXIT_WHEN_MENU") ||
+                            qEnvironmentVariableIsSet("QBK_EXIT_WHEN_MOVIE");
+    if (!unattended) QTimer::singleShot(0, this, [this] { OfferRecovery(); });
 }
 
 TProjectKeeper::~TProjectKeeper() {

@@ -524,9 +524,10 @@ TEST_F(AuthorChoices, PictureBookPreviewNeverKeepsAnEarlierPicture) {
     Menu("5");
     const QString folder = root_ + "book/";
     WritePicture(folder + "a.bmp", 400, 300, Qt::red);
-    WriteFile(folder + "b.jpg", std::string(500, 'x'));  // not a picture after all
+    WritePicture(folder + "b.bmp", 400, 300, Qt::blue);
     folderAnswer_ = folder;
     FlashPage()->Btn_ImporteBOOKPic->click();
+    WriteFile(folder + "b.bmp", std::string(500, 'x'));  // not a picture any more
     maker::TImage* preview = FlashPage()->Image_eBOOKPreview;
     const auto centre = [preview] {
         const QImage shown = preview->Picture().toImage();

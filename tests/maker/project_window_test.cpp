@@ -311,7 +311,9 @@ TEST_P(LeaveQuestion, CancelKeepsDiscardLeavesSaveWritesFirst) {
         EXPECT_EQ(Leave(), row.left);
         EXPECT_EQ(questions_, 1);
         EXPECT_EQ(QFileInfo::exists(saveAnswer_), row.saved);
-        if (!row.left) EXPECT_NE(main_->CurrentProject, nullptr);
+        if (!row.left) {
+            EXPECT_NE(main_->CurrentProject, nullptr);
+        }
     }
 
     // Without changes nobody is asked.

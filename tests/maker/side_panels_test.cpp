@@ -163,7 +163,9 @@ TEST_F(SidePanels, CoverPicturesFillThePageOfTheCoverSpread) {
         const QImage after = Spread();
         EXPECT_EQ(Near(At(after, 220, 315), QColor(kCover), 8), c.leftGreen) << c.page;
         EXPECT_EQ(Near(At(after, 660, 315), QColor(kCover), 8), c.rightGreen) << c.page;
-        if (c.page == 2) EXPECT_EQ(after, before);
+        if (c.page == 2) {
+            EXPECT_EQ(after, before);
+        }
     }
     // The browse button puts a picture file on the cover spread as well.
     openAnswer_ = Resources() + "Cover/green.bmp";

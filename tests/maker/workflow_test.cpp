@@ -391,7 +391,8 @@ TEST_F(Workflow, ANameWithoutSuffixAsksBeforeReplacingABook) {
     int questions = 0;
     bool replace = false;
     modalReply_ = [&](QDialog&, const QString& text) {
-        if (!text.contains("Rivers.QBK")) return 1;
+        // The success message names the file too; only the question counts.
+        if (!text.contains("Rivers.QBK") || text.startsWith("Rivers.qbk ")) return 1;
         ++questions;
         return replace ? 1 : 2;
     };
@@ -771,6 +772,7 @@ TEST_F(Workflow, AfterAMakeTheBookGoesOutAsEpubAndToTheDeviceWhenOneIsAttached) 
     ScopedEnv sysfs("QBK_ENUMUSB_SYSFS", (dir_ / "sys").string());
     ScopedEnv mounts("QBK_ENUMUSB_MOUNTS", (dir_ / "mounts").string());
     const QString epub = FolderOf(dir_) + "Rivers.epub";
+    messages_.clear();  // only what comes after the make counts
     bool offered = false;
     maker::SetModalAnswer([&](QDialog& dialog) {
         if (auto* made = qobject_cast<maker::TFrm_BookMade*>(&dialog)) {

@@ -28,7 +28,7 @@ namespace {
 constexpr std::string_view kProgramFilePatterns[] = {
     "Uninstall",       "qbkreg",    "qbk",       "qbkscript",  "QBKMaker",     "QBKReader",
     "lib*.so",         "lib*.so.*", "QBK_*.RES", "Img_Back_*", "Img_Button_*", "QBKResource",
-    "BookSort_*.ini",  "*.swf",     "Reader",    "samples",    "scripts",      "help",
+    "BookSort_*.ini",  "*.swf",     "*.layer",   "Reader",    "samples",    "scripts",      "help",
     "TextDocTest.txt", "ombrevix-qbk.xml", "ruffle",    "icons",
 };
 
