@@ -267,7 +267,7 @@ TEST_F(HostedControl, TheTypeLibraryComesFromTheModuleAndDeclaresNoEvents) {
     EXPECT_EQ(control->DefaultInterface()->QueryInterface(lib::kDispatchIid, byIid.Out()), kSOk);
 }
 
-// The dispatch interface as the design lists it: DISPID = position + 1.
+// The dispatch interface in its published order: DISPID = position + 1.
 constexpr const char* kMemberNames[] = {"BackgroundImage",
                                         "BackgroundAudio",
                                         "Cover",
