@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -391,8 +392,22 @@ void TWorkflow::ShowCoverSnapshot(bool flash) {
         if (!pictures.isEmpty()) ShowPicturePreview(pictures.front(), preview);  // whole, upright
     } else if (flash) {
         if (!project->FlashMovie().isEmpty()) {
-            if (SnapshotFlash(project->FlashMovie(), cover, false) != 1 || !QFileInfo::exists(cover))
-                UseDefaultCover(cover);
+            // The movie's first frame takes a few seconds: the make page comes first, so what
+            // the author types meanwhile goes into its fields; making and going back wait for
+            // the cover.
+            ShowBookFacts();
+            main_.PageControl->setCurrentIndex(4);
+            TsuiImageButton* make = main_.PageBuildQBKFile->suiImageButton16;
+            const bool makeWas = make->isEnabled(), priorWas = main_.Btn_Prior->isEnabled();
+            make->setEnabled(false);
+            main_.Btn_Prior->setEnabled(false);
+            const QPointer<TsuiImageButton> makeAlive(make);
+            const int made = SnapshotMovie ? SnapshotMovie(project->FlashMovie(), cover)
+                                           : SnapshotFlash(project->FlashMovie(), cover, false);
+            if (!makeAlive) return;  // the window went while the movie started
+            make->setEnabled(makeWas);
+            main_.Btn_Prior->setEnabled(priorWas);
+            if (made != 1 || !QFileInfo::exists(cover)) UseDefaultCover(cover);
             if (QFileInfo::exists(cover)) preview->LoadPicture(cover);
         }
     } else {

@@ -116,6 +116,9 @@ public:
     // The reader's book folder from its registry value, or empty.
     QString ReaderBookDir() const;
 
+    // The movie's first frame as the cover picture (SnapshotFlash); tests put their own here.
+    std::function<int(const QString& movie, const QString& target)> SnapshotMovie;
+
     // --- Hooks of the project keeper (maker/project/)
     // Asked before Prior on step 1 or the book-type button leaves a project; false keeps it.
     std::function<bool()> ConfirmLeaveProject;

@@ -30,6 +30,7 @@
 #include "media/qbk_image_list.h"
 #include "pages/page_background_set.h"
 #include "pages/page_build_qbk.h"
+#include "snapshot_flash.h"
 #include "pages/page_edit_qbk.h"
 #include "pages/page_picture_store.h"
 #include "pages/txt_page_flash.h"
@@ -320,8 +321,24 @@ TEST_F(EndToEnd, FlashBookFromAGeneratedMovie) {
     Next();
     Prior();
     EXPECT_EQ(main_->CurrentProject->FlashMovie(), movie);
+    // The make page comes at once while the movie's first frame is taken for the cover: what
+    // the author types meanwhile goes into its fields; making and going back wait for it.
+    int pageMeanwhile = -1;
+    bool makeMeanwhile = true, priorMeanwhile = true;
+    main_->Workflow->SnapshotMovie = [&](const QString& from, const QString& cover) {
+        pageMeanwhile = Page();
+        makeMeanwhile = main_->PageBuildQBKFile->suiImageButton16->isEnabled();
+        priorMeanwhile = main_->Btn_Prior->isEnabled();
+        return maker::SnapshotFlash(from, cover, false);
+    };
     Next();
+    main_->Workflow->SnapshotMovie = nullptr;
     ASSERT_EQ(Page(), 4);
+    EXPECT_EQ(pageMeanwhile, 4);
+    EXPECT_FALSE(makeMeanwhile);
+    EXPECT_FALSE(priorMeanwhile);
+    EXPECT_TRUE(main_->PageBuildQBKFile->suiImageButton16->isEnabled());
+    EXPECT_TRUE(main_->Btn_Prior->isEnabled());
     const std::int32_t category = FillMakePage(QStringLiteral("Sample movie"), 2, 1);
     Make();
     ExpectMade("Sample movie");
