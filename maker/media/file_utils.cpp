@@ -138,7 +138,19 @@ bool DeleteFolderOf(const QString& path) {
     return ShellDelete(path.left(slash));
 }
 
-void InstalledFontNames(QStringList& list) { list.append(QFontDatabase::families()); }
+void InstalledFontNames(QStringList& list) {
+    // A family that several foundries ship comes once per foundry as "Name [foundry]": the
+    // author sees it once, by the name a book stores and a reader looks up.
+    QSet<QString> seen;
+    for (QString family : QFontDatabase::families()) {
+        const qsizetype foundry = family.lastIndexOf(QLatin1String(" ["));
+        if (foundry > 0 && family.endsWith(u']')) family.truncate(foundry);
+        if (!seen.contains(family)) {
+            seen.insert(family);
+            list.append(family);
+        }
+    }
+}
 
 qint64 FileSizeOf(const QString& path) {
     const QFileInfo info(path);

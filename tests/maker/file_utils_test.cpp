@@ -191,4 +191,9 @@ TEST(FileUtils, TempFolderAndFontNames) {
     maker::InstalledFontNames(fonts);
     EXPECT_EQ(fonts.front(), "kept");
     EXPECT_TRUE(fonts.contains("DejaVu Sans")) << fonts.join(", ").toStdString();
+    // A family of several foundries is offered once, without a foundry in brackets.
+    for (const QString& family : fonts) {
+        EXPECT_FALSE(family.endsWith(u']')) << family.toStdString();
+        EXPECT_EQ(fonts.count(family), 1) << family.toStdString();
+    }
 }
