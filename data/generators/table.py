@@ -261,7 +261,7 @@ BUTTON_HINTS = [
     ('MoveToFront', '前移', '前移', 'Move forward'),
     ('MoveToBack', '后移', '後移', 'Move back'),
     ('TxtPreview', '预览', '預覽', 'Preview'),
-    ('ImportTxt', '导入TXT文档', '匯入TXT文件', 'Import a text file'),
+    ('ImportTxt', '导入文本或文稿（TXT、EPUB、DOCX、ODT、HTML、Markdown）', '匯入文字或文稿（TXT、EPUB、DOCX、ODT、HTML、Markdown）', 'Import a text or a manuscript (TXT, EPUB, DOCX, ODT, HTML, Markdown)'),
     ('EditCover', '编辑封面', '編輯封面', 'Edit the cover'),
     ('chuti', '粗体', '粗體', 'Bold'),
     ('xtz', '斜体', '斜體', 'Italic'),
@@ -664,5 +664,5 @@ CAPTIONS = {
     'ImportSwf': ('导入Flash', '匯入Flash', 'Import Flash'),
     'AddPicToLibrary': ('添加图片', '新增圖片', 'Add pictures'),
     'SystemSet_Broswer': ('浏览...', '瀏覽...', 'Browse'),
-    'ImportTxt': ('导入TXT文档', '匯入TXT文件', 'Import text'),
+    'ImportTxt': ('导入文本', '匯入文字', 'Import text'),
 }
