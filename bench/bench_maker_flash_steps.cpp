@@ -1,14 +1,15 @@
 // A Flash book's steps in the real main window, as an author moves through them: the movie
 // imported on the Flash step plays in the editor; Next goes to the make page, whose cover is a
 // snapshot of the movie's first frame; Prior comes back to the Flash step, where the movie is
-// on screen again. The web engine plays the movies (the process keeps its player page warm).
+// on screen again. The web engine plays the movies; a player that goes leaves its page warm
+// for the next one.
 // Timed, per round after a first round that is left out:
 //   next_ms  Next pressed until the make page shows the cover taken from the movie;
 //   back_ms  Prior pressed until the movie stands in the editor with no loading hint over it.
 // Counters of the start: menu_first_frame_ms, the menu movie's first frame (the author then
-// reads the menu for 3 s before picking the Flash book); editor_first_frame_ms, the imported movie's first frame in the editor
-// (the web engine's cold start), and first_next_ms / first_back_ms, the first round (the
-// cover's snapshot starting a player page of its own).
+// reads the menu for 3 s before picking the Flash book); editor_first_frame_ms, the imported
+// movie's first frame in the editor (whose control starts a player page of its own); and
+// first_next_ms / first_back_ms, the first round (the cover's snapshot starting a page too).
 //
 //   cmake --build build --target bench_maker_flash_steps
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" build/bench/bench_maker_flash_steps
