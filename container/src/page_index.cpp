@@ -40,21 +40,21 @@ int CopyUnchanged(platform::File& book, const std::filesystem::path& bookPath,
 using PageLists = std::array<std::vector<std::int32_t>, std::size(kIndexedFontSizes)>;
 
 // The page starts of the stored text (textLength bytes at textStart of the book) for each of
-// the device's font sizes, laid out where the text lies in the book (no scratch copy), a
-// deciphered chunk at a time; nothing when the text cannot be read. (Reading the whole text
-// into memory once and laying out the three sizes on threads measured slower here: the large
-// buffer costs more than the chunks read again from the page cache.)
+// the device's font sizes, laid out where the text lies in the book (no scratch copy), the
+// three sizes side by side a deciphered chunk at a time; nothing when the text cannot be read.
+// (Reading the whole text into memory once and laying out the three sizes on threads measured
+// slower here: the large buffer costs more than chunks kept in a small cache.)
 std::optional<PageLists> IndexPages(platform::File& book, std::int64_t textStart,
                                     std::int64_t textLength, int characterSpace, int lineSpace,
                                     int pageLayout) {
     PageLists pages;
     EncipheredText text(book, textLength, textStart);
-    for (std::size_t size = 0; size < pages.size(); ++size) {
-        auto starts = PageStarts(text, Pitch(kIndexedFontSizes[size], characterSpace),
-                                 Pitch(kIndexedFontSizes[size], lineSpace), pageLayout);
-        if (!starts) return std::nullopt;
-        pages[size] = std::move(*starts);
-    }
+    std::vector<std::pair<int, int>> pitches;
+    for (int fontSize : kIndexedFontSizes)
+        pitches.emplace_back(Pitch(fontSize, characterSpace), Pitch(fontSize, lineSpace));
+    auto starts = PageStartsSideBySide(text, pitches, pageLayout);
+    if (!starts) return std::nullopt;
+    for (std::size_t size = 0; size < pages.size(); ++size) pages[size] = std::move((*starts)[size]);
     return pages;
 }
 

@@ -43,16 +43,24 @@ void EncipheredText::Load(std::int64_t position) {
         failed_ = true;
         return;
     }
+    // The chunk before this one may hold the position; it is deciphered already.
+    std::swap(bytes_, previous_);
+    std::swap(chunkStart_, previousStart_);
+    std::swap(chunkEnd_, previousEnd_);
+    if (position >= chunkStart_ && position + 2 <= chunkEnd_) return;
     // Whole blocks from the one holding position (the text may end inside the last block).
     chunkStart_ = position / kCipherBlockSize * kCipherBlockSize;
     const std::int64_t wanted =
         std::min<std::int64_t>(kChunkBlocks * kCipherBlockSize, length_ - chunkStart_);
     const std::size_t blocks = static_cast<std::size_t>((wanted + 15) / 16);
-    bytes_.assign(blocks * kCipherBlockSize, 0);
-    if (!file_.Seek(base_ + chunkStart_) || file_.Read(bytes_.data(), bytes_.size()) < wanted ||
-        !cipher_.DecipherBlocks(bytes_.data(), blocks)) {
+    // The buffer keeps its size from chunk to chunk; only what the file does not fill is zeroed.
+    bytes_.resize(blocks * kCipherBlockSize);
+    const std::int64_t got = file_.Seek(base_ + chunkStart_) ? file_.Read(bytes_.data(), bytes_.size()) : -1;
+    if (got >= 0 && static_cast<std::size_t>(got) < bytes_.size())
+        std::fill(bytes_.begin() + got, bytes_.end(), std::uint8_t{0});
+    if (got < wanted || !cipher_.DecipherBlocks(bytes_.data(), blocks)) {
         failed_ = true;
-        chunkStart_ = chunkEnd_ = 0;
+        chunkStart_ = chunkEnd_ = previousStart_ = previousEnd_ = 0;
         return;
     }
     chunkEnd_ = chunkStart_ + wanted;
@@ -167,6 +175,21 @@ std::int64_t Paginator::LayoutWords(std::int64_t start, int a, int b) {
         const std::int64_t limit = std::min(windowEnd, end);
         while (scan + 2 <= limit) {
             const std::uint8_t* bytes = window + (scan - windowStart);
+            // A run of wide characters (from 256 up: never a word character, line feed or
+            // carriage return) with no word pending takes two units each: as many as the line
+            // still holds are placed at once, the first one that does not fit goes the long way.
+            if (bytes[1] != 0 && scan == page.placed) {
+                const int room = (page.lineUnits - page.used) / 2;
+                if (room > 0) {
+                    const std::int64_t most = std::min<std::int64_t>(room, (limit - scan) / 2);
+                    std::int64_t run = 1;
+                    while (run < most && bytes[2 * run + 1] != 0) ++run;
+                    page.used += 2 * static_cast<int>(run);
+                    scan += 2 * run;
+                    page.placed = scan;
+                    continue;
+                }
+            }
             const auto unit = static_cast<char16_t>(bytes[0] | bytes[1] << 8);
             if (IsWordCharacter(unit) && scan - page.placed < 2 * kWordLimit) {
                 scan += 2;
@@ -189,6 +212,33 @@ std::optional<std::vector<std::int32_t>> PageStarts(EncipheredText& text, int a,
         const std::int64_t start = position;
         if (!paginator.NextPage(position, a, b, layout)) break;
         starts.push_back(static_cast<std::int32_t>(start));
+    }
+    if (text.Failed()) return std::nullopt;
+    return starts;
+}
+
+std::optional<std::vector<std::vector<std::int32_t>>> PageStartsSideBySide(
+    EncipheredText& text, const std::vector<std::pair<int, int>>& pitches, int layout) {
+    Paginator paginator(text);
+    std::vector<std::vector<std::int32_t>> starts(pitches.size());
+    std::vector<std::int64_t> positions(pitches.size(), 0);
+    std::vector<bool> ended(pitches.size(), false);
+    constexpr auto kStride = static_cast<std::int64_t>(kChunkBlocks * kCipherBlockSize);
+    std::size_t running = pitches.size();
+    // Each paginator in turn lays out the pages that start before the horizon; then the
+    // horizon moves on by a chunk.
+    for (std::int64_t horizon = kStride; running > 0 && !text.Failed(); horizon += kStride) {
+        for (std::size_t i = 0; i < pitches.size(); ++i) {
+            while (!ended[i] && positions[i] < horizon) {
+                const std::int64_t start = positions[i];
+                if (!paginator.NextPage(positions[i], pitches[i].first, pitches[i].second, layout)) {
+                    ended[i] = true;
+                    --running;
+                    break;
+                }
+                starts[i].push_back(static_cast<std::int32_t>(start));
+            }
+        }
     }
     if (text.Failed()) return std::nullopt;
     return starts;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "book_cipher.h"
@@ -48,6 +49,11 @@ private:
     std::int64_t chunkStart_ = 0;
     std::int64_t chunkEnd_ = 0;
     std::vector<std::uint8_t> bytes_;  // the deciphered chunk
+    // The chunk deciphered before it, kept so that paginators walking the text side by side
+    // (the three font sizes) decipher each chunk once.
+    std::int64_t previousStart_ = 0;
+    std::int64_t previousEnd_ = 0;
+    std::vector<std::uint8_t> previous_;
     BookCipher cipher_;
     bool keyed_ = false;
     bool failed_ = false;
@@ -77,5 +83,10 @@ private:
 // The page start offsets of the whole text for character pitch a and line pitch b; nothing
 // when the text cannot be read.
 std::optional<std::vector<std::int32_t>> PageStarts(EncipheredText& text, int a, int b, int layout);
+
+// The page starts for several pitch pairs {a, b} at once, the same as PageStarts for each: the
+// paginators walk the text side by side, a chunk at a time, so it is read and deciphered once.
+std::optional<std::vector<std::vector<std::int32_t>>> PageStartsSideBySide(
+    EncipheredText& text, const std::vector<std::pair<int, int>>& pitches, int layout);
 
 }  // namespace ombrevix

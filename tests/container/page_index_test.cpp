@@ -19,7 +19,11 @@ std::u16string Repeat(char16_t c, std::size_t n) { return std::u16string(n, c); 
 
 // The page starts of a text, in characters, as the paginator finds them in an enciphered file
 // (the text ends where it ends, not at its padded block).
-std::vector<std::int32_t> Starts(const std::u16string& text, int a, int b, int layout) {
+// The same, for several pitch pairs: one after another through PageStarts, or side by side
+// (one reading of the text) through PageStartsSideBySide.
+std::vector<std::vector<std::int32_t>> SideBySide(const std::u16string& text,
+                                                  const std::vector<std::pair<int, int>>& pitches,
+                                                  int layout, bool sideBySide) {
     ScratchDir dir;
     Bytes bytes = Utf16Bytes(text);
     bytes.resize((bytes.size() + 15) / 16 * 16, 0);
@@ -27,9 +31,19 @@ std::vector<std::int32_t> Starts(const std::u16string& text, int a, int b, int l
     platform::File file;
     EXPECT_TRUE(file.Open(dir / "text", platform::File::Mode::Read));
     ombrevix::EncipheredText enciphered(file, 2 * static_cast<std::int64_t>(text.size()));
-    auto starts = ombrevix::PageStarts(enciphered, a, b, layout).value();
-    for (auto& start : starts) start /= 2;
-    return starts;
+    std::vector<std::vector<std::int32_t>> all;
+    if (sideBySide) {
+        all = ombrevix::PageStartsSideBySide(enciphered, pitches, layout).value();
+    } else {
+        for (const auto& [a, b] : pitches) all.push_back(ombrevix::PageStarts(enciphered, a, b, layout).value());
+    }
+    for (auto& starts : all)
+        for (auto& start : starts) start /= 2;
+    return all;
+}
+
+std::vector<std::int32_t> Starts(const std::u16string& text, int a, int b, int layout) {
+    return SideBySide(text, {{a, b}}, layout, false)[0];
 }
 
 struct PageCase {
@@ -84,6 +98,67 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{
             "WordsLastWordMovesToTheNextPage", Repeat(u'+', 80) + u"abcdef", 26, 364, 1, {0, 80}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A mixed text of about 300 000 characters: Chinese, Latin words, digits (some runs longer
+// than a word may be), punctuation, spaces, carriage returns and line feeds, from a fixed seed.
+std::u16string MixedText() {
+    std::u16string text;
+    std::uint32_t state = 12345;
+    const auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+    while (text.size() < 300000) {
+        switch (next() % 10) {
+        case 0: text += u"\r\n"; break;
+        case 1: text += u'\n'; break;
+        case 2: text.append(next() % 8 + 1, u'a' + static_cast<char16_t>(next() % 26)); text += u' '; break;
+        case 3: text.append(next() % 4 == 0 ? 90 + next() % 40 : next() % 6 + 1, u'7'); break;
+        case 4: text += u"(a,b) \"c\""; break;
+        case 5: text += static_cast<char16_t>(0xA0 + next() % 0x60); break;  // narrow, no word character
+        default:
+            for (std::uint32_t n = next() % 60; n > 0; --n) text += static_cast<char16_t>(0x4E00 + next() % 0x5000);
+            text += u'\u3002';
+        }
+    }
+    return text;
+}
+
+// FNV-1a over the page starts of every case.
+std::uint64_t Fingerprint(const std::vector<std::int32_t>& starts, std::uint64_t hash) {
+    for (std::int32_t start : starts)
+        for (int shift = 0; shift < 32; shift += 8)
+            hash = (hash ^ (static_cast<std::uint32_t>(start) >> shift & 0xFF)) * 1099511628211u;
+    return hash;
+}
+
+}  // namespace
+
+// The page starts of a long mixed text, both layouts, the device's pitches with and without
+// spacings and some odd ones: the fingerprint was taken from the character-by-character layout
+// before its fast paths, so any change of a single page start shows; laid out side by side
+// (as the device copy does) they are the same.
+TEST(PaginationFingerprint, MixedTextPagesStayTheSame) {
+    const std::u16string text = MixedText();
+    const std::vector<std::pair<int, int>> pitches = {{24, 24}, {26, 26}, {38, 38}, {26, 28}, {40, 40},
+                                                      {26, 364}, {7, 3}, {1104, 20}, {500, 26}};
+    for (int layout : {0, 1}) {
+        std::uint64_t hash = 14695981039346656037u;
+        std::size_t pages = 0;
+        const auto all = SideBySide(text, pitches, layout, false);
+        for (const auto& starts : all) {
+            pages += starts.size();
+            hash = Fingerprint(starts, hash);
+        }
+        // The device copy lays the sizes out side by side: the same pages.
+        EXPECT_EQ(SideBySide(text, pitches, layout, true), all) << "layout " << layout;
+        // Also with pages longer than the chunk the paginators share (a pitch of 1).
+        const std::vector<std::pair<int, int>> huge = {{1, 1}, {24, 24}, {2, 1}};
+        EXPECT_EQ(SideBySide(text, huge, layout, true), SideBySide(text, huge, layout, false))
+            << "layout " << layout;
+        EXPECT_EQ(pages, layout == 0 ? 34810u : 28715u) << "layout " << layout;
+        EXPECT_EQ(hash, layout == 0 ? 8573967208242549062u : 2417073465173874429u) << "layout " << layout;
+    }
+}
 
 namespace {
 struct Geometry {

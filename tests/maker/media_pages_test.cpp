@@ -307,7 +307,7 @@ protected:
 };
 
 TEST_F(MusicPreview, ChoosingARowPlaysItAndRowZeroClearsTheMusic) {
-    QMediaPlayer* player = background_->MediaPlayer1;
+    QMediaPlayer* player = background_->MediaPlayer1();
     ASSERT_NE(player->audioOutput(), nullptr);
     background_->Music_ListClick(2);  // song.mp3
     EXPECT_EQ(player->source(), QUrl::fromLocalFile(main_->Folders.MusicDir + "song.mp3"));
@@ -325,7 +325,7 @@ TEST_F(MusicPreview, ChoosingARowPlaysItAndRowZeroClearsTheMusic) {
 
 TEST_F(MusicPreview, AFileThePlayerCannotOpenShowsItsErrorAndKeepsTheMusic) {
     main_->CurrentProject->SetMusic("/earlier/choice.mp3");
-    QMediaPlayer* player = background_->MediaPlayer1;
+    QMediaPlayer* player = background_->MediaPlayer1();
     background_->Music_ListClick(1);  // broken.mp3
     EXPECT_EQ(player->source(), QUrl::fromLocalFile(main_->Folders.MusicDir + "broken.mp3"));
     QStringList errors;
@@ -356,7 +356,7 @@ TEST_F(MusicPreview, CustomMusicUsesTheAudioFormatFilterAndIgnoresMissingFiles) 
     background_->Btn_BrowseMusic->click();
     EXPECT_EQ(main_->CurrentProject->Music(), answer);
     EXPECT_EQ(background_->edtmusic->text(), answer);
-    EXPECT_EQ(background_->MediaPlayer1->playbackState(), QMediaPlayer::StoppedState);
+    EXPECT_EQ(background_->MediaPlayer1()->playbackState(), QMediaPlayer::StoppedState);
     maker::SetFileAnswer(previous);
 }
 

@@ -968,7 +968,7 @@ TEST_F(ShownWindow, ReturnToTheMenuResetsEveryPage) {
     maker::TPageBackgroundSet* background = main_->PageBackgroundSet;
     background->FillMusicList(main_->Folders.MusicDir, 1);
     background->Music_ListClick(1);
-    const bool played = background->MediaPlayer1->playbackState() == QMediaPlayer::PlayingState;
+    const bool played = background->MediaPlayer1()->playbackState() == QMediaPlayer::PlayingState;
     // A picture in the library and its mirror beside the editor.
     maker_test::WritePicture(app_ + "lib.bmp", 60, 40);
     maker::TPagePictureStoreHouse* store = main_->PagePictureStore;
@@ -993,7 +993,7 @@ TEST_F(ShownWindow, ReturnToTheMenuResetsEveryPage) {
     EXPECT_EQ(main_->CurrentProject, nullptr);
     EXPECT_EQ(Page(), 0);
     if (played) {
-        EXPECT_EQ(background->MediaPlayer1->playbackState(), QMediaPlayer::StoppedState);
+        EXPECT_EQ(background->MediaPlayer1()->playbackState(), QMediaPlayer::StoppedState);
     }
     EXPECT_EQ(store->QBKImageList_Tag->Count(), 0);
     EXPECT_EQ(magLib->Count(), 0);

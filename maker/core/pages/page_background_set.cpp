@@ -102,16 +102,6 @@ TPageBackgroundSet::TPageBackgroundSet(TFrmMain& main, QWidget* parent)
     edtmusic->setGeometry(740, 538, 168, 24);
     Btn_BrowseMusic = AddButton("Btn_BrowseMusic", "SystemSet_Broswer", QStringLiteral("..."), QRect(916, 538, 64, 24));
 
-    // GStreamer's libav MP3 decoder hands out planar samples that the player's audio path of
-    // Qt 6.4 refuses ("Internal data stream error"); mpg123 decodes the same files interleaved.
-    // Set before the first player starts GStreamer, unless the user set ranks of his own.
-    if (qEnvironmentVariableIsEmpty("GST_PLUGIN_FEATURE_RANK"))
-        qputenv("GST_PLUGIN_FEATURE_RANK", "avdec_mp3:NONE,avdec_mp3float:NONE");
-    MediaPlayer1 = new QMediaPlayer(this);
-    MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
-    MediaPlayer1Output = new QAudioOutput(this);
-    MediaPlayer1->setAudioOutput(MediaPlayer1Output);
-
     connect(QBKImageList_Background, &TQBKImageList::OnImgClick, this,
             &TPageBackgroundSet::QBKImageList_BackgroundImgClick);
     connect(Btn_ArrowLeft, &QAbstractButton::clicked, QBKImageList_Background, &TQBKImageList::ScrollPrior);
@@ -120,7 +110,24 @@ TPageBackgroundSet::TPageBackgroundSet(TFrmMain& main, QWidget* parent)
     connect(Btn_BrowseMusic, &QAbstractButton::clicked, this, [this] { Btn_BrowseMusicClick(); });
     connect(Music_List, &QTableWidget::cellClicked, this, [this](int row, int) { Music_ListClick(row); });
     connect(Music_List, &QTableWidget::cellDoubleClicked, this, [this](int, int) { Music_ListDblClick(); });
-    connect(MediaPlayer1, &QMediaPlayer::errorOccurred, this, [this] { PlayerError(); });
+
+    // GStreamer's libav MP3 decoder hands out planar samples that the player's audio path of
+    // Qt 6.4 refuses ("Internal data stream error"); mpg123 decodes the same files interleaved.
+    // Set before any player (this page's or the audio page's) starts GStreamer, unless the user set ranks of his own.
+    if (qEnvironmentVariableIsEmpty("GST_PLUGIN_FEATURE_RANK"))
+        qputenv("GST_PLUGIN_FEATURE_RANK", "avdec_mp3:NONE,avdec_mp3float:NONE");
+}
+
+// The player is made when music is first played, not with the page: Qt Multimedia starts its
+// media back end (GStreamer, the sound server) with the first player, which took a noticeable
+// part of the maker's start.
+QMediaPlayer* TPageBackgroundSet::MediaPlayer1() {
+    if (mediaPlayer1_) return mediaPlayer1_;
+    mediaPlayer1_ = new QMediaPlayer(this);
+    mediaPlayer1_->setObjectName(QStringLiteral("MediaPlayer1"));
+    mediaPlayer1_->setAudioOutput(new QAudioOutput(mediaPlayer1_));
+    connect(mediaPlayer1_, &QMediaPlayer::errorOccurred, this, [this] { PlayerError(); });
+    return mediaPlayer1_;
 }
 
 void TPageBackgroundSet::FillMusicList(const QString& musicDir, int format) {
@@ -223,18 +230,18 @@ void TPageBackgroundSet::Btn_BrowseBackgroundClick() {
 
 void TPageBackgroundSet::PlayAndChoose(const QString& path, bool choose) {
     errorShown_ = false;
-    MediaPlayer1->stop();
-    MediaPlayer1->setSource(QUrl());  // closes the file it had open
+    MediaPlayer1()->stop();
+    MediaPlayer1()->setSource(QUrl());  // closes the file it had open
     if (choose && Main().CurrentProject) {
         musicBefore_ = Main().CurrentProject->Music();
         pendingMusic_ = path;
     } else {
         pendingMusic_.clear();
     }
-    MediaPlayer1->setSource(QUrl::fromLocalFile(path));
-    if (MediaPlayer1->error() != QMediaPlayer::NoError) return;  // already reported
-    MediaPlayer1->play();
-    if (!pendingMusic_.isEmpty() && MediaPlayer1->error() == QMediaPlayer::NoError)
+    MediaPlayer1()->setSource(QUrl::fromLocalFile(path));
+    if (MediaPlayer1()->error() != QMediaPlayer::NoError) return;  // already reported
+    MediaPlayer1()->play();
+    if (!pendingMusic_.isEmpty() && MediaPlayer1()->error() == QMediaPlayer::NoError)
         Main().CurrentProject->SetMusic(pendingMusic_);
 }
 
@@ -244,12 +251,12 @@ void TPageBackgroundSet::PlayerError() {
     // One file can raise several errors in a row (type, then stream); the first one is shown.
     if (errorShown_) return;
     errorShown_ = true;
-    const QString message = MediaPlayer1->errorString();
+    const QString message = MediaPlayer1()->errorString();
     if (!pendingMusic_.isEmpty() && Main().CurrentProject &&
         Main().CurrentProject->Music() == pendingMusic_)
         Main().CurrentProject->SetMusic(musicBefore_);
     pendingMusic_.clear();
-    MediaPlayer1->stop();
+    if (mediaPlayer1_) mediaPlayer1_->stop();
     ShowProjectChoices();  // the tick goes back to the music the project kept
     ShowMessageBox(message.isEmpty() ? QStringLiteral("Cannot play the music file.") : message,
                    false, 0);
@@ -264,7 +271,7 @@ void TPageBackgroundSet::Music_ListClick(int row) {
     if (row == 0) {
         pendingMusic_.clear();
         if (Main().CurrentProject) Main().CurrentProject->SetMusic(QString());
-        MediaPlayer1->stop();
+        if (mediaPlayer1_) mediaPlayer1_->stop();
         return;
     }
     PlayAndChoose(Main().Folders.MusicDir + Music_List->item(row, 1)->text(), true);
@@ -286,7 +293,7 @@ void TPageBackgroundSet::Btn_BrowseMusicClick() {
 
 void TPageBackgroundSet::StopMusic() {
     pendingMusic_.clear();
-    MediaPlayer1->stop();
+    if (mediaPlayer1_) mediaPlayer1_->stop();
 }
 
 }  // namespace maker

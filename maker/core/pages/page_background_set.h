@@ -52,8 +52,8 @@ public:
     QTableWidget* Music_List;
     QLineEdit* edtmusic;
     TsuiImageButton* Btn_BrowseMusic;
-    QMediaPlayer* MediaPlayer1;
-    QAudioOutput* MediaPlayer1Output;
+    // The music player (with its audio output), made on first use.
+    QMediaPlayer* MediaPlayer1();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -70,6 +70,7 @@ private:
     QString musicBefore_;
     QString pendingMusic_;
     bool errorShown_ = false;
+    QMediaPlayer* mediaPlayer1_ = nullptr;
 };
 
 }  // namespace maker

@@ -76,13 +76,18 @@ TTxtPageAudio::TTxtPageAudio(TFrmMain& main, QWidget* parent)
                                   QRect(6, 306, 138, 24));
     connect(Btn_SaveRecording, &QAbstractButton::clicked, this, [this] { SaveRecordingAs(); });
 
-    RecordPlayer = new QMediaPlayer(this);
-    RecordPlayer->setObjectName(QStringLiteral("RecordPlayer"));
-    RecordPlayerOutput = new QAudioOutput(this);
-    RecordPlayer->setAudioOutput(RecordPlayerOutput);
-
     input_ = std::make_unique<AudioInputSource>();
     MakeRecorder(*input_);
+}
+
+// Made on first playback, not with the page: the first player starts Qt Multimedia's back end,
+// which is not worth its time at the maker's start.
+QMediaPlayer* TTxtPageAudio::RecordPlayer() {
+    if (recordPlayer_) return recordPlayer_;
+    recordPlayer_ = new QMediaPlayer(this);
+    recordPlayer_->setObjectName(QStringLiteral("RecordPlayer"));
+    recordPlayer_->setAudioOutput(new QAudioOutput(recordPlayer_));
+    return recordPlayer_;
 }
 
 TTxtPageAudio::~TTxtPageAudio() {
@@ -126,8 +131,10 @@ void TTxtPageAudio::RecordButtonClick(int tag) {
         }
         // A new recording takes the place of one never used.
         OfferToKeepRecording();
-        RecordPlayer->stop();
-        RecordPlayer->setSource(QUrl());
+        if (recordPlayer_) {
+            recordPlayer_->stop();
+            recordPlayer_->setSource(QUrl());
+        }
         Main().PageBackgroundSet->StopMusic();
         recorder_->SetTimeLimitMinutes(Main().Settings.AudioTimeLimited);
         switch (recorder_->Start(Main().Folders.Tmp2Dir)) {
@@ -153,10 +160,10 @@ void TTxtPageAudio::RecordButtonClick(int tag) {
         const QString path = RecordedAudioPath();
         if (path.isEmpty() || !QFileInfo(path).isFile()) return;
         // A recording that will not play is not worth a message: the player's errors stay quiet.
-        RecordPlayer->stop();
-        RecordPlayer->setSource(QUrl());
-        RecordPlayer->setSource(QUrl::fromLocalFile(path));
-        RecordPlayer->play();
+        RecordPlayer()->stop();
+        RecordPlayer()->setSource(QUrl());
+        RecordPlayer()->setSource(QUrl::fromLocalFile(path));
+        RecordPlayer()->play();
         return;
     }
     case kInsert: {

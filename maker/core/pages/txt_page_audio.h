@@ -66,14 +66,15 @@ public:
     TsuiImageButton* Btn_ImportAudioFile;     // "SystemSet_Broswer"
     TsuiImageButton* Btn_SaveRecording;       // "Save recording as..."
     // Plays the recording back; the background page's music player keeps the project's music.
-    QMediaPlayer* RecordPlayer;
-    QAudioOutput* RecordPlayerOutput;
+    // (Made on first use, with its audio output.)
+    QMediaPlayer* RecordPlayer();
 
 signals:
     // A sound file was handed to the editor (AddAudio): the recording on insert, or an import.
     void AudioAdded(const QString& path);
 
 private:
+    QMediaPlayer* recordPlayer_ = nullptr;
     // The recorder's start and stop notifications.
     void MMWaveIn1Start();
     void MMWaveIn1Stop();
