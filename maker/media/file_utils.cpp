@@ -63,42 +63,9 @@ QString NewGuidText() {
     return QStringLiteral("{%1}").arg(QString::fromLatin1(text));
 }
 
-QString AbsolutePathOf(const QString& path) {
-    if (path.isEmpty()) return {};
-    std::error_code error;
-    std::filesystem::path full = FsPath(path);
-    if (full.is_relative()) full = std::filesystem::current_path(error) / full;
-    QString clean = platform::QStringFromPath(full.lexically_normal());
-    while (clean.size() > 1 && clean.endsWith(u'/')) clean.chop(1);
-    return clean;
-}
+QString AbsolutePathOf(const QString& path) { return platform::AbsolutePathQString(path); }
 
-QString ExactPathOf(const QString& given, bool* ambiguous) {
-    if (ambiguous != nullptr) *ambiguous = false;
-    if (given.isEmpty() || ExistsAt(given)) return given;
-    const QStringList parts = given.split(u'/');
-    QString path;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString& part = parts[i];
-        const QString folder = path;
-        if (i > 0) path += u'/';
-        const QString asGiven = path + part;
-        if (part.isEmpty() || part == u"." || part == u".." || ExistsAt(asGiven) ||
-            !part.contains(QChar(0xFFFD))) {
-            path = asGiven;
-            continue;
-        }
-        QStringList matches;
-        for (const QString& name : platform::FolderEntriesAsQStrings(folder.isEmpty() ? QStringLiteral(".") : folder))
-            if (QFile::decodeName(platform::PathBytesFromQString(name)) == part) matches << name;
-        if (matches.size() > 1) {
-            if (ambiguous != nullptr) *ambiguous = true;
-            return given;
-        }
-        path += matches.isEmpty() ? part : matches.front();
-    }
-    return path;
-}
+QString ExactPathOf(const QString& given, bool* ambiguous) { return platform::ExactPathOfLossy(given, ambiguous); }
 
 QUrl PlayableUrl(const QString& path) {
     if (path.isEmpty()) return {};

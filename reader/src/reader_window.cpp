@@ -1,5 +1,7 @@
 #include "reader_window.h"
 
+#include "platform/qstring_path.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -155,8 +157,12 @@ ReaderWindow::ReaderWindow(Options options, QWidget* parent)
     };
     libraryPath_ = options.libraryPath;
     fileChooser_ = [this] {
-        return QFileDialog::getOpenFileName(this, Tr(Text::OpenTitle), shelf_.BookFolder(),
-                                            Tr(Text::OpenFilter));
+        // The dialog shows a name that is not UTF-8 with U+FFFD: the book meant is found by its bytes.
+        bool ambiguous = false;
+        const QString path = platform::ExactPathOfLossy(
+            QFileDialog::getOpenFileName(this, Tr(Text::OpenTitle), shelf_.BookFolder(), Tr(Text::OpenFilter)),
+            &ambiguous);
+        return ambiguous ? QString() : path;
     };
 
     BuildTools();
