@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "file_names.h"
+#include "media/file_names.h"
 
 namespace maker {
 

@@ -157,12 +157,8 @@ ReaderWindow::ReaderWindow(Options options, QWidget* parent)
     };
     libraryPath_ = options.libraryPath;
     fileChooser_ = [this] {
-        // The dialog shows a name that is not UTF-8 with U+FFFD: the book meant is found by its bytes.
-        bool ambiguous = false;
-        const QString path = platform::ExactPathOfLossy(
-            QFileDialog::getOpenFileName(this, Tr(Text::OpenTitle), shelf_.BookFolder(), Tr(Text::OpenFilter)),
-            &ambiguous);
-        return ambiguous ? QString() : path;
+        return QFileDialog::getOpenFileName(this, Tr(Text::OpenTitle), shelf_.BookFolder(),
+                                            Tr(Text::OpenFilter));
     };
 
     BuildTools();
@@ -492,8 +488,16 @@ void ReaderWindow::CloseBook() {
 }
 
 void ReaderWindow::OpenFromDialog() {
-    const QString path = fileChooser_ ? fileChooser_() : QString();
-    if (!path.isEmpty()) OpenBook(path);
+    const QString chosen = fileChooser_ ? fileChooser_() : QString();
+    if (chosen.isEmpty()) return;
+    // The dialog shows a name that is not UTF-8 with U+FFFD: the book meant is found by its bytes.
+    bool ambiguous = false;
+    const QString path = platform::ExactPathOfLossy(chosen, &ambiguous);
+    if (ambiguous) {
+        ShowMessage(Tr(Text::NameAmbiguous).arg(chosen));
+        return;
+    }
+    OpenBook(path);
 }
 
 void ReaderWindow::ShowSpread(int spread) {

@@ -220,7 +220,8 @@ bool TTxtPageAudio::OfferAsMusic(const QString& path, bool recording) {
     // The book carries MP3, WMA or MIDI music; a recording (or another sound) becomes an MP3 in
     // the project's folder.
     if (recording || MusicTypeOf(path) == 0) {
-        music = WithSlash(project->WorkDir()) + CompleteBaseNameOf(path) + QStringLiteral(".mp3");
+        // The project's own copy is named as the author reads the source's name.
+        music = WithSlash(project->WorkDir()) + DisplayPath(CompleteBaseNameOf(path)) + QStringLiteral(".mp3");
         if (!EncodeToMp3(path, music)) {
             ShowMessageBox(LangText(QStringLiteral("MSG_MUSICENCODEFAIL"),
                                     QStringLiteral("无法把这段声音转换为背景音乐(MP3)，背景音乐没有改变。")),
@@ -229,7 +230,7 @@ bool TTxtPageAudio::OfferAsMusic(const QString& path, bool recording) {
         }
     }
     project->SetMusic(music);
-    Main().PageBackgroundSet->edtmusic->setText(music);
+    Main().PageBackgroundSet->edtmusic->setText(DisplayPath(music));
     if (platform::TQBKMakerCtl* editor = Main().Editor()) {
         if (const int type = MusicTypeOf(music)) editor->SetMusicType(static_cast<std::int16_t>(type));
         editor->SetBackgroundAudio(music);
