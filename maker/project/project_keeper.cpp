@@ -396,7 +396,7 @@ bool TProjectKeeper::SaveProjectTo(const QString& path) {
     if (main_.CurrentProject == nullptr || main_.Building) return false;
     const QByteArray fingerprint = Fingerprint();
     if (!WriteTo(path, true)) return false;
-    projectFile_ = QFileInfo(path).absoluteFilePath();
+    projectFile_ = AbsolutePathOf(path);  // byte for byte
     savedFingerprint_ = fingerprint;
     autosavedFingerprint_ = fingerprint;
     RememberRecent(projectFile_);

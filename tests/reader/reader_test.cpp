@@ -761,7 +761,7 @@ TEST_F(ReaderTest, LibraryExportsTheSelectedBookAndSendsItToTheDeviceWhenOneIsAt
     EXPECT_EQ(messages[0], reader::Tr(reader::Text::Exported).arg(epub));
     EXPECT_TRUE(QFile::exists(epub));
     window->SendAction()->trigger();
-    ASSERT_EQ(messages.size(), 2);
+    ASSERT_EQ(messages.size(), 2) << messages.join(u'|').toStdString();
     EXPECT_EQ(messages[1], reader::Tr(reader::Text::NoDevice));
     EXPECT_EQ(window->Book(), nullptr);  // the library stays
 }
