@@ -11,4 +11,4 @@ add_library(qbk_maker_widgets STATIC
 set_target_properties(qbk_maker_widgets PROPERTIES AUTOMOC ON)
 # Headers are included as "media/...".
 target_include_directories(qbk_maker_widgets PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(qbk_maker_widgets PUBLIC Qt6::Widgets)
+target_link_libraries(qbk_maker_widgets PUBLIC Qt6::Widgets qbk_platform_core)

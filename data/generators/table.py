@@ -51,6 +51,11 @@ CODE_KEYS = [
     ('MSG_PICTURESLEFTOUT', '以下文件不是可以读取的图片，没有加入:',
      '以下檔案不是可以讀取的圖片，沒有加入:',
      'These files are not pictures that can be read and were left out:'),
+    # A dialog's answer names a file whose name is not UTF-8, and several files of its folder read
+    # the same way.
+    ('MSG_NAMEAMBIGUOUS', '这个文件夹中有几个文件的名称都显示为“%S”，无法分辨选的是哪一个。请先改名，再重新选择。',
+     '這個資料夾中有幾個檔案的名稱都顯示為「%S」，無法分辨選的是哪一個。請先改名，再重新選擇。',
+     'Several files in this folder have names shown as "%S", so the one you chose cannot be told apart. Rename them and choose again.'),
     ('MSG_FLASHCOVERDEFAULT', '无法从Flash影片取得封面图片，书籍使用默认封面。',
      '無法從Flash影片取得封面圖片，書籍使用預設封面。',
      'No picture could be taken from the Flash movie, so the book gets the default cover.'),

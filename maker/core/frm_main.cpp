@@ -328,7 +328,6 @@ void TFrmMain::PrepareEditingLists() {
         ++box;
     }
     QStringList coverPictures;
-    leftOut << UndecodableNames(Folders.CoverDir);
     if (ListFiles(coverPictures, Folders.CoverDir, QStringLiteral("*.*")) > 0)
         for (const QString& picture : coverPictures)
             if (IsPictureFile(picture) && covers->AddImg(picture, false) == 0) leftOut << picture;

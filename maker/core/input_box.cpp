@@ -3,17 +3,18 @@
 #include <QFileInfo>
 
 #include "platform/profile.h"
+#include "media/file_names.h"
 
 namespace maker {
 
 std::vector<TInputBox> ReadInputBoxTemplates(const QString& folder) {
     std::vector<TInputBox> templates;
     const QString path = folder + QStringLiteral("inputbox.ini");
-    if (!QFileInfo::exists(path)) return templates;
+    if (!ExistsAt(path)) return templates;
     const platform::ProfileFile ini(std::filesystem::path(path.toStdString()));
     for (const std::u16string& section : ini.Sections()) {
         const QString file = QString::fromStdU16String(ini.ReadString(section, u"file"));
-        if (file.isEmpty() || !QFileInfo(folder + file).isFile()) continue;
+        if (file.isEmpty() || !IsFileAt(folder + file)) continue;
         templates.push_back(TInputBox{folder + file, ini.ReadInteger(section, u"Left", 20),
                                       ini.ReadInteger(section, u"Top", 20),
                                       ini.ReadInteger(section, u"Width", 60),

@@ -54,6 +54,7 @@
 #include "pages/page_build_qbk.h"
 #include "pages/page_edit_qbk.h"
 #include "pages/txt_page_import.h"
+#include "platform/qstring_path.h"
 #include "widgets.h"
 #include "pages/page_picture_store.h"
 #include "pages/txt_page_audio.h"
@@ -215,7 +216,10 @@ int main(int argc, char** argv) {
     main.show();
     stage("main window shown");
     // A project file named on the command line opens once the window is up.
-    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
+    // Taken from argv byte for byte (arguments() would change a name that is not UTF-8); Qt has
+    // taken its own options out of argv by now.
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = platform::QStringFromPathBytes(std::string_view(argv[i]));
         if (!argument.endsWith(QStringLiteral(".qbkp"), Qt::CaseInsensitive)) continue;
         QTimer::singleShot(0, &main, [&main, argument] { main.ProjectKeeper->OpenProject(argument); });
         break;
@@ -230,7 +234,7 @@ int main(int argc, char** argv) {
         if (step.size() == 2) main.Workflow->Main_FlashFSCommand(QStringLiteral("qbk"), step[0]);
         // QBK_SCREENSHOT_IMPORT=PATH: the text book's text, the Flash book's movie, or the
         // picture book's folder.
-        const QString import = qEnvironmentVariable("QBK_SCREENSHOT_IMPORT");
+        const QString import = platform::QStringFromPathBytes(qgetenv("QBK_SCREENSHOT_IMPORT"));
         if (!import.isEmpty() && main.ProjectKind() == maker::TQBK::kTextBook) {
             // The import button's file dialog answers with the text; the preview is accepted.
             ImportTextShowingThePreview(main, import, QString(screenshot).replace(QStringLiteral(".png"), QStringLiteral("-dialog.png")));
@@ -241,7 +245,7 @@ int main(int argc, char** argv) {
         }
         // QBK_SCREENSHOT_PICTURES=FOLDER: a magazine project (the menu's, or one of its own)
         // whose picture library holds the pictures of the folder.
-        const QString pictures = qEnvironmentVariable("QBK_SCREENSHOT_PICTURES");
+        const QString pictures = platform::QStringFromPathBytes(qgetenv("QBK_SCREENSHOT_PICTURES"));
         if (!pictures.isEmpty() && (!main.CurrentProject || main.ProjectKind() == maker::TQBK::kMagazine)) {
             if (!main.CurrentProject)
                 main.CurrentProject = std::make_unique<maker::TQBK>(0, main.Folders.Tmp1Dir);

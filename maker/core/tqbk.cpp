@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "media/file_names.h"
 #include "media/file_utils.h"
 #include "platform/language.h"
 
@@ -50,10 +51,10 @@ TQBK::TQBK(std::uint8_t kind, const QString& workDir) : kind_(kind), workDir_(wo
     QDir().mkpath(workDir_);
 }
 
-QString TQBK::GetMusic() const { return QFileInfo(music_).isFile() ? music_ : QString(); }
+QString TQBK::GetMusic() const { return IsFileAt(music_) ? music_ : QString(); }
 
 int TQBK::AddPicture(const QString& path) {
-    if (!QFileInfo(path).isFile()) return -1;
+    if (!IsFileAt(path)) return -1;
     pictures_.push_back({path, 0});
     return static_cast<int>(pictures_.size()) - 1;
 }
@@ -67,7 +68,7 @@ bool TQBK::DeletePicture(int index) {
 int TQBK::RotatePicture(int index, int degrees) {
     if (!ValidIndex(index)) return -1;
     TTagInfo& entry = pictures_[static_cast<std::size_t>(index)];
-    if (!QFileInfo(entry.PicName).isFile() || !IsPictureFile(entry.PicName)) return -1;
+    if (!IsFileAt(entry.PicName) || !IsPictureFile(entry.PicName)) return -1;
     // Reduced into 0–359 whatever the size of the turn, so a result is never taken for −1.
     const long long sum = static_cast<long long>(degrees % 360) + entry.Rotate;
     entry.Rotate = static_cast<std::int32_t>(((sum % 360) + 360) % 360);
@@ -118,7 +119,7 @@ int TQBK::SaveDescription(const QString& path, bool refuseExisting) const {
     int listed = 0;
     for (const TTagInfo& picture : pictures_) {
         if (!ok) break;
-        if (!QFileInfo(picture.PicName).isFile()) continue;
+        if (!IsFileAt(picture.PicName)) continue;
         ok = xmlTextWriterStartElement(writer.get(), Xml("Picture")) >= 0 &&
              Attribute(writer.get(), "PicName", picture.PicName) &&
              Attribute(writer.get(), "Rotate", picture.Rotate) &&

@@ -1,4 +1,5 @@
 #include "widgets.h"
+#include "media/file_names.h"
 
 #include <QEnterEvent>
 #include <QLinearGradient>
@@ -52,9 +53,9 @@ QPixmap TsuiImageButton::PictureOf(Picture which) const {
 }
 
 bool TsuiImageButton::LoadPicture(Picture which, const QString& path) {
-    QPixmap picture;
-    if (!picture.load(path)) return false;
-    SetPicture(which, picture);
+    const QImage picture = ReadPicture(path);  // by the bytes of its name
+    if (picture.isNull()) return false;
+    SetPicture(which, QPixmap::fromImage(picture));
     return true;
 }
 
@@ -122,9 +123,9 @@ void TImage::SetPicture(const QPixmap& picture) {
 }
 
 bool TImage::LoadPicture(const QString& path) {
-    QPixmap picture;
-    if (!picture.load(path)) return false;
-    SetPicture(picture);
+    const QImage picture = ReadPicture(path);  // by the bytes of its name
+    if (picture.isNull()) return false;
+    SetPicture(QPixmap::fromImage(picture));
     return true;
 }
 

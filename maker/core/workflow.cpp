@@ -62,6 +62,7 @@
 #include "tbook_type.h"
 #include "tqbk.h"
 #include "widgets.h"
+#include "media/file_names.h"
 
 namespace maker {
 namespace {
@@ -130,11 +131,11 @@ QString HelpAddress(const QString& configured, const QString& appDir) {
     if (address.isEmpty() || !QUrl(address).scheme().isEmpty() || QDir::isAbsolutePath(address)) return address;
     // "help/help_GB.html" is a file of the program folder, not the web server "help".
     const QString local = QDir(appDir).absoluteFilePath(address);
-    return QFileInfo(local).isFile() ? QUrl::fromLocalFile(local).toString() : address;
+    return IsFileAt(local) ? QUrl::fromLocalFile(local).toString() : address;
 }
 
 int MusicTypeOf(const QString& path) {
-    const QString extension = QFileInfo(path).suffix().toUpper();
+    const QString extension = SuffixOf(path).toUpper();
     if (extension == QLatin1String("MP3")) return 1;
     if (extension == QLatin1String("WMA")) return 2;
     if (extension == QLatin1String("MID")) return 3;
@@ -341,8 +342,8 @@ void TWorkflow::PlaceDefaultCovers() {
     if (editor == nullptr) return;
     const QString cover = main_.Folders.DefaultCoverDir + QStringLiteral("cover.jpg");
     const QString back = main_.Folders.DefaultCoverDir + QStringLiteral("Backcover.jpg");
-    if (QFileInfo::exists(cover)) editor->AddImage(cover, 440, 0, 440, 630, 0);
-    if (QFileInfo::exists(back)) {
+    if (ExistsAt(cover)) editor->AddImage(cover, 440, 0, 440, 630, 0);
+    if (ExistsAt(back)) {
         editor->GotoPage(1);
         editor->AddImage(back, 0, 0, 440, 630, 0);
         editor->GotoPage(0);
@@ -407,21 +408,21 @@ void TWorkflow::ShowCoverSnapshot(bool flash) {
             if (!makeAlive) return;  // the window went while the movie started
             make->setEnabled(makeWas);
             main_.Btn_Prior->setEnabled(priorWas);
-            if (made != 1 || !QFileInfo::exists(cover)) UseDefaultCover(cover);
-            if (QFileInfo::exists(cover)) preview->LoadPicture(cover);
+            if (made != 1 || !ExistsAt(cover)) UseDefaultCover(cover);
+            if (ExistsAt(cover)) preview->LoadPicture(cover);
         }
     } else {
         if (platform::TQBKMakerCtl* editor = main_.Editor()) editor->GetTextCoverImage(cover);
-        if (QFileInfo::exists(cover)) preview->LoadPicture(cover);
+        if (ExistsAt(cover)) preview->LoadPicture(cover);
     }
     ShowBookFacts();
     main_.PageControl->setCurrentIndex(4);
 }
 
 void TWorkflow::UseDefaultCover(const QString& cover) {
-    QFile::remove(cover);  // nothing half written stays
+    RemoveFileAt(cover);  // nothing half written stays
     const QString fallback = main_.Folders.DefaultCoverDir + QStringLiteral("cover.jpg");
-    if (QFileInfo(fallback).isFile()) QFile::copy(fallback, cover);
+    if (IsFileAt(fallback)) QFile::copy(fallback, cover);
     Message(QStringLiteral("MSG_FLASHCOVERDEFAULT"),
             QStringLiteral("无法从Flash影片取得封面图片，书籍使用默认封面。"));
 }
@@ -442,14 +443,14 @@ void TWorkflow::ShowBookFacts() {
     case TQBK::kFlashBook:
         if (!project->FlashMovie().isEmpty()) {
             pages = 1;
-            bytes = QFileInfo(project->FlashMovie()).size();
+            bytes = std::max<qint64>(0, FileSizeAt(project->FlashMovie()));
         }
         break;
     default: {
         const QStringList pictures = main_.PageEditQBKFile->TxtPageFlash->PicturePaths();
         pages = static_cast<int>(pictures.size());
         bytes = 0;
-        for (const QString& picture : pictures) bytes += QFileInfo(picture).size();
+        for (const QString& picture : pictures) bytes += std::max<qint64>(0, FileSizeAt(picture));
         break;
     }
     }
@@ -720,7 +721,7 @@ void TWorkflow::suiImageButton17Click() {
     SendTextAttributes();
     editor->SetBackgroundImage(main_.CurrentProject ? main_.CurrentProject->Background() : QString());
     const QString sample = main_.Folders.AppDir + QStringLiteral("TextDocTest.txt");
-    if (QFileInfo::exists(sample)) editor->PreTextView(sample);
+    if (ExistsAt(sample)) editor->PreTextView(sample);
 }
 
 void TWorkflow::suiImageButton18Click() {
@@ -732,29 +733,30 @@ void TWorkflow::suiImageButton18Click() {
     const QString file = OpenFileDialog(&main_, QStringLiteral("Text Documents|") + patterns);
     if (file.isEmpty()) return;
     QByteArray bytes;
-    const auto source = qbkexport::ImportSourceOf(file.toStdString());
+    // The manuscript's own bytes name it (a GBK name from a Windows archive stays as it is).
+    const std::string fileBytes = platform::PathBytesFromQString(file).toStdString();
+    const auto source = qbkexport::ImportSourceOf(fileBytes);
     if (source == qbkexport::ImportSource::Pandoc && !qbkexport::PandocAvailable()) {
         Message(QStringLiteral("TextImport_NoPandoc"),
-                QStringLiteral("读取 %S 需要 pandoc，本机尚未安装（请安装 Debian 软件包 pandoc）"), file);
+                QStringLiteral("读取 %S 需要 pandoc，本机尚未安装（请安装 Debian 软件包 pandoc）"), DisplayPath(file));
         return;
     }
     if (source != qbkexport::ImportSource::PlainText) {
         qbkexport::ImportedText imported;
         std::string error;
-        if (!qbkexport::ImportText(file.toStdString(), imported, error)) {
-            Message(QStringLiteral("TextImport_ReadFail"), QStringLiteral("无法读取文件 %S"), file);
+        if (!qbkexport::ImportText(fileBytes, imported, error)) {
+            Message(QStringLiteral("TextImport_ReadFail"), QStringLiteral("无法读取文件 %S"), DisplayPath(file));
             return;
         }
         // The preview shows the text as it will be laid out (UTF-8 behind its mark).
         bytes = QByteArray("\xEF\xBB\xBF") + QByteArray::fromStdString(imported.text);
     } else {
-        QFile in(file);
-        if (!in.open(QIODevice::ReadOnly)) {
-            Message(QStringLiteral("TextImport_ReadFail"), QStringLiteral("无法读取文件 %S"), file);
+        const auto in = platform::OpenFileForReading(file);  // by the bytes of its name
+        if (!in) {
+            Message(QStringLiteral("TextImport_ReadFail"), QStringLiteral("无法读取文件 %S"), DisplayPath(file));
             return;
         }
-        bytes = in.readAll();
-        in.close();
+        bytes = in->readAll();
     }
     // Nothing is laid out before the author has seen the text read in the chosen encoding.
     TFrm_TextImport preview(file, bytes, DetectTextEncoding(bytes, platform::SystemDefaultLanguageId()),
@@ -783,7 +785,7 @@ QString TWorkflow::BookTextFile(const QString& text) {
         file.setAutoRemove(false);
         return file.open() ? file.fileName() : QString();
     };
-    const bool first = bookText_.isEmpty() || !QFileInfo::exists(bookText_);
+    const bool first = bookText_.isEmpty() || !ExistsAt(bookText_);
     QString target = first ? scratch("BookText") : bookText_;
     QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
     const QByteArray bytes = encoder.encode(text);
@@ -793,12 +795,12 @@ QString TWorkflow::BookTextFile(const QString& text) {
     QString handOver = target;
     if (written && !first) {
         // The editor already holds the book's file, now rewritten; it takes an empty one.
-        if (emptyText_.isEmpty() || !QFileInfo::exists(emptyText_)) emptyText_ = scratch("NoText");
+        if (emptyText_.isEmpty() || !ExistsAt(emptyText_)) emptyText_ = scratch("NoText");
         handOver = emptyText_;
         written = !handOver.isEmpty();
     }
     if (!written) {
-        if (first && !target.isEmpty()) QFile::remove(target);
+        if (first && !target.isEmpty()) RemoveFileAt(target);
         Message(QStringLiteral("TextImport_WriteFail"), QStringLiteral("无法写入临时文件夹 %S"), folder);
         return {};
     }
@@ -1080,7 +1082,7 @@ void TWorkflow::MakeBook() {
     project->SetMemo(build->Memo1->toPlainText());
 
     const QString readerDir = ReaderBookDir();
-    if (!readerDir.isEmpty() && QFileInfo(readerDir).isDir()) {
+    if (!readerDir.isEmpty() && IsFolderAt(readerDir)) {
         main_.BuiltBookPath = readerDir + name + QStringLiteral(".QBK");
         if (BookFileExists(readerDir, name + QStringLiteral(".QBK"))) {
             Message(QStringLiteral("MSG_EXISTSSAMEQBKFILE"),
@@ -1156,7 +1158,7 @@ bool TWorkflow::BookFilesPresent() {
     if (project->Kind() == TQBK::kFlashBook) needed << project->FlashMovie();
     QStringList missing;
     for (const QString& file : needed)
-        if (!file.isEmpty() && !QFileInfo(file).isFile()) missing << QDir::toNativeSeparators(file);
+        if (!file.isEmpty() && !IsFileAt(file)) missing << DisplayPath(file);
     if (missing.isEmpty()) return true;
     ShowFileList(QStringLiteral("MSG_BOOKFILESMISSING"), QStringLiteral("书籍需要的以下文件已经不存在，书籍没有制作:"),
                  missing, 0);
@@ -1170,7 +1172,7 @@ bool TWorkflow::KeepPresentPictures(QStringList& pictures) {
         if (PictureDecodes(picture))
             present << picture;
         else
-            missing << QDir::toNativeSeparators(picture);
+            missing << DisplayPath(picture);
     }
     if (missing.isEmpty()) return true;
     if (present.isEmpty()) {
@@ -1189,13 +1191,13 @@ bool TWorkflow::KeepPresentPictures(QStringList& pictures) {
 
 QString TWorkflow::ChooseBookFile(const QString& name) {
     QString chosen = SaveFileDialog(&main_, QStringLiteral("QBK Files |*.QBK"), name, QStringLiteral("QBK"));
-    if (chosen.isEmpty() || !QFileInfo(chosen).suffix().isEmpty()) return chosen;
+    if (chosen.isEmpty() || !SuffixOf(chosen).isEmpty()) return chosen;
     // A name that came back without its suffix was not the one the dialog asked about.
     chosen += QStringLiteral(".QBK");
-    if (!QFileInfo::exists(chosen)) return chosen;
+    if (!ExistsAt(chosen)) return chosen;
     const QString question = LangText(QStringLiteral("MSG_REPLACEQBKFILE"),
                                       QStringLiteral("%S 已经存在。要替换它吗?"))
-                                 .replace(QLatin1String("%S"), QFileInfo(chosen).fileName());
+                                 .replace(QLatin1String("%S"), DisplayPath(FileNameOf(chosen)));
     return ShowMessageBox(question, false, 1) == TFrm_MessageBox::kOk ? chosen : QString();
 }
 
@@ -1210,7 +1212,7 @@ void TWorkflow::BookMade(const QString& name) {
         inReader ? LangText(QStringLiteral("MSG_MAKEQBKOK"),
                             QStringLiteral("制作成功,已经保存至Tolvo Reader→我的书柜→书籍管理!"))
                  : LangText(QStringLiteral("MSG_MAKEQBKSAVEDAS"), QStringLiteral("制作成功,已经保存为 %S"))
-                       .replace(QLatin1String("%S"), QDir::toNativeSeparators(book.absoluteFilePath()));
+                       .replace(QLatin1String("%S"), DisplayPath(book.absoluteFilePath()));
     TBookMadeInfo info;
     info.BookPath = main_.BuiltBookPath;
     const int kind = main_.CurrentProject ? main_.CurrentProject->Kind() : TQBK::kTextBook;
@@ -1234,7 +1236,7 @@ void TWorkflow::SaveDraft() {
     const QString author = build->Edit_AuthorName->text().trimmed();
     if (!NamesGiven(name, author)) return;
     const QString draft = main_.Folders.DraftDir + build->Edit_BookName->text() + QStringLiteral(".ebb");
-    if (QFileInfo::exists(draft)) {
+    if (ExistsAt(draft)) {
         Message(QStringLiteral("MSG_SAMEDRAFTFILENAME"), QStringLiteral("该草稿文件已经存在，请重新设置书籍名称"));
         build->Edit_BookName->setFocus();
         return;
@@ -1259,11 +1261,11 @@ void TWorkflow::SaveDraft() {
 
 void TWorkflow::Upload() {
     TQBK* project = main_.CurrentProject.get();
-    if (!main_.BookBuilt || project == nullptr || !QFileInfo::exists(main_.BuiltBookPath)) return;
+    if (!main_.BookBuilt || project == nullptr || !ExistsAt(main_.BuiltBookPath)) return;
     TQBKSeedInfo seed;
     seed.BookFile = main_.BuiltBookPath;
     const QString thumb = TempFolder() + NewGuidText() + QStringLiteral(".Jpg");
-    if (QFileInfo::exists(project->Cover()) &&
+    if (ExistsAt(project->Cover()) &&
         MakeJpegThumbnail(project->Cover(), thumb, main_.Settings.SeedCoverWidth,
                           main_.Settings.SeedCoverHeight) == 1)
         seed.CoverThumb = thumb;
@@ -1282,8 +1284,8 @@ void TWorkflow::Upload() {
 int TWorkflow::UploadBook(const TQBKSeedInfo& seed) {
     const auto path = main_.Registry().GetString(platform::RegistryRoot::LocalMachine, kRelaydockKey, u"Path");
     const QString exe = path ? FromU16(*path) : QString();
-    if (exe.isEmpty() || !QFileInfo(exe).isFile()) return 0;
-    if (!QFileInfo::exists(seed.BookFile)) return 2;
+    if (exe.isEmpty() || !IsFileAt(exe)) return 0;
+    if (!ExistsAt(seed.BookFile)) return 2;
     const QStringList arguments{QStringLiteral("-QBK ") + seed.BookFile,
                                 QStringLiteral("-BOOKNAME ") + seed.BookName,
                                 QStringLiteral("-BOOKCOVER ") + seed.CoverThumb,

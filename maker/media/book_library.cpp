@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "file_names.h"
+
 namespace maker {
 namespace {
 
@@ -60,7 +62,7 @@ const char16_t* Wide(const QString& text) {
 }  // namespace
 
 void LoadBookLibrary(const QString& path) {
-    if (BookLibraryHandle() || !QFileInfo(path).isFile()) return;
+    if (BookLibraryHandle() || !IsFileAt(path)) return;
     auto library = std::make_unique<QLibrary>(path);
     if (library->load()) BookLibraryHandle() = std::move(library);
 }
@@ -106,14 +108,14 @@ int PackPictureBook(const QString& libraryPath, const QStringList& pictures, con
     int copies = 0;
     for (const QString& picture : pictures) {
         QString page = picture;
-        const QFileInfo info(picture);
-        const QString suffix = info.suffix().toLower();
-        const bool asIs = (suffix == u"jpg" || suffix == u"jpeg" || suffix == u"bmp") && info.size() >= kSmallestPagePicture;
+        const QString suffix = SuffixOf(picture).toLower();
+        const bool asIs = (suffix == u"jpg" || suffix == u"jpeg" || suffix == u"bmp") &&
+                          FileSizeAt(picture) >= kSmallestPagePicture;
         if (!asIs && converted.isValid()) {
             const QString copy = converted.filePath(QStringLiteral("%1.jpg").arg(++copies));
-            if (WritePageJpeg(QImage(picture), copy)) page = copy;
+            if (WritePageJpeg(ReadPicture(picture), copy)) page = copy;  // by the bytes of its name
         }
-        AddJpgFile(page);  // a picture the library cannot open is its own message
+        AddJpgFile(page);  // byte-exact: the library takes the surrogate-escape form  // a picture the library cannot open is its own message
         if (afterEach) afterEach();
     }
     const int result = TarJpg(book, author, bookName, {}, {}, bookType, 1, 0, {});

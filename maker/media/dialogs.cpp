@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <utility>
 
+#include "file_names.h"
+#include "frm_message_box.h"
+#include "lang_text.h"
+
 namespace maker {
 namespace {
 
@@ -29,6 +33,17 @@ ColorAnswer& ColorHook() {
 
 }  // namespace
 
+QString ExactChosenPath(const QString& chosen) {
+    bool ambiguous = false;
+    const QString exact = ExactPathOf(chosen, &ambiguous);
+    if (!ambiguous) return exact;
+    ShowMessageBox(LangText(QStringLiteral("MSG_NAMEAMBIGUOUS"),
+                            QStringLiteral("这个文件夹中有几个文件的名称都显示为“%S”，无法分辨选的是哪一个。请先改名，再重新选择。"))
+                       .replace(QLatin1String("%S"), chosen),
+                   false, 0);
+    return {};
+}
+
 ModalAnswer SetModalAnswer(ModalAnswer answer) { return std::exchange(ModalHook(), std::move(answer)); }
 FolderAnswer SetFolderAnswer(FolderAnswer answer) {
     return std::exchange(FolderHook(), std::move(answer));
@@ -45,10 +60,10 @@ int RunModal(QDialog& dialog) {
 }
 
 QString BrowseForFolder(const QString& title, QWidget* owner, const QString& start) {
-    if (FolderHook()) return FolderHook()(title, owner, start).trimmed();
+    if (FolderHook()) return ExactChosenPath(FolderHook()(title, owner, start).trimmed());
     // Qt's folder dialog lists folders only and has its own "new folder" button.
-    return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly)
-        .trimmed();
+    return ExactChosenPath(
+        QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly).trimmed());
 }
 
 QString QtFilterOf(const QString& filter) {
@@ -67,13 +82,13 @@ QString QtFilterOf(const QString& filter) {
 }
 
 QString OpenFileDialog(QWidget* owner, const QString& filter) {
-    if (FileHook()) return FileHook()(FileDialogKind::Open, filter, {});
-    return QFileDialog::getOpenFileName(owner, {}, {}, QtFilterOf(filter));
+    if (FileHook()) return ExactChosenPath(FileHook()(FileDialogKind::Open, filter, {}));
+    return ExactChosenPath(QFileDialog::getOpenFileName(owner, {}, {}, QtFilterOf(filter)));
 }
 
 QString SaveFileDialog(QWidget* owner, const QString& filter, const QString& suggestedName,
                        const QString& defaultSuffix) {
-    if (FileHook()) return FileHook()(FileDialogKind::Save, filter, suggestedName);
+    if (FileHook()) return ExactChosenPath(FileHook()(FileDialogKind::Save, filter, suggestedName));
     // The dialog itself adds the suffix, so its question about replacing a file names the file
     // that would be replaced.
     QFileDialog dialog(owner);
@@ -83,7 +98,7 @@ QString SaveFileDialog(QWidget* owner, const QString& filter, const QString& sug
     if (!defaultSuffix.isEmpty()) dialog.setDefaultSuffix(defaultSuffix);
     dialog.selectFile(suggestedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
+    return ExactChosenPath(dialog.selectedFiles().constFirst());
 }
 
 std::optional<std::uint32_t> ChooseColorDialog(QWidget* owner, std::uint32_t initial) {

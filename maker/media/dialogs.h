@@ -19,6 +19,7 @@ using ModalAnswer = std::function<int(QDialog& dialog)>;
 ModalAnswer SetModalAnswer(ModalAnswer answer);
 int RunModal(QDialog& dialog);
 
+// Every path these dialogs answer is byte-exact (see ExactChosenPath), also a test's answer.
 // The folder browser: returns the chosen folder with surrounding blanks removed, or empty.
 // It starts at start when given and lets the user make a new folder.
 using FolderAnswer =
@@ -37,6 +38,11 @@ FileAnswer SetFileAnswer(FileAnswer answer);
 QString OpenFileDialog(QWidget* owner, const QString& filter);
 QString SaveFileDialog(QWidget* owner, const QString& filter, const QString& suggestedName,
                        const QString& defaultSuffix = {});
+
+// What a dialog answered, turned into the byte-exact path of the file meant (ExactPathOf): Qt's
+// dialogs show a name that is not UTF-8 with U+FFFD in it. When several files of the folder read
+// the same way, the author is told so and the answer is empty.
+QString ExactChosenPath(const QString& chosen);
 
 // The colour dialog, starting at a Windows colour value (red in the low byte); the chosen colour,
 // or nothing when cancelled.

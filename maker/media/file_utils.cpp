@@ -12,31 +12,41 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
+#include "media/file_names.h"
 #include "platform/file_io.h"
+#include "platform/qstring_path.h"
 
 namespace maker {
 namespace {
 
-std::filesystem::path FsPath(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
+std::filesystem::path FsPath(const QString& path) { return platform::PathFromQString(path); }
 
 // The folder every listed file lies in or below, without a trailing '/'.
 QString CommonFolder(const QStringList& absolutePaths) {
-    QString common = QFileInfo(absolutePaths.front()).absolutePath();
+    QString common = FolderPartOf(absolutePaths.front());
     for (const QString& path : absolutePaths) {
-        const QString folder = QFileInfo(path).absolutePath();
+        const QString folder = FolderPartOf(path);
         while (common != folder && !folder.startsWith(common.endsWith('/') ? common : common + '/'))
-            common = QFileInfo(common).absolutePath();  // one level up; stops at "/"
+            common = FolderPartOf(common);  // one level up; stops at "/"
     }
     return common;
+}
+
+// The name as a wildcard sees it: the bytes a name holds beyond UTF-8 match "?" and "*" only.
+QString MatchableName(const QString& name) {
+    QString text = name;
+    for (QChar& c : text)
+        if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF) c = QChar(0xFFFD);
+    return text;
 }
 
 struct ZipDiscard {
@@ -53,38 +63,65 @@ QString NewGuidText() {
     return QStringLiteral("{%1}").arg(QString::fromLatin1(text));
 }
 
+QString AbsolutePathOf(const QString& path) { return platform::AbsolutePathQString(path); }
+
+QString ExactPathOf(const QString& given, bool* ambiguous) { return platform::ExactPathOfLossy(given, ambiguous); }
+
+QUrl PlayableUrl(const QString& path) {
+    if (path.isEmpty()) return {};
+    const QByteArray bytes = platform::PathBytesFromQString(AbsolutePathOf(path));
+    if (platform::IsValidUtf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        return QUrl::fromLocalFile(QString::fromUtf8(bytes));
+    const std::filesystem::path folder = platform::CurrentProcessScratchFolder();
+    const QString suffix = SuffixOf(path);
+    const QString name = QStringLiteral("play-%1%2")
+                             .arg(QString::number(qHash(bytes), 16),
+                                  suffix.isEmpty() || !platform::PathBytesFromQString(suffix).isValidUtf8() ? QString() : u'.' + suffix);
+    const std::filesystem::path link = folder / name.toStdString();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::filesystem::remove(link, error);
+    std::filesystem::create_symlink(std::filesystem::path(bytes.toStdString()), link, error);
+    return QUrl::fromLocalFile(QString::fromStdString(link.native()));
+}
+
 bool IsPictureFile(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
+    const QString suffix = SuffixOf(path).toLower();
     return suffix == u"bmp" || suffix == u"jpg" || suffix == u"gif" || suffix == u"jpeg" || suffix == u"png";
 }
 
 int ListFiles(QStringList& list, const QString& folder, const QString& pattern) {
     list.clear();
-    QDir dir(folder);
-    if (folder.isEmpty() || !dir.exists()) return -1;
+    if (folder.isEmpty() || !IsFolderAt(folder)) return -1;
     // "*.*" takes every name, also those without a dot, as the Windows search does.
     const QString filter = pattern == u"*.*" ? QStringLiteral("*") : pattern;
-    dir.setNameFilters({filter});
+    const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(filter),
+                                   QRegularExpression::CaseInsensitiveOption);
     const QString prefix = folder.endsWith('/') ? folder : folder + '/';
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System,
-                                            QDir::Name | QDir::IgnoreCase);
+    // Names as the file system gives them, byte for byte: QDir would change those that are not
+    // UTF-8, and the file would not open.
+    QStringList names = platform::FolderEntriesAsQStrings(folder);
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
     for (const QString& name : names)
-        if (QFileInfo(prefix + name).isFile()) list.append(prefix + name);
+        if (match.match(MatchableName(name)).hasMatch() && IsFileAt(prefix + name)) list.append(prefix + name);
     return list.isEmpty() ? 0 : 1;
 }
 
 int ZipFiles(const QStringList& files, const QString& archive) {
-    const QFileInfo archiveInfo(archive);
-    QDir().mkpath(archiveInfo.absolutePath());
+    const QString archivePath = AbsolutePathOf(archive);
+    {
+        std::error_code error;
+        std::filesystem::create_directories(FsPath(FolderPartOf(archivePath)), error);
+    }
     if (files.isEmpty()) return 0;
 
-    const QString archivePath = archiveInfo.absoluteFilePath();
     QStringList existing;
     QSet<QString> seen;
     for (const QString& file : files) {
-        const QFileInfo info(file);
-        const QString absolute = info.absoluteFilePath();
-        if (!info.isFile() || absolute == archivePath || seen.contains(absolute)) continue;
+        const QString absolute = AbsolutePathOf(file);
+        if (!IsFileAt(absolute) || absolute == archivePath || seen.contains(absolute)) continue;
         seen.insert(absolute);
         existing.append(absolute);
     }
@@ -94,15 +131,20 @@ int ZipFiles(const QStringList& files, const QString& archive) {
     // and renames it over the old one only when zip_close succeeds.
     int error = 0;
     std::unique_ptr<zip_t, ZipDiscard> zip(
-        zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
+        zip_open(platform::PathBytesFromQString(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
     if (!zip) return 3;
-    const QDir base(CommonFolder(existing));
+    QString base = CommonFolder(existing);
+    if (!base.endsWith(u'/')) base += u'/';
     int added = 0;
     for (const QString& file : existing) {
-        zip_source_t* source = zip_source_file(zip.get(), QFile::encodeName(file).constData(), 0, 0);
+        zip_source_t* source =
+            zip_source_file(zip.get(), platform::PathBytesFromQString(file).constData(), 0, 0);
         if (source == nullptr) continue;
-        const QByteArray name = base.relativeFilePath(file).toUtf8();
-        const zip_int64_t index = zip_file_add(zip.get(), name.constData(), source, ZIP_FL_ENC_UTF_8);
+        // The name's own bytes; UTF-8 is marked as such, other names are stored raw.
+        const QByteArray name = platform::PathBytesFromQString(file.mid(base.size()));
+        const bool utf8 = platform::IsValidUtf8(std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
+        const zip_int64_t index =
+            zip_file_add(zip.get(), name.constData(), source, utf8 ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_RAW);
         if (index < 0) {
             zip_source_free(source);
             continue;
@@ -153,18 +195,15 @@ void InstalledFontNames(QStringList& list) {
 }
 
 qint64 FileSizeOf(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) return 0;
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) return -1;
-    return file.size();
+    if (!ExistsAt(path)) return 0;
+    const auto file = platform::OpenFileForReading(path);
+    return file ? file->size() : -1;
 }
 
 int MakeJpegThumbnail(const QString& source, const QString& target, int width, int height) {
-    if (!QFileInfo(source).isFile()) return 2;
+    if (!IsFileAt(source)) return 2;
     if (width < 1 || height < 1) return 3;
-    QImageReader reader(source);
-    const QImage picture = reader.read();
+    const QImage picture = ReadPicture(source);
     if (picture.isNull()) return 7;
     QImage thumbnail(width, height, QImage::Format_RGB32);
     if (thumbnail.isNull()) return 7;

@@ -1,5 +1,7 @@
 #include "frm_book_made.h"
 
+#include "file_names.h"
+
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -13,6 +15,10 @@
 #include "picture_pdf.h"
 
 namespace maker {
+namespace {
+// The bytes of a path, as the export library opens it.
+std::string Bytes(const QString& path) { return platform::PathBytesFromQString(path).toStdString(); }
+}  // namespace
 namespace {
 constexpr int kWidth = 400, kHeight = 230;
 constexpr int kActionWidth = 170, kActionHeight = 24;
@@ -75,21 +81,20 @@ void TFrm_BookMade::OpenInReaderClick() {
 
 void TFrm_BookMade::ShowInFolderClick() {
     if (info_.OpenUrl) {
-        info_.OpenUrl(QUrl::fromLocalFile(QFileInfo(info_.BookPath).absolutePath()).toString());
+        info_.OpenUrl(PlayableUrl(FolderPartOf(AbsolutePathOf(info_.BookPath))).toString());
         return;
     }
     if (!qbkexport::ShowInFolder(info_.BookPath))
-        Say(QStringLiteral("BookMade_Fail"), QStringLiteral("操作失败：%S"), QFileInfo(info_.BookPath).absolutePath());
+        Say(QStringLiteral("BookMade_Fail"), QStringLiteral("操作失败：%S"), DisplayPath(FolderPartOf(AbsolutePathOf(info_.BookPath))));
 }
 
 void TFrm_BookMade::ExportBookClick() {
     const auto formats = qbkexport::FormatsFor(info_.MaterialType);
     if (formats.empty()) return;
-    const QFileInfo book(info_.BookPath);
     QString target = SaveFileDialog(this, qbkexport::ExportFilter(info_.MaterialType, true),
-                                    book.completeBaseName() + QString::fromLatin1(qbkexport::FormatExtension(formats.front())));
+                                    DisplayPath(CompleteBaseNameOf(info_.BookPath)) + QString::fromLatin1(qbkexport::FormatExtension(formats.front())));
     if (target.isEmpty()) return;
-    auto format = qbkexport::FormatOfPath(target.toStdString());
+    auto format = qbkexport::FormatOfPath(Bytes(target));
     if (!format || std::find(formats.begin(), formats.end(), *format) == formats.end()) {
         format = formats.front();
         target += QString::fromLatin1(qbkexport::FormatExtension(*format));
@@ -97,18 +102,18 @@ void TFrm_BookMade::ExportBookClick() {
     qbkexport::ContainerApi api;
     if (!Api(info_.LibraryPath, api)) return;
     qbkexport::ExportRequest request;
-    request.book = info_.BookPath.toStdString();
-    request.output = target.toStdString();
+    request.book = Bytes(info_.BookPath);
+    request.output = Bytes(target);
     request.format = *format;
     request.replace = true;  // the save dialog asked before a file was named again
-    request.categoryFolder = info_.AppDir.toStdString();
+    request.categoryFolder = Bytes(info_.AppDir);
     request.pdfWriter = qbkexport::WritePicturePdf;
     const qbkexport::ExportResult result = qbkexport::ExportBook(api, request);
     if (!result.ok) {
         Say(QStringLiteral("BookMade_ExportFail"), QStringLiteral("导出失败：%S"), QString::fromStdString(result.error));
         return;
     }
-    QString said = target;
+    QString said = DisplayPath(target);
     for (const std::string& note : result.notes) said += QStringLiteral("\n") + QString::fromStdString(note);
     Say(QStringLiteral("BookMade_ExportOk"), QStringLiteral("已导出到 %S"), said);
 }
@@ -119,7 +124,7 @@ void TFrm_BookMade::SendToDeviceClick() {
     ProgressBar_Send->setValue(0);
     ProgressBar_Send->show();
     std::string error;
-    const auto outcome = qbkexport::SendToDevice(api, info_.BookPath.toStdString(), [this](int done, int total) {
+    const auto outcome = qbkexport::SendToDevice(api, Bytes(info_.BookPath), [this](int done, int total) {
         ProgressBar_Send->setRange(0, total);
         ProgressBar_Send->setValue(done);
         ProgressBar_Send->repaint();

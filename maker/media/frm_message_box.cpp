@@ -1,5 +1,7 @@
 #include "frm_message_box.h"
 
+#include "file_names.h"
+
 #include <QDir>
 #include <QSet>
 #include <QGuiApplication>
@@ -77,7 +79,7 @@ int ShowMessageBox(const QString& text, bool textIsKey, int buttons) {
 
 int ShowFileList(const QString& key, const QString& fallback, const QStringList& files, int buttons) {
     QStringList lines{LangText(key, fallback)};
-    for (const QString& file : files) lines << QDir::toNativeSeparators(file);
+    for (const QString& file : files) lines << DisplayPath(file);
     return ShowMessageBox(lines.join(u'\n'), false, buttons);
 }
 

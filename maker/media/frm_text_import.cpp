@@ -11,6 +11,7 @@
 
 #include "lang_text.h"
 #include "platform/text_encoding.h"
+#include "media/file_names.h"
 
 namespace maker {
 namespace {
@@ -109,8 +110,8 @@ TFrm_TextImport::TFrm_TextImport(const QString& fileName, QByteArray bytes, TTex
     };
     Lab_TextImportFile = label("Lab_TextImportFile", {}, QRect(14, 10, kClientWidth - 28, 20));
     Lab_TextImportFile->setText(Lab_TextImportFile->fontMetrics().elidedText(
-        QFileInfo(fileName).fileName(), Qt::ElideMiddle, Lab_TextImportFile->width()));
-    Lab_TextImportFile->setToolTip(fileName);
+        DisplayPath(FileNameOf(fileName)), Qt::ElideMiddle, Lab_TextImportFile->width()));
+    Lab_TextImportFile->setToolTip(DisplayPath(fileName));
     Lab_TextImportDetected = label(
         "Lab_TextImportDetected",
         LangText(QStringLiteral("TextImport_Lab_Detected"), QStringLiteral("检测到的编码: %S"))

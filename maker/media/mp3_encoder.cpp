@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <memory>
 #include <vector>
+#include "platform/qstring_path.h"
 
 namespace maker {
 namespace {
@@ -25,7 +26,7 @@ struct LameCloser {
 
 bool EncodeToMp3(const QString& input, const QString& mp3) {
     SF_INFO info{};
-    const std::unique_ptr<SNDFILE, SndCloser> in(sf_open(QFile::encodeName(input).constData(), SFM_READ, &info));
+    const std::unique_ptr<SNDFILE, SndCloser> in(sf_open(platform::PathBytesFromQString(input).constData(), SFM_READ, &info));
     if (!in || info.channels < 1 || info.channels > 2 || info.samplerate <= 0) return false;
     const std::unique_ptr<lame_global_flags, LameCloser> lame(lame_init());
     if (!lame) return false;

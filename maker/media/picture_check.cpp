@@ -1,12 +1,9 @@
 #include "media/picture_check.h"
 
-#include <dirent.h>
-
-#include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
-#include <memory>
+
+#include "media/file_names.h"
 
 namespace maker {
 
@@ -16,10 +13,10 @@ void RaisePictureAllocationLimit() {
 }
 
 bool PictureDecodes(const QString& path) {
-    if (!QFileInfo(path).isFile()) return false;
     RaisePictureAllocationLimit();
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
+    PictureFile picture(path);  // by the bytes of its name
+    if (!picture.IsOpen()) return false;
+    QImageReader& reader = picture.Reader();
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) return false;
     // The whole file is read, at a small size: a JPEG decoder skips most of the work.
@@ -54,22 +51,8 @@ bool NaturalLess(const QString& a, const QString& b) {
 
 void SortNatural(QStringList& paths) {
     std::stable_sort(paths.begin(), paths.end(), [](const QString& a, const QString& b) {
-        return NaturalLess(QFileInfo(a).fileName(), QFileInfo(b).fileName());
+        return NaturalLess(FileNameOf(a), FileNameOf(b));
     });
-}
-
-QStringList UndecodableNames(const QString& folder) {
-    QStringList names;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()), ::closedir);
-    if (!dir) return names;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const QByteArray bytes(entry->d_name);
-        if (bytes == "." || bytes == "..") continue;
-        const QString name = QFile::decodeName(bytes);
-        if (QFile::encodeName(name) != bytes) names << name;
-    }
-    std::sort(names.begin(), names.end(), NaturalLess);
-    return names;
 }
 
 }  // namespace maker

@@ -28,8 +28,4 @@ bool NaturalLess(const QString& a, const QString& b);
 // Sorts file names or paths by NaturalLess of their file names.
 void SortNatural(QStringList& paths);
 
-// The names of files a folder holds whose bytes are not a valid name in the system's encoding:
-// no path built from them opens the file. Each is shown as decoded (with replacement marks).
-QStringList UndecodableNames(const QString& folder);
-
 }  // namespace maker

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "file_names.h"
 #include "picture_check.h"
 
 namespace maker {
@@ -25,7 +26,7 @@ const QColor TQBKImageList::kHostFrameColor(255, 200, 88);
 
 namespace {
 // Names a folder load lists; EMF files match but Qt cannot decode them, so they are skipped.
-const QStringList kFolderMask = {"*.jpg", "*.jpeg", "*.bmp", "*.png", "*.gif", "*.emf"};
+const QStringList kFolderSuffixes = {"jpg", "jpeg", "bmp", "png", "gif", "emf"};
 }  // namespace
 
 TQBKShape::TQBKShape(QWidget* parent, QColor color, int penWidth)
@@ -160,8 +161,9 @@ QImage TQBKImageList::DecodePicture(const QString& file, QSize size, int quarter
     // An A4 scan at 600 dpi is over Qt's default limit; formats without scaled decoding read
     // it whole before it is made small.
     RaisePictureAllocationLimit();
-    QImageReader reader(file);
-    if (!reader.canRead() || size.width() < 1 || size.height() < 1) return {};
+    PictureFile source(file);  // by the bytes of its name
+    QImageReader& reader = source.Reader();
+    if (!source.IsOpen() || !reader.canRead() || size.width() < 1 || size.height() < 1) return {};
     // Decoding straight at the small size lets the JPEG decoder skip most of a large photo.
     reader.setScaledSize(quarterTurns % 2 ? size.transposed() : size);
     QImage image = reader.read();
@@ -172,7 +174,7 @@ QImage TQBKImageList::DecodePicture(const QString& file, QSize size, int quarter
 
 QImage TQBKImageList::FitPicture(const QString& file, QSize box, int quarterTurns) {
     quarterTurns = ((quarterTurns % 4) + 4) % 4;
-    QSize full = QImageReader(file).size();
+    QSize full = PictureSizeOf(file);
     if (!full.isValid() || box.width() < 1 || box.height() < 1) return {};
     if (quarterTurns % 2) full.transpose();
     const QSize fitted = full.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
@@ -191,7 +193,7 @@ QImage TQBKImageList::Thumbnail(const QString& file, int quarterTurns) const {
 }
 
 QImage TQBKImageList::RenderRotated(const QString& file, int r) {
-    if (!QFileInfo(file).isFile()) return {};
+    if (!IsFileAt(file)) return {};
     return DecodePicture(file, QSize(100, 100), r);
 }
 
@@ -230,11 +232,14 @@ int TQBKImageList::AddImg(const QString& path, bool isFolder, int rotation) {
     int added = 0;
     if (isFolder) {
         QString folder = path.trimmed();
-        if (folder.isEmpty() || !QFileInfo(folder).isDir())
-            folder = QCoreApplication::applicationDirPath();
-        const QDir dir(folder);
-        const QStringList names =
-            dir.entryList(kFolderMask, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+        if (folder.isEmpty() || !IsFolderAt(folder)) folder = QCoreApplication::applicationDirPath();
+        if (!folder.endsWith(u'/')) folder += u'/';
+        // The names as the file system gives them (QDir would change those that are not UTF-8).
+        QStringList names;
+        for (const QString& name : platform::FolderEntriesAsQStrings(folder))
+            if (kFolderSuffixes.contains(SuffixOf(name).toLower()) && IsFileAt(folder + name)) names << name;
+        std::stable_sort(names.begin(), names.end(),
+                         [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
         if (progress_) {
             progress_->setRange(0, std::max(0, static_cast<int>(names.size()) - 1));
             progress_->setValue(0);
@@ -242,7 +247,7 @@ int TQBKImageList::AddImg(const QString& path, bool isFolder, int rotation) {
         const QPointer<TQBKImageList> alive(this);
         const int generation = generation_;
         for (const QString& name : names) {
-            const QString file = dir.filePath(name);
+            const QString file = folder + name;
             const QImage picture = Thumbnail(file, 0);
             if (picture.isNull()) {
                 skipped_.append(file);
@@ -260,7 +265,7 @@ int TQBKImageList::AddImg(const QString& path, bool isFolder, int rotation) {
         }
         if (progress_) progress_->setValue(0);
         PlaceSpacer();
-    } else if (QFileInfo(path).isFile()) {
+    } else if (IsFileAt(path)) {
         const int turns = rotation >= 1 && rotation <= 3 ? rotation : 0;
         const QImage picture = Thumbnail(path, turns);
         if (picture.isNull()) {
@@ -303,7 +308,7 @@ void TQBKImageList::ShowPreview(const TQBKImageItem* item) {
     QSize size = preview_->size();
     auto* label = qobject_cast<QLabel*>(preview_.data());
     if (label != nullptr && !label->hasScaledContents()) {
-        QSize full = QImageReader(item->sourcePath_).size();
+        QSize full = PictureSizeOf(item->sourcePath_);
         if (item->quarterTurns_ % 2) full.transpose();
         if (full.isValid()) size = full.scaled(size, Qt::KeepAspectRatio);
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/qt/flash_player.h"
+#include "media/file_names.h"
 
 namespace maker {
 
@@ -21,7 +22,7 @@ QSize SnapshotSize(int stageWidth, int stageHeight) {
 }
 
 int SnapshotFlash(const QString& movie, const QString& target, bool asBitmap) {
-    if (!QFileInfo(movie).isFile()) return 2;
+    if (!IsFileAt(movie)) return 2;
     if (!QDir().mkpath(QFileInfo(target).absolutePath())) return 0;
     platform::FlashPlayer player;
     player.setAttribute(Qt::WA_DontShowOnScreen);

@@ -1,6 +1,8 @@
 #include "media/video_import.h"
 
-#include <QFileInfo>
+#include <algorithm>
+
+#include "media/file_names.h"
 
 namespace maker {
 
@@ -10,8 +12,7 @@ bool VideoSizeAllowed(qint64 bytes, int mediafileSize) {
 }
 
 bool VideoFileAllowed(const QString& path, int mediafileSize) {
-    const QFileInfo info(path);
-    return VideoSizeAllowed(info.isFile() ? info.size() : 0, mediafileSize);
+    return VideoSizeAllowed(std::max<qint64>(0, FileSizeAt(path)), mediafileSize);  // by its bytes
 }
 
 QString VideoSizeMessage(const QString& format, int mediafileSize) {

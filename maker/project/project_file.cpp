@@ -1,6 +1,9 @@
 // The project file: a ZIP (libzip) of the description (libxml2), the editor's document and
 // copies of the project's files.
 #include "project/project_file.h"
+#include "media/file_names.h"
+
+#include <filesystem>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -120,17 +123,19 @@ class FileEntries {
 public:
     QString Entry(const QString& path) {
         if (path.isEmpty()) return QString();
-        const QFileInfo info(path);
-        const QString key = info.absoluteFilePath();
+        // The path as the file system gives it, byte for byte (a GBK name is not UTF-8).
+        const QString key = AbsolutePathOf(path);
         if (auto found = entries_.constFind(key); found != entries_.cend()) return *found;
-        if (!info.isFile()) {
+        if (!IsFileAt(key)) {
             if (!leftOut_.contains(path)) leftOut_.append(path);
             return QString();
         }
+        // The entry's name is the project's own: the name as the author reads it (always
+        // UTF-8); its folder NNNN keeps two files that read alike apart.
         const QString entry = QStringLiteral("%1%2/%3")
                                   .arg(QLatin1String(kFilesFolder))
                                   .arg(entries_.size() + 1, 4, 10, QChar(u'0'))
-                                  .arg(info.fileName());
+                                  .arg(DisplayPath(FileNameOf(key)));
         entries_.insert(key, entry);
         order_.append(key);
         return entry;
@@ -179,9 +184,7 @@ QByteArray RelocateEditorDocument(const QByteArray& bytes, FileEntries& entries)
 }
 
 QByteArray CoverThumbnail(const QString& cover) {
-    if (cover.isEmpty() || !QFileInfo(cover).isFile()) return {};
-    QImageReader reader(cover);
-    QImage picture = reader.read();
+    QImage picture = ReadPicture(cover);  // by the bytes of its name
     if (picture.isNull()) return {};
     picture = picture.scaled(kCoverWidth, kCoverHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QByteArray bytes;
@@ -572,21 +575,22 @@ TProjectWriteResult WriteProjectFile(const QString& target, TProjectDescription 
         FileEntries files;
         QByteArray document;
         if (!editorDocument.isEmpty()) {
-            QFile file(editorDocument);
-            if (!file.open(QIODevice::ReadOnly))
-                throw Refused(QStringLiteral("the page editor's document could not be read"));
-            document = RelocateEditorDocument(file.readAll(), files);
+            const auto file = platform::OpenFileForReading(editorDocument);
+            if (!file) throw Refused(QStringLiteral("the page editor's document could not be read"));
+            document = RelocateEditorDocument(file->readAll(), files);
         }
         const QByteArray xml = DescriptionXml(description, files, !document.isEmpty());
         const QByteArray cover = CoverThumbnail(description.Cover);
 
-        const QFileInfo info(target);
-        if (!QDir().mkpath(info.absolutePath()))
+        const QString absoluteTarget = AbsolutePathOf(target);
+        std::error_code made;
+        std::filesystem::create_directories(platform::PathFromQString(FolderPartOf(absoluteTarget)), made);
+        if (!IsFolderAt(FolderPartOf(absoluteTarget)))
             throw Refused(QStringLiteral("its folder cannot be made"));
         int error = 0;
         // ZIP_TRUNCATE starts a new archive; libzip writes it beside the target and renames it
         // into place only when zip_close succeeds, so a failure leaves the old file.
-        ZipPtr zip(zip_open(QFile::encodeName(info.absoluteFilePath()).constData(),
+        ZipPtr zip(zip_open(platform::PathBytesFromQString(absoluteTarget).constData(),
                             ZIP_CREATE | ZIP_TRUNCATE, &error));
         if (!zip) throw Refused(QStringLiteral("it cannot be created"));
         if (!AddBytes(zip.get(), kDescriptionEntry, xml, true) ||
@@ -594,8 +598,8 @@ TProjectWriteResult WriteProjectFile(const QString& target, TProjectDescription 
             (!cover.isEmpty() && !AddBytes(zip.get(), kCoverEntry, cover, false)))
             throw Refused(QStringLiteral("it cannot be written"));
         for (const QString& path : files.Order()) {
-            zip_source_t* source = zip_source_file(zip.get(), QFile::encodeName(path).constData(), 0, -1);
-            if (source == nullptr) throw Refused(QStringLiteral("%1 cannot be read").arg(path));
+            zip_source_t* source = zip_source_file(zip.get(), platform::PathBytesFromQString(path).constData(), 0, -1);
+            if (source == nullptr) throw Refused(QStringLiteral("%1 cannot be read").arg(DisplayPath(path)));
             const QByteArray name = files.EntryOf(path).toUtf8();
             const zip_int64_t index = zip_file_add(zip.get(), name.constData(), source, ZIP_FL_ENC_UTF_8);
             if (index < 0) {
@@ -603,7 +607,7 @@ TProjectWriteResult WriteProjectFile(const QString& target, TProjectDescription 
                 throw Refused(QStringLiteral("it cannot be written"));
             }
             // Pictures, music and movies are packed already; texts and documents shrink.
-            const QString suffix = QFileInfo(path).suffix().toLower();
+            const QString suffix = SuffixOf(path).toLower();
             const bool compress = suffix == QLatin1String("txt") || suffix == QLatin1String("bmp") ||
                                   suffix == QLatin1String("wav") || suffix == QLatin1String("tmp");
             zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(index),
@@ -624,7 +628,7 @@ TProjectWriteResult WriteProjectFile(const QString& target, TProjectDescription 
 
 TProjectReadResult ReadProjectFile(const QString& source, const QString& extractDir) {
     int error = 0;
-    zip_t* zip = zip_open(QFile::encodeName(source).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_t* zip = zip_open(platform::PathBytesFromQString(source).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (zip == nullptr) {
         TProjectReadResult result;
         result.Error = ZipErrorText(error);
@@ -653,7 +657,7 @@ TProjectReadResult ReadProjectBytes(const QByteArray& bytes, const QString& extr
 TProjectSummary ReadProjectSummary(const QString& source) {
     TProjectSummary summary;
     int error = 0;
-    zip_t* raw = zip_open(QFile::encodeName(source).constData(), ZIP_RDONLY, &error);
+    zip_t* raw = zip_open(platform::PathBytesFromQString(source).constData(), ZIP_RDONLY, &error);
     if (raw == nullptr) return summary;
     try {
         OpenedZip opened = CheckEntries(raw);

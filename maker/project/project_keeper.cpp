@@ -40,6 +40,7 @@
 #include "tqbk.h"
 #include "widgets.h"
 #include "workflow.h"
+#include "media/file_names.h"
 
 namespace maker {
 namespace {
@@ -47,7 +48,20 @@ namespace {
 constexpr const char16_t* kRecentSection = u"RecentProjects";
 
 std::filesystem::path PathOf(const QString& file) {
-    return std::filesystem::path(QFile::encodeName(file).toStdString());
+    return platform::PathFromQString(file);
+}
+
+// config.ini holds text: a project path whose name is not UTF-8 is kept there in the project
+// file's escaped form ("\\udcff"), marked by a leading "\\!", and read back byte for byte.
+QString RecentForConfig(const QString& path) {
+    for (const QChar c : path)
+        if (c.isSurrogate()) return QStringLiteral("\\!") + EscapeProjectText(path);
+    return path;
+}
+QString RecentFromConfig(const QString& value) {
+    QString path;
+    if (value.startsWith(QLatin1String("\\!")) && UnescapeProjectText(value.mid(2), &path)) return path;
+    return value;
 }
 
 QString Filter() {
@@ -199,7 +213,7 @@ TProjectKeeper::~TProjectKeeper() {
     // A normal end: the open project was kept or given up knowingly.
     DiscardOwnAutosave();
     if (sessionLock_) sessionLock_->unlock();  // removes the lock file
-    QFile::remove(ScratchDocument());
+    RemoveFileAt(ScratchDocument());
 }
 
 QString TProjectKeeper::AutoSaveFolder() const {
@@ -221,7 +235,7 @@ void TProjectKeeper::UpdateButtons() {
 void TProjectKeeper::Say(const QString& key, const QString& fallback, const QString& file,
                          const QString& reason) {
     QString text = LangText(key, fallback);
-    text.replace(QLatin1String("%S"), QDir::toNativeSeparators(file));
+    text.replace(QLatin1String("%S"), DisplayPath(file));
     text.replace(QLatin1String("%R"), reason);
     ShowMessageBox(text, false, 0);
 }
@@ -229,7 +243,7 @@ void TProjectKeeper::Say(const QString& key, const QString& fallback, const QStr
 QString TProjectKeeper::DisplayName() const {
     const QString name = main_.PageBuildQBKFile->Edit_BookName->text().trimmed();
     if (!name.isEmpty()) return name;
-    if (!projectFile_.isEmpty()) return QFileInfo(projectFile_).completeBaseName();
+    if (!projectFile_.isEmpty()) return DisplayPath(CompleteBaseNameOf(projectFile_));
     return main_.CurrentProject ? KindName(main_.CurrentProject->Kind()) : QString();
 }
 
@@ -265,13 +279,13 @@ std::optional<TProjectDescription> TProjectKeeper::Capture(const QString& docume
     // The small cover of the recent list: the cover snapshot when one was taken, else the first
     // picture the book shows.
     d.Cover = project->Cover();
-    if (!QFileInfo(d.Cover).isFile()) {
+    if (!IsFileAt(d.Cover)) {
         d.Cover = !d.PictureBook.isEmpty() ? d.PictureBook.front()
                   : !d.Pictures.empty()    ? d.Pictures.front().PicName
                                            : d.Background;
     }
     if (!documentPath.isEmpty()) {
-        QFile::remove(documentPath);
+        RemoveFileAt(documentPath);
         platform::TQBKMakerCtl* editor = main_.Editor();
         // A picture book is made without the editor.
         if (editor != nullptr && d.Kind != TQBK::kPictureBook && editor->SaveProject(documentPath) != 1)
@@ -340,10 +354,10 @@ void TProjectKeeper::StepEntered() {
 void TProjectKeeper::DiscardOwnAutosave() {
     // Only what was written: the keeper may outlive the window's folder values.
     if (writtenAutosave_.isEmpty()) return;
-    QFile::remove(writtenAutosave_);
+    RemoveFileAt(writtenAutosave_);
     QString origin = writtenAutosave_;
     origin.chop(5);
-    QFile::remove(origin + QStringLiteral(".origin"));
+    RemoveFileAt(origin + QStringLiteral(".origin"));
     writtenAutosave_.clear();
 }
 
@@ -361,7 +375,7 @@ bool TProjectKeeper::WriteTo(const QString& target, bool tell, bool* leftOutSaid
     }
     const TProjectWriteResult result =
         WriteProjectFile(target, *d, d->Kind == TQBK::kPictureBook ? QString() : document);
-    QFile::remove(document);
+    RemoveFileAt(document);
     if (!result.Written) {
         if (tell)
             Say(QStringLiteral("MSG_SAVEPROJECTFAIL"), QStringLiteral("项目无法保存到“%S”：%R"),
@@ -370,7 +384,7 @@ bool TProjectKeeper::WriteTo(const QString& target, bool tell, bool* leftOutSaid
     }
     if (!result.LeftOut.isEmpty() && tell) {
         QStringList names;
-        for (const QString& path : result.LeftOut) names << QDir::toNativeSeparators(path);
+        for (const QString& path : result.LeftOut) names << DisplayPath(path);
         Say(QStringLiteral("MSG_PROJECTLEFTOUT"),
             QStringLiteral("这些文件已不存在，未存入项目：%S"), names.join(QStringLiteral("; ")));
         if (leftOutSaid) *leftOutSaid = true;
@@ -382,7 +396,7 @@ bool TProjectKeeper::SaveProjectTo(const QString& path) {
     if (main_.CurrentProject == nullptr || main_.Building) return false;
     const QByteArray fingerprint = Fingerprint();
     if (!WriteTo(path, true)) return false;
-    projectFile_ = QFileInfo(path).absoluteFilePath();
+    projectFile_ = AbsolutePathOf(path);  // byte for byte
     savedFingerprint_ = fingerprint;
     autosavedFingerprint_ = fingerprint;
     RememberRecent(projectFile_);
@@ -399,17 +413,17 @@ bool TProjectKeeper::SaveProject() {
 bool TProjectKeeper::SaveProjectAs() {
     if (main_.CurrentProject == nullptr || main_.Building) return false;
     QString name = DisplayName();
-    if (!projectFile_.isEmpty()) name = QFileInfo(projectFile_).completeBaseName();
+    if (!projectFile_.isEmpty()) name = DisplayPath(CompleteBaseNameOf(projectFile_));
     QString path = SaveFileDialog(&main_, Filter(), name);
     if (path.isEmpty()) return false;
     const QString suffix = QStringLiteral(".") + QLatin1String(kProjectSuffix);
     if (!path.endsWith(suffix, Qt::CaseInsensitive)) {
         path += suffix;
         // The dialog asked about the name it was given, not about this one.
-        if (QFileInfo::exists(path) &&
+        if (ExistsAt(path) &&
             ShowMessageBox(LangText(QStringLiteral("MSG_REPLACEPROJECT"),
                                     QStringLiteral("“%S”已经存在。要替换它吗？"))
-                               .replace(QLatin1String("%S"), QDir::toNativeSeparators(path)),
+                               .replace(QLatin1String("%S"), DisplayPath(path)),
                            false, 1) != TFrm_MessageBox::kOk)
             return false;
     }
@@ -445,7 +459,7 @@ bool TProjectKeeper::OpenProjectClick() {
 bool TProjectKeeper::OpenProject(const QString& path) {
     if (main_.Building) return false;
     if (!MayLeaveProject()) return false;
-    return Load(path, QFileInfo(path).absoluteFilePath(), false);
+    return Load(path, AbsolutePathOf(path), false);
 }
 
 bool TProjectKeeper::Load(const QString& path, const QString& ownFile, bool fromAutosave) {
@@ -518,7 +532,7 @@ void TProjectKeeper::Apply(const TProjectDescription& d) {
     project.SetFlashMovie(d.FlashMovie);
     TPageBackgroundSet* background = main_.PageBackgroundSet;
     background->edtimg->setText(d.Background);
-    background->edtmusic->setText(d.Music);
+    background->edtmusic->setText(DisplayPath(d.Music));
 
     // The picture library, in both of its lists, turned as saved.
     TPagePictureStoreHouse* store = main_.PagePictureStore;
@@ -533,11 +547,7 @@ void TProjectKeeper::Apply(const TProjectDescription& d) {
     // A picture book's list.
     TTxtPageFlash* flash = main_.PageEditQBKFile->TxtPageFlash;
     for (const QString& picture : d.PictureBook) {
-        const QFileInfo info(picture);
-        auto* item = new QTreeWidgetItem(flash->List_eBOOKPicLib,
-                                         {info.fileName(), info.absolutePath() + u'/'});
-        item->setToolTip(0, picture);
-        item->setToolTip(1, picture);
+        SetPictureBookItem(new QTreeWidgetItem(flash->List_eBOOKPicLib), picture);
     }
     if (!d.PictureBook.isEmpty())
         flash->Lab_eBOOKPageNOa->setText(QStringLiteral("0/%1").arg(d.PictureBook.size()));
@@ -588,7 +598,7 @@ QStringList TProjectKeeper::RecentProjects() const {
     QStringList files;
     for (int i = 1; i <= kRecentCount; ++i) {
         const std::u16string key = u"File" + QString::number(i).toStdU16String();
-        const QString file = QString::fromStdU16String(config.ReadString(kRecentSection, key.c_str(), u""));
+        const QString file = RecentFromConfig(QString::fromStdU16String(config.ReadString(kRecentSection, key.c_str(), u"")));
         if (!file.isEmpty() && !files.contains(file)) files << file;
     }
     return files;
@@ -603,7 +613,7 @@ void TProjectKeeper::RememberRecent(const QString& path) {
     for (int i = 1; i <= kRecentCount; ++i) {
         const std::u16string key = u"File" + QString::number(i).toStdU16String();
         config.WriteString(kRecentSection, key.c_str(),
-                           i <= files.size() ? files[i - 1].toStdU16String() : std::u16string());
+                           i <= files.size() ? RecentForConfig(files[i - 1]).toStdU16String() : std::u16string());
     }
     RefreshRecentMenu();
 }
@@ -620,7 +630,7 @@ void TProjectKeeper::RefreshRecentMenu() {
         // Name, kind, date and a small cover; a file that went away is shown disabled.
         const TProjectSummary summary = ReadProjectSummary(file);
         QString name = summary.Description.NameField.trimmed();
-        if (name.isEmpty()) name = QFileInfo(file).completeBaseName();
+        if (name.isEmpty()) name = DisplayPath(CompleteBaseNameOf(file));
         QString text = name;
         if (summary.Read) {
             text += QStringLiteral("  (%1, %2)")
@@ -629,7 +639,7 @@ void TProjectKeeper::RefreshRecentMenu() {
                                  QStringLiteral("yyyy-MM-dd HH:mm")));
         }
         QAction* action = Menu_RecentProjects->addAction(text);
-        action->setToolTip(QDir::toNativeSeparators(file));
+        action->setToolTip(DisplayPath(file));
         action->setData(file);
         QImage cover;
         if (cover.loadFromData(summary.CoverJpeg)) action->setIcon(QIcon(QPixmap::fromImage(cover)));
@@ -646,7 +656,7 @@ bool TProjectKeeper::AutoSave() {
     const QString file = AutoSaveFile();
     if (file.isEmpty()) return false;
     const QByteArray fingerprint = Fingerprint();
-    if (fingerprint == autosavedFingerprint_ && QFileInfo::exists(file)) return false;
+    if (fingerprint == autosavedFingerprint_ && ExistsAt(file)) return false;
     // A project the author has saved and not changed since needs no rescue.
     if (fingerprint == savedFingerprint_) {
         autosavedFingerprint_ = fingerprint;
@@ -666,7 +676,7 @@ bool TProjectKeeper::AutoSave() {
     QString origin = file;
     origin.chop(5);
     QFile originFile(origin + QStringLiteral(".origin"));
-    if (originFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) originFile.write(projectFile_.toUtf8());
+    if (originFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) originFile.write(platform::PathBytesFromQString(projectFile_));
     autosavedFingerprint_ = fingerprint;
     return true;
 }
@@ -681,14 +691,14 @@ bool TProjectKeeper::OfferRecovery() {
         // Still locked: another maker that is running owns it.
         QLockFile lock(stem + QStringLiteral(".lock"));
         lock.setStaleLockTime(0);
-        if (QFileInfo::exists(lock.fileName()) && !lock.tryLock(0)) continue;
+        if (ExistsAt(lock.fileName()) && !lock.tryLock(0)) continue;
         QFile originFile(stem + QStringLiteral(".origin"));
         const QString origin =
-            originFile.open(QIODevice::ReadOnly) ? QString::fromUtf8(originFile.readAll()) : QString();
+            originFile.open(QIODevice::ReadOnly) ? platform::QStringFromPathBytes(originFile.readAll()) : QString();
         originFile.close();
         const TProjectSummary summary = ReadProjectSummary(save.absoluteFilePath());
         QString name = summary.Description.NameField.trimmed();
-        if (name.isEmpty() && !origin.isEmpty()) name = QFileInfo(origin).completeBaseName();
+        if (name.isEmpty() && !origin.isEmpty()) name = DisplayPath(CompleteBaseNameOf(origin));
         if (name.isEmpty()) name = KindName(summary.Description.Kind);
         const QDateTime at = summary.Description.SavedAt.isValid() ? summary.Description.SavedAt
                                                                   : save.lastModified();
@@ -701,10 +711,10 @@ bool TProjectKeeper::OfferRecovery() {
         if (ShowMessageBox(text, false, 1) == TFrm_MessageBox::kOk)
             restored = Load(save.absoluteFilePath(), origin, true);
         // Offered once: restored into this session (whose autosave takes over) or declined.
-        QFile::remove(save.absoluteFilePath());
-        QFile::remove(originFile.fileName());
+        RemoveFileAt(save.absoluteFilePath());
+        RemoveFileAt(originFile.fileName());
         lock.unlock();
-        QFile::remove(lock.fileName());
+        RemoveFileAt(lock.fileName());
         if (restored) {
             AutoSave();
             return true;

@@ -1,5 +1,7 @@
 #include "book_shelf.h"
 
+#include "platform/qstring_path.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -27,20 +29,25 @@ QStringList BookShelf::Books() const {
     for (const std::u16string& name : store_.ValueNames(platform::RegistryRoot::CurrentUser,
                                                         kOpenedBooksKey)) {
         const QString path = QString::fromStdU16String(name);
-        if (!QFileInfo(path).isFile()) continue;
+        if (!platform::IsRegularFileAt(path)) continue;
         const auto order =
             store_.GetDword(platform::RegistryRoot::CurrentUser, kOpenedBooksKey, name);
-        opened.emplace_back(order.value_or(0), QFileInfo(path).absoluteFilePath());
+        opened.emplace_back(order.value_or(0), platform::AbsolutePathQString(path));
     }
     std::stable_sort(opened.begin(), opened.end(),
                      [](const Opened& a, const Opened& b) { return a.first > b.first; });
     QStringList books;
     for (const Opened& entry : opened) books << entry.second;
-    const QDir folder(bookFolder_);
+    // The folder's names byte for byte (QDir would change a name that is not UTF-8).
+    const QString folder = platform::AbsolutePathQString(bookFolder_);
+    QStringList names = platform::FolderEntriesAsQStrings(folder);
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     QStringList rest;
-    for (const QFileInfo& file : folder.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
-        if (file.suffix().compare(QStringLiteral("qbk"), Qt::CaseInsensitive) != 0) continue;
-        if (!books.contains(file.absoluteFilePath())) rest << file.absoluteFilePath();
+    for (const QString& name : names) {
+        if (name.startsWith(u'.') || !name.endsWith(QStringLiteral(".qbk"), Qt::CaseInsensitive)) continue;
+        const QString path = folder + u'/' + name;
+        if (platform::IsRegularFileAt(path) && !books.contains(path)) rest << path;
     }
     return books + rest;
 }
@@ -53,7 +60,7 @@ void BookShelf::RecordOpened(const QString& path) {
                                               kOpenedBooksKey, name)
                                   .value_or(0));
     store_.SetDword(platform::RegistryRoot::CurrentUser, kOpenedBooksKey,
-                    U16(QFileInfo(path).absoluteFilePath()), last + 1);
+                    U16(platform::AbsolutePathQString(path)), last + 1);
 }
 
 }  // namespace reader

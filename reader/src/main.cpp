@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "book_shelf.h"
+#include "platform/qstring_path.h"
 #include "platform/qt/flash_player.h"
 #include "platform/qt/qt_translations.h"
 #include "reader_window.h"
@@ -40,8 +41,18 @@ int main(int argc, char** argv) {
     reader::ReaderWindow window({appDir + QStringLiteral("/libOmbrevix.so"),
                                  reader::BookFolderOf(home), platform::RegistryStore(), appDir});
     window.show();
-    const QStringList books = parser.positionalArguments();
-    if (!books.isEmpty() && window.OpenBook(QDir::current().absoluteFilePath(books.first())) &&
+    // The book named on the command line, byte for byte: the parser's text of an argument that
+    // is not UTF-8 has lost its bytes, so the argument is taken from argv (Qt has removed its
+    // own options from it by now).
+    QStringList books = parser.positionalArguments();
+    if (!books.isEmpty()) {
+        for (int i = argc - 1; i >= 1; --i)
+            if (QFile::decodeName(argv[i]) == books.first()) {
+                books.first() = platform::QStringFromPathBytes(std::string_view(argv[i]));
+                break;
+            }
+    }
+    if (!books.isEmpty() && window.OpenBook(platform::AbsolutePathQString(books.first())) &&
         parser.isSet(pageOption))
         window.GoToPage(parser.value(pageOption).toInt());
 

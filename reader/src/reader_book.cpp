@@ -5,11 +5,22 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "platform/qstring_path.h"
 #include "reader_layout.h"
 #include "reader_texts.h"
 
 namespace reader {
 namespace {
+
+// The book's file name, and without its suffix, as the reader reads them (a GBK name decoded).
+QString ShownName(const QString& path) {
+    return platform::PathDisplayQString(path.mid(path.lastIndexOf(u'/') + 1));
+}
+QString ShownBaseName(const QString& path) {
+    const QString name = ShownName(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name : name.left(dot);
+}
 
 // The reader refuses texts and picture counts no book of this size can hold.
 constexpr int kMaxTextBytes = 512 * 1024 * 1024;
@@ -49,7 +60,7 @@ BookSummary SummarizeBook(const OmbrevixLibrary& library, const QString& path, b
                           const platform::BookCategoryTable& categories) {
     BookSummary summary;
     summary.path = path;
-    summary.name = QFileInfo(path).completeBaseName();
+    summary.name = ShownBaseName(path);
     if (library.Version(path) < 0) return summary;
     const int material = library.MaterialType(path);
     const QString name = library.BookName(path);
@@ -84,14 +95,14 @@ std::unique_ptr<ReaderBook> ReaderBook::Open(const OmbrevixLibrary& library, con
                                              QString& error, int fontChoice) {
     std::unique_ptr<ReaderBook> book(new ReaderBook);
     book->path_ = path;
-    if (!QFileInfo(path).isFile()) {
-        error = Tr(Text::FileMissing).arg(QDir::toNativeSeparators(path));
+    if (!platform::IsRegularFileAt(path)) {  // by the bytes of its name
+        error = Tr(Text::FileMissing).arg(platform::PathDisplayQString(path));
         return nullptr;
     }
     book->summary_ = SummarizeBook(library, path, true);
     if (book->summary_.kind == BookKind::Unknown) {
         error = (library.Version(path) < 0 ? Tr(Text::NotABook) : Tr(Text::UnknownKind))
-                    .arg(QFileInfo(path).fileName());
+                    .arg(ShownName(path));
         return nullptr;
     }
     book->scratch_ = std::make_unique<QTemporaryDir>();
@@ -106,10 +117,10 @@ std::unique_ptr<ReaderBook> ReaderBook::Open(const OmbrevixLibrary& library, con
         case BookKind::Magazine: loaded = book->LoadPictures(library, error); break;
         case BookKind::Flash:
             book->moviePath_ =
-                book->scratch_->filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".swf"));
+                book->scratch_->filePath(ShownBaseName(path) + QStringLiteral(".swf"));
             loaded = library.EmbeddedFile(path, book->moviePath_) &&
                      QFileInfo(book->moviePath_).size() > 0;
-            if (!loaded) error = Tr(Text::Damaged).arg(QFileInfo(path).fileName());
+            if (!loaded) error = Tr(Text::Damaged).arg(ShownName(path));
             break;
         case BookKind::Unknown: break;
     }
@@ -120,7 +131,7 @@ std::unique_ptr<ReaderBook> ReaderBook::Open(const OmbrevixLibrary& library, con
 }
 
 bool ReaderBook::LoadText(const OmbrevixLibrary& library, QString& error, int fontChoice) {
-    const QString fileName = QFileInfo(path_).fileName();
+    const QString fileName = ShownName(path_);
     const int length = library.ContentLength(path_);
     if (length <= 0 || length > kMaxTextBytes || !library.TextAttributesOf(path_, attributes_) ||
         !library.Text(path_, scratch_->filePath(QStringLiteral("text")), text_)) {
@@ -147,14 +158,14 @@ bool ReaderBook::LoadPictures(const OmbrevixLibrary& library, QString& error) {
     const int stored = library.ContentLength(path_);
     const QString folder = scratch_->path();
     if (stored <= 0 || !library.Pictures(path_, folder, 0, stored)) {
-        error = Tr(Text::Damaged).arg(QFileInfo(path_).fileName());
+        error = Tr(Text::Damaged).arg(ShownName(path_));
         return false;
     }
     // Pages are the pictures the library could write, in their order.
     while (QFile::exists(folder + QStringLiteral("/~TolvoSwap%1.swp").arg(pictureCount_)))
         ++pictureCount_;
     if (pictureCount_ == 0) {
-        error = Tr(Text::Damaged).arg(QFileInfo(path_).fileName());
+        error = Tr(Text::Damaged).arg(ShownName(path_));
         return false;
     }
     const QString back = scratch_->filePath(QStringLiteral("back"));

@@ -33,6 +33,7 @@ enum class Text {
     KindFlash,
     KindDamaged,
     FileMissing,
+    NameAmbiguous,
     NotABook,
     Damaged,
     UnknownKind,

@@ -1,5 +1,7 @@
 #include "reader_window.h"
 
+#include "platform/qstring_path.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -486,8 +488,16 @@ void ReaderWindow::CloseBook() {
 }
 
 void ReaderWindow::OpenFromDialog() {
-    const QString path = fileChooser_ ? fileChooser_() : QString();
-    if (!path.isEmpty()) OpenBook(path);
+    const QString chosen = fileChooser_ ? fileChooser_() : QString();
+    if (chosen.isEmpty()) return;
+    // The dialog shows a name that is not UTF-8 with U+FFFD: the book meant is found by its bytes.
+    bool ambiguous = false;
+    const QString path = platform::ExactPathOfLossy(chosen, &ambiguous);
+    if (ambiguous) {
+        ShowMessage(Tr(Text::NameAmbiguous).arg(chosen));
+        return;
+    }
+    OpenBook(path);
 }
 
 void ReaderWindow::ShowSpread(int spread) {

@@ -35,6 +35,7 @@
 #include "pages/page_picture_store.h"
 #include "pages/txt_page_flash.h"
 #include "pages/txt_page_import.h"
+#include "platform/qstring_path.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "platform/registry_store.h"
 #include "tbook_type.h"
@@ -442,3 +443,141 @@ TEST_F(EndToEnd, MagazineDraftHoldsTheDocumentAndTheDescription) {
 }
 
 }  // namespace
+
+// Names as Windows archives and old sticks leave them. Each list reads exactly the file named,
+// the made book holds every picture, and the author reads the GBK name decoded.
+class NamesAsBytes : public EndToEnd {
+protected:
+    struct Name {
+        const char* label;
+        std::string bytes;
+        QString shown;  // as the author reads it (the system language is simplified Chinese)
+    };
+    static std::vector<Name> Names() {
+        return {
+            {"UTF-8 Chinese", "春天.jpg", QStringLiteral("春天.jpg")},
+            // 中文 in GBK, not UTF-8 (some GBK names, such as 图片, happen to be UTF-8 too).
+            {"GBK bytes", "\xD6\xD0\xCE\xC4.jpg", QStringLiteral("中文.jpg")},
+            {"a lone 0xFF", "b\xFF.jpg", QStringLiteral("b\uFFFD.jpg")},
+            {"a leading dash", "-dash.jpg", QStringLiteral("-dash.jpg")},
+            {"a newline", "new\nline.jpg", QStringLiteral("new\nline.jpg")},
+        };
+    }
+    static QString Exact(const std::string& bytes) { return platform::QStringFromPathBytes(bytes); }
+    // One picture of its own colour for every name; the paths in the byte-exact form.
+    QStringList NamedFolder(const QString& name) {
+        QStringList paths;
+        int hue = 0;
+        for (const Name& n : Names()) {
+            paths << root_ + name + u'/' + Exact(n.bytes);
+            WritePicture(paths.back(), 40, 30, QColor::fromHsv(hue += 60, 255, 255));
+        }
+        return paths;
+    }
+    static QColor ColourOf(const QString& path) {
+        const QImage picture = QImage::fromData(QByteArray::fromStdString(ReadFile(path)));
+        return picture.isNull() ? QColor() : picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    }
+};
+
+TEST_F(NamesAsBytes, PictureBookFromTheFolderHoldsEveryFileAsItIs) {
+    const QStringList paths = NamedFolder("archive");
+    Menu("5");
+    maker::TTxtPageFlash* page = main_->PageEditQBKFile->TxtPageFlash;
+    folderAnswer_ = root_ + "archive";
+    page->Btn_ImporteBOOKPic->click();
+    EXPECT_EQ(messages_, QStringList()) << "nothing is left out";
+    QStringList listed = page->PicturePaths();
+    ASSERT_EQ(listed.size(), paths.size());
+    QStringList shown;
+    for (int i = 0; i < page->List_eBOOKPicLib->topLevelItemCount(); ++i)
+        shown << page->List_eBOOKPicLib->topLevelItem(i)->text(0);
+    for (const Name& n : Names()) EXPECT_TRUE(shown.contains(n.shown)) << n.label << ": " << shown.join(u'|').toStdString();
+    QStringList sorted = listed;
+    sorted.sort();
+    QStringList expectedPaths = paths;
+    expectedPaths.sort();
+    EXPECT_EQ(sorted, expectedPaths);
+    Next();
+    FillMakePage(QStringLiteral("旧图"), 0, 3);
+    Make();
+    ExpectMade(QStringLiteral("旧图"));
+    const Book book(readerDir_ + "旧图.QBK");
+    std::vector<std::string> expected;
+    for (const QString& picture : listed) expected.push_back(ReadFile(picture));
+    EXPECT_EQ(book.Pictures(root_ + "pages/"), expected);
+}
+
+TEST_F(NamesAsBytes, PictureLibraryTakesEveryFileAndTheEditorPlacesIt) {
+    const QStringList paths = NamedFolder("library");
+    Menu("2");
+    Next();
+    ASSERT_EQ(Page(), 2);
+    maker::TPagePictureStoreHouse* store = main_->PagePictureStore;
+    store->SetRootPath(root_);
+    store->SelectFile(root_ + "library");
+    store->Btn_AddPicToLibraryClick();
+    EXPECT_EQ(messages_, QStringList()) << "nothing is left out";
+    const auto& pictures = main_->CurrentProject->Pictures();
+    ASSERT_EQ(pictures.size(), static_cast<std::size_t>(paths.size()));
+    Next();
+    flow_->Btn_AddPage->click();
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const QString& picture = pictures[i].PicName;
+        SCOPED_TRACE(platform::PathDisplayQString(picture).toStdString());
+        EXPECT_TRUE(paths.contains(picture));
+        // The thumbnail shows that very file, and the editor takes it.
+        const QImage thumbnail = store->QBKImageList_Tag->Item(static_cast<int>(i) + 1)->pixmap().toImage();
+        EXPECT_EQ(thumbnail.pixelColor(thumbnail.width() / 2, thumbnail.height() / 2), ColourOf(picture));
+        EXPECT_GE(Editor().AddImage(picture, 0, 0, 100, 100, 0), 0);
+    }
+}
+
+TEST_F(NamesAsBytes, BackgroundThroughTheDialogAndTextBookFromAGbkNamedFile) {
+    const QString background = root_ + "bg/" + Exact("\xB1\xB3\xBE\xB0.bmp");  // 背景 in GBK
+    WritePicture(background, 88, 126, QColor(20, 160, 60));
+    // Two names that Qt's dialog shows alike: which one was meant cannot be told.
+    WritePicture(root_ + "bg/" + Exact("x\xFE.bmp"), 8, 8, Qt::red);
+    WritePicture(root_ + "bg/" + Exact("x\xFF.bmp"), 8, 8, Qt::blue);
+    QString text;
+    for (int i = 0; i < 20; ++i) text += QStringLiteral("第%1段：床前明月光，疑是地上霜。\n").arg(i);
+    const QString textFile = root_ + Exact(Encoded(QStringLiteral("诗集"), "GBK") + ".txt");
+    WriteFile(textFile, Encoded(text, "GBK"));
+
+    Menu("1");
+    maker::TPageBackgroundSet* backgrounds = main_->PageBackgroundSet;
+    // What Qt's dialog answers: each byte that is not UTF-8 became U+FFFD.
+    const auto lossy = [](const QString& path) { return QFile::decodeName(platform::PathBytesFromQString(path)); };
+    const QString before = main_->CurrentProject->Background();
+    openAnswer_ = lossy(root_ + "bg/" + Exact("x\xFE.bmp"));
+    backgrounds->Btn_BrowseBackground->click();
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_[0].contains(QStringLiteral("无法分辨"))) << messages_[0].toStdString();
+    EXPECT_EQ(main_->CurrentProject->Background(), before);
+    messages_.clear();
+    openAnswer_ = lossy(background);
+    backgrounds->Btn_BrowseBackground->click();
+    EXPECT_EQ(main_->CurrentProject->Background(), background);
+    EXPECT_EQ(backgrounds->edtimg->text(), root_ + QStringLiteral("bg/背景.bmp"));
+
+    Next();
+    Next();
+    ImportText(lossy(textFile));
+    ASSERT_GT(Editor().GetTotalPage(), 2) << messages_.join('|').toStdString();
+    Next();
+    FillMakePage(QStringLiteral("诗集"), 0, 0);
+    Make();
+    ExpectMade(QStringLiteral("诗集"));
+    const Book book(readerDir_ + "诗集.QBK");
+    const QString out = root_ + "out/";
+    QDir().mkpath(out);
+    QString stored = book.Text(out + "text.txt");
+    stored.remove(u'\r');
+    EXPECT_EQ(stored, text);
+    ASSERT_TRUE(book.HasBackground(out));
+    const QImage left(out + "left.jpg");
+    ASSERT_FALSE(left.isNull());
+    const QColor seen = left.pixelColor(left.width() / 2, left.height() / 2);
+    EXPECT_NEAR(seen.green(), 160, 24);
+    EXPECT_NEAR(seen.red(), 20, 24);
+}

@@ -2,6 +2,7 @@
 // turning, clicks and the floating drag image.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
@@ -16,6 +17,7 @@
 
 #include "media/picture_check.h"
 #include "media/qbk_image_list.h"
+#include "platform/qstring_path.h"
 #include "test_support.h"
 
 using maker::TQBKImageItem;
@@ -180,9 +182,12 @@ TEST(PictureCheck, NaturalOrderHiddenNamesAndWhatDecodes) {
     EXPECT_TRUE(maker::PictureDecodes(Q(dir / "png-named.jpg")));
     EXPECT_FALSE(maker::PictureDecodes(Q(dir / "text.jpg")));
     EXPECT_FALSE(maker::PictureDecodes(Q(dir / "missing.jpg")));
-    // A name whose bytes are not UTF-8 cannot be opened by any path built from it: it is named.
-    testing_support::WriteBytes(dir / std::string("caf\xE9.jpg"), {'x'});
-    EXPECT_EQ(maker::UndecodableNames(Q(dir.Path())).size(), 1);
+    // A name whose bytes are not UTF-8 (Latin-1 here) is opened by its bytes, in the byte-exact
+    // form; the text Qt makes of it names no file.
+    const std::filesystem::path latin1 = dir / std::string("caf\xE9.jpg");
+    std::filesystem::copy_file(dir / "real.jpg", latin1);
+    EXPECT_TRUE(maker::PictureDecodes(platform::QStringFromPath(latin1)));
+    EXPECT_FALSE(maker::PictureDecodes(QFile::decodeName(latin1.c_str())));
 }
 
 TEST_F(ImageListTest, MovesExchangeContentsAndStopAtBothEnds) {

@@ -1,10 +1,16 @@
 #include "maker_app_fixtures.h"
 
+#include "platform/qstring_path.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QBuffer>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstdint>
 #include <vector>
 
@@ -14,24 +20,28 @@ QString FolderOf(const testing_support::ScratchDir& dir) {
     return QString::fromStdString(dir.Path().string()) + u'/';
 }
 
+// Paths are taken byte for byte (names that are not UTF-8 in the surrogate-escape form).
 void WriteFile(const QString& path, const std::string& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    const std::filesystem::path file = platform::PathFromQString(path);
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string ReadFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll().toStdString();
+    std::ifstream in(platform::PathFromQString(path), std::ios::binary);
+    if (!in) return {};
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WritePicture(const QString& path, int width, int height, QColor color) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
     QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(color);
-    picture.save(path, "BMP");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (picture.save(&buffer, "BMP")) WriteFile(path, bytes.toStdString());
 }
 
 void WriteMovie(const QString& path, int width, int height, int frames) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "model_fixtures.h"
+#include "platform/qstring_path.h"
 #include "project/project_file.h"
 #include "test_support.h"
 
@@ -290,6 +291,45 @@ TEST(ProjectText, EscapesRoundTrip) {
     ASSERT_TRUE(UnescapeProjectText(EscapeProjectText(text), &back));
     EXPECT_EQ(back, text);
     EXPECT_FALSE(UnescapeProjectText(QStringLiteral("\\x"), &back));
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures whose names are not UTF-8 (GBK bytes, a lone 0xFF), in a folder whose name is not
+// UTF-8 either, go into a project named by bytes and come back with the same bytes; the entries
+// inside the project carry the names as the author reads them.
+TEST_F(ProjectFile, NamesThatAreNotUtf8RoundTrip) {
+    const fs::path folder = dir / "src" / "\xB1\xB3\xBE\xB0";  // 背景 in GBK
+    fs::create_directories(folder);
+    const auto exact = [](const fs::path& path) { return platform::QStringFromPath(path); };
+    const fs::path gbk = folder / "\xD6\xD0\xCE\xC4.png";  // 中文 in GBK
+    const fs::path lone = folder / "b\xFF.png";
+    fs::copy_file(dir / "src" / "a.png", gbk);
+    fs::copy_file(dir / "src" / "deep" / "a.png", lone);
+    d.Pictures = {{exact(gbk), 0}, {exact(lone), 90}};
+    d.PictureBook = {exact(lone), exact(gbk)};
+    d.Background = exact(gbk);
+    const fs::path target = dir / "\xCF\xEE\xC4\xBF\xFF.qbkp";  // 项目 in GBK and a lone 0xFF
+    const TProjectWriteResult written =
+        WriteProjectFile(exact(target), d, Q(dir / "src" / "document.xml"));
+    ASSERT_TRUE(written.Written) << written.Error.toStdString();
+    EXPECT_TRUE(written.LeftOut.isEmpty()) << written.LeftOut.join(u'|').toStdString();
+    ASSERT_TRUE(fs::is_regular_file(target));
+
+    const TProjectReadResult read = ReadProjectFile(exact(target), Q(dir / "out"));
+    ASSERT_TRUE(read.Read) << read.Error.toStdString();
+    const TProjectDescription& r = read.Description;
+    ASSERT_EQ(r.Pictures.size(), 2u);
+    const auto bytes = [](const QString& path) { return ReadFile(platform::PathFromQString(path)); };
+    EXPECT_EQ(bytes(r.Pictures[0].PicName), ReadFile(gbk));
+    EXPECT_EQ(bytes(r.Pictures[1].PicName), ReadFile(lone));
+    EXPECT_NE(bytes(r.Pictures[0].PicName), bytes(r.Pictures[1].PicName));
+    EXPECT_EQ(r.Pictures[1].Rotate, 90);
+    EXPECT_EQ(r.PictureBook, (QStringList{r.Pictures[1].PicName, r.Pictures[0].PicName}));
+    EXPECT_EQ(r.Background, r.Pictures[0].PicName);
+    EXPECT_TRUE(r.Pictures[1].PicName.endsWith(QStringLiteral("/b\uFFFD.png"))) << r.Pictures[1].PicName.toStdString();
 }
 
 }  // namespace

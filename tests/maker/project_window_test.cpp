@@ -24,6 +24,7 @@
 #include "pages/page_edit_qbk.h"
 #include "pages/page_picture_store.h"
 #include "pages/txt_page_import.h"
+#include "platform/qstring_path.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "project/project_keeper.h"
 #include "media/qbk_image_list.h"
@@ -190,6 +191,31 @@ TEST_F(Projects, ASavedMagazineOpensInANewWindowAndMakesTheSameBook) {
     Start();
     ASSERT_TRUE(keeper_->OpenProject(file));
     EXPECT_EQ(Editor().GetTotalPage(), 4);
+}
+
+// Names that are not UTF-8: a library picture and the project in a folder named with GBK bytes.
+// The save dialog's answer has lost the folder's bytes (Qt shows U+FFFD), the recent list keeps
+// the project's path byte for byte across windows (config.ini holds text), and the picture comes
+// back with its bytes.
+TEST_F(Projects, NamesThatAreNotUtf8SurviveSaveRecentListAndOpen) {
+    Menu("2");
+    const QString folder = FolderOf(dir_) + platform::QStringFromPathBytes(std::string("\xB1\xB3\xBE\xB0"));
+    const QString picture = folder + platform::QStringFromPathBytes(std::string("/\xD6\xD0\xFF.bmp"));
+    WritePicture(picture, 60, 40, Qt::darkCyan);
+    ASSERT_EQ(main_->CurrentProject->AddPicture(picture), 0);
+    main_->PageBuildQBKFile->Edit_BookName->setText(QStringLiteral("Bytes"));
+    const QString file = folder + QStringLiteral("/工程.qbkp");
+    saveAnswer_ = QFile::decodeName(platform::PathBytesFromQString(folder)) + QStringLiteral("/工程.qbkp");
+    ASSERT_TRUE(keeper_->SaveProjectAs()) << messages_.join('|').toStdString();
+    EXPECT_EQ(keeper_->ProjectFile(), file);
+    EXPECT_FALSE(maker_test::ReadFile(file).empty());
+
+    main_.reset();
+    Start();
+    ASSERT_EQ(keeper_->RecentProjects(), QStringList{file});
+    ASSERT_TRUE(keeper_->OpenProject(keeper_->RecentProjects().first())) << messages_.join('|').toStdString();
+    ASSERT_EQ(main_->CurrentProject->Pictures().size(), 1u);
+    EXPECT_EQ(maker_test::ReadFile(main_->CurrentProject->Pictures()[0].PicName), maker_test::ReadFile(picture));
 }
 
 // A text book: the text, its attributes and the step come back; a later import replaces the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAudioOutput>
+#include <QFile>
 #include <QListWidget>
 #include <QMediaPlayer>
 #include <QPainter>
@@ -18,6 +19,7 @@
 #include "control/qbk_maker_ctl_ctrl.h"
 #include "editor_fixtures.h"
 #include "ombrevix.h"
+#include "platform/qstring_path.h"
 #include "platform/qt/flash_player.h"
 #include "reader_book.h"
 #include "reader_layout.h"
@@ -759,7 +761,7 @@ TEST_F(ReaderTest, LibraryExportsTheSelectedBookAndSendsItToTheDeviceWhenOneIsAt
     EXPECT_EQ(messages[0], reader::Tr(reader::Text::Exported).arg(epub));
     EXPECT_TRUE(QFile::exists(epub));
     window->SendAction()->trigger();
-    ASSERT_EQ(messages.size(), 2);
+    ASSERT_EQ(messages.size(), 2) << messages.join(u'|').toStdString();
     EXPECT_EQ(messages[1], reader::Tr(reader::Text::NoDevice));
     EXPECT_EQ(window->Book(), nullptr);  // the library stays
 }
@@ -780,3 +782,39 @@ TEST_F(ReaderTest, TextsFollowTheSystemLanguage) {
 }
 
 }  // namespace
+
+// A book whose name is not UTF-8 (GBK bytes, a lone 0xFF) opens by its bytes, from the book
+// folder and from the file dialog, whose answer has lost the bytes (each became U+FFFD); two
+// names the dialog shows alike are not guessed between.
+TEST_F(ReaderTest, BooksNamedByBytesOpenFromTheShelfAndTheDialog) {
+    const QString written = WriteTextBook(dir, "plain.qbk", {QStringLiteral("By its bytes."), 1});
+    const auto lossy = [](const fs::path& path) { return QFile::decodeName(path.c_str()); };
+    const char* names[] = {"\xD6\xD0\xCE\xC4.qbk", "b\xFF.qbk"};  // 中文 in GBK; a lone 0xFF
+    for (const char* name : names) {
+        SCOPED_TRACE(lossy(name).toStdString());
+        fs::copy_file(platform::PathFromQString(written), folder / name);
+        auto window = MakeWindow();
+        // The shelf lists it as a text book, read by its bytes (not as a damaged one).
+        ASSERT_EQ(window->BookList()->count(), 1);
+        EXPECT_TRUE(window->BookList()->item(0)->text().contains(reader::Tr(reader::Text::KindText)));
+        messages.clear();
+        chosen = lossy(folder / name);
+        QTest::mouseClick(window->findChild<QToolBar*>()->widgetForAction(
+                              window->findChild<QAction*>(QStringLiteral("Btn_Open"))),
+                          Qt::LeftButton);
+        ASSERT_NE(window->Book(), nullptr) << messages.join(u'|').toStdString();
+        EXPECT_EQ(window->Book()->Path(), platform::QStringFromPath(folder / name));
+        fs::remove(folder / name);
+    }
+    fs::copy_file(platform::PathFromQString(written), folder / "x\xFE.qbk");
+    fs::copy_file(platform::PathFromQString(written), folder / "x\xFF.qbk");
+    auto window = MakeWindow();
+    messages.clear();
+    chosen = lossy(folder / "x\xFE.qbk");
+    QTest::mouseClick(window->findChild<QToolBar*>()->widgetForAction(
+                          window->findChild<QAction*>(QStringLiteral("Btn_Open"))),
+                      Qt::LeftButton);
+    EXPECT_EQ(window->Book(), nullptr);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("cannot be told apart"))) << messages[0].toStdString();
+}

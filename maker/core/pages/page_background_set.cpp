@@ -20,6 +20,7 @@
 #include "media/qbk_image_list.h"
 #include "tqbk.h"
 #include "widgets.h"
+#include "media/file_names.h"
 
 namespace maker {
 
@@ -139,18 +140,21 @@ void TPageBackgroundSet::FillMusicList(const QString& musicDir, int format) {
     case 3: patterns = {QStringLiteral("*.mid")}; break;
     default: break;
     }
-    QStringList names;
+    QStringList paths;
     for (const QString& pattern : patterns) {
         QStringList files;
         ListFiles(files, musicDir, pattern);
-        for (const QString& file : files) names << QFileInfo(file).fileName();
+        paths << files;
     }
-    Music_List->setRowCount(1 + static_cast<int>(names.size()));
+    Music_List->setRowCount(1 + static_cast<int>(paths.size()));
     Music_List->setItem(0, 0, new QTableWidgetItem(QStringLiteral("1")));
     Music_List->setItem(0, 1, new QTableWidgetItem(LangText(QStringLiteral("MSG_NOMusic"), QStringLiteral("无音乐"))));
-    for (int row = 1; row <= names.size(); ++row) {
+    for (int row = 1; row <= paths.size(); ++row) {
         Music_List->setItem(row, 0, new QTableWidgetItem(QStringLiteral("0")));
-        Music_List->setItem(row, 1, new QTableWidgetItem(names[row - 1]));
+        // The row shows the name as the author reads it and keeps the file's own path.
+        auto* name = new QTableWidgetItem(DisplayPath(FileNameOf(paths[row - 1])));
+        name->setData(Qt::UserRole, paths[row - 1]);
+        Music_List->setItem(row, 1, name);
     }
     chosenMusicRow_ = 0;
 }
@@ -175,14 +179,14 @@ void TPageBackgroundSet::ShowProjectChoices() {
         edtimg->clear();
     } else {
         QBKImageList_Background->SelectNone();
-        if (!listed) edtimg->setText(background);
+        if (!listed) edtimg->setText(DisplayPath(background));
     }
     PrivewWindow->SetPicture(background.isEmpty()
                                  ? QPixmap()
                                  : QPixmap::fromImage(TQBKImageList::DecodePicture(background, PrivewWindow->size())));
     int row = music.isEmpty() ? 0 : -1;
     for (int r = 1; row < 0 && r < Music_List->rowCount(); ++r)
-        if (QFileInfo(Main().Folders.MusicDir + Music_List->item(r, 1)->text()) == QFileInfo(music)) row = r;
+        if (AbsolutePathOf(Music_List->item(r, 1)->data(Qt::UserRole).toString()) == AbsolutePathOf(music)) row = r;
     for (int r = 0; r < Music_List->rowCount(); ++r)
         Music_List->item(r, 0)->setText(r == row ? QStringLiteral("1") : QStringLiteral("0"));
     chosenMusicRow_ = row;
@@ -191,7 +195,7 @@ void TPageBackgroundSet::ShowProjectChoices() {
     if (music.isEmpty())
         edtmusic->clear();
     else if (row < 0)
-        edtmusic->setText(music);
+        edtmusic->setText(DisplayPath(music));
     Music_List->viewport()->update();
 }
 
@@ -199,7 +203,7 @@ void TPageBackgroundSet::LoadBackgroundList() {
     if (Main().BackgroundListLoaded) return;
     Main().BackgroundListLoaded = true;
     QBKImageList_Background->ClearImgs();
-    QStringList leftOut = UndecodableNames(Main().Folders.BackgroundDir);
+    QStringList leftOut;
     for (const QString& file : Main().BackgroundFiles)
         if (QBKImageList_Background->AddImg(file, false, 0) == 0) leftOut << file;
     ShowLeftOutFilesOnce(leftOut);
@@ -210,7 +214,7 @@ void TPageBackgroundSet::QBKImageList_BackgroundImgClick(int) {
     // file vanished is only selected.
     // A thumbnail whose file vanished is not taken: the frame goes back to the project's.
     const TQBKImageItem* item = QBKImageList_Background->Item(QBKImageList_Background->CurrentIndex());
-    if (item != nullptr && QFileInfo(item->SourcePath()).isFile() && Main().CurrentProject)
+    if (item != nullptr && IsFileAt(item->SourcePath()) && Main().CurrentProject)
         Main().CurrentProject->SetBackground(item->SourcePath());
     ShowProjectChoices();
 }
@@ -219,7 +223,7 @@ void TPageBackgroundSet::Btn_BrowseBackgroundClick() {
     const QString file = OpenFileDialog(
         this, QStringLiteral("Pictures|*.jpg;*.jpeg;*.bmp;*.gif;*.png|JPEG|*.jpg;*.jpeg|Bitmap|*.bmp|GIF|*.gif|PNG|*.png"));
     if (file.isEmpty()) return;
-    edtimg->setText(file);
+    edtimg->setText(DisplayPath(file));
     const QImage picture = TQBKImageList::DecodePicture(file, PrivewWindow->size());
     PrivewWindow->SetPicture(QPixmap::fromImage(picture));
     if (Main().CurrentProject) {
@@ -238,7 +242,7 @@ void TPageBackgroundSet::PlayAndChoose(const QString& path, bool choose) {
     } else {
         pendingMusic_.clear();
     }
-    MediaPlayer1()->setSource(QUrl::fromLocalFile(path));
+    MediaPlayer1()->setSource(PlayableUrl(path));
     if (MediaPlayer1()->error() != QMediaPlayer::NoError) return;  // already reported
     MediaPlayer1()->play();
     if (!pendingMusic_.isEmpty() && MediaPlayer1()->error() == QMediaPlayer::NoError)
@@ -274,7 +278,7 @@ void TPageBackgroundSet::Music_ListClick(int row) {
         if (mediaPlayer1_) mediaPlayer1_->stop();
         return;
     }
-    PlayAndChoose(Main().Folders.MusicDir + Music_List->item(row, 1)->text(), true);
+    PlayAndChoose(Music_List->item(row, 1)->data(Qt::UserRole).toString(), true);
 }
 
 void TPageBackgroundSet::Music_ListDblClick() {
@@ -285,8 +289,8 @@ void TPageBackgroundSet::Music_ListDblClick() {
 
 void TPageBackgroundSet::Btn_BrowseMusicClick() {
     const QString file = OpenFileDialog(this, Main().Settings.AudioFormat);
-    if (file.isEmpty() || !QFileInfo(file).isFile()) return;
-    edtmusic->setText(file);
+    if (file.isEmpty() || !IsFileAt(file)) return;
+    edtmusic->setText(DisplayPath(file));
     if (Main().CurrentProject) Main().CurrentProject->SetMusic(file);
     ShowProjectChoices();  // no row is the project's music now
 }

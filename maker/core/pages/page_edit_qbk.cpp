@@ -24,6 +24,7 @@
 #include "media/qbk_image_list.h"
 #include "tqbk.h"
 #include "widgets.h"
+#include "media/file_names.h"
 
 namespace maker {
 
@@ -177,14 +178,14 @@ int TPageEditQBKFile::CoverLeft() const {
 namespace {
 
 QString ExistingSource(const TQBKImageItem* item) {
-    return item != nullptr && QFileInfo::exists(item->SourcePath()) ? item->SourcePath() : QString();
+    return item != nullptr && ExistsAt(item->SourcePath()) ? item->SourcePath() : QString();
 }
 
 }  // namespace
 
 void TPageEditQBKFile::AddCoverPicture(const QString& path) {
     platform::TQBKMakerCtl* editor = Editor();
-    if (editor == nullptr || editor->GetCurPage() > 1 || !QFileInfo::exists(path)) return;
+    if (editor == nullptr || editor->GetCurPage() > 1 || !ExistsAt(path)) return;
     editor->AddImage(path, static_cast<std::int16_t>(CoverLeft()), 0, kEditorWidth / 2, kEditorHeight, 0);
 }
 
@@ -193,7 +194,7 @@ void TPageEditQBKFile::MagLibDropEnd(TQBKImageItem*, int posTop, int posLeft) {
     if (!at || !Main().CurrentProject) return;
     const std::optional<TTagInfo> picture =
         Main().CurrentProject->GetPictureInfo(TxtPageMagPicture->QBKImageList_MagLib->CurrentIndex() - 1);
-    if (!picture || !QFileInfo::exists(picture->PicName)) return;
+    if (!picture || !ExistsAt(picture->PicName)) return;
     Editor()->AddImage(picture->PicName, static_cast<std::int16_t>(at->x()), static_cast<std::int16_t>(at->y()),
                        100, 100, static_cast<std::int16_t>(picture->Rotate));
 }

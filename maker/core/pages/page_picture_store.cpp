@@ -20,6 +20,8 @@
 #include "media/picture_check.h"
 #include "frm_prompt.h"
 #include "lang_text.h"
+#include "media/dialogs.h"
+#include "media/file_names.h"
 #include "media/file_utils.h"
 #include "media/qbk_image_list.h"
 #include "page_edit_qbk.h"
@@ -155,7 +157,7 @@ QStringList TPagePictureStoreHouse::MountedVolumes() {
 QList<QPair<QString, QString>> TPagePictureStoreHouse::Places() const {
     QList<QPair<QString, QString>> places;
     const auto add = [&places](const QString& caption, const QString& folder) {
-        if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+        if (folder.isEmpty() || !IsFolderAt(folder)) return;
         const QString clean = QDir::cleanPath(folder);
         for (const auto& place : places)
             if (place.second == clean) return;
@@ -171,8 +173,8 @@ QList<QPair<QString, QString>> TPagePictureStoreHouse::Places() const {
         if (root == QLatin1String("/"))
             name = LangText(QStringLiteral("PicLib_Place_Computer"), QStringLiteral("计算机"));
         else if (name.isEmpty())
-            name = QFileInfo(root).fileName();
-        add(QStringLiteral("%1 (%2)").arg(name, QDir::toNativeSeparators(root)), root);
+            name = DisplayPath(FileNameOf(root));
+        add(QStringLiteral("%1 (%2)").arg(name, DisplayPath(root)), root);
     }
     return places;
 }
@@ -218,7 +220,8 @@ void TPagePictureStoreHouse::SetRootPath(const QString& folder) {
 
 QString TPagePictureStoreHouse::SelectedPath() const {
     const QModelIndex index = SelectPath->currentIndex();
-    return index.isValid() ? SelectPathModel->filePath(index) : QString();
+    // The tree shows a name that is not UTF-8 with U+FFFD: the file meant is found by its bytes.
+    return index.isValid() ? ExactChosenPath(SelectPathModel->filePath(index)) : QString();
 }
 
 void TPagePictureStoreHouse::SelectFile(const QString& path) {
@@ -254,7 +257,7 @@ bool TPagePictureStoreHouse::AddOnePicture(const QString& file) {
         return false;
     }
     if (prompt_ != nullptr && prompt_->isVisible())
-        prompt_->Lbl_filename->setText(QFileInfo(file).fileName());
+        prompt_->Lbl_filename->setText(DisplayPath(FileNameOf(file)));
     MagLib().AddImg(file, false, 0);
     return true;
 }
@@ -273,10 +276,9 @@ void TPagePictureStoreHouse::Btn_AddPicToLibraryClick() {
     QBKImageList_Tag->setEnabled(false);
 
     const QString path = SelectedPath();
-    const QFileInfo info(path);
-    if (!path.isEmpty() && info.isDir()) {
+    if (IsFolderAt(path)) {
         QStringList files;
-        ListFiles(files, QDir(path).absolutePath() + u'/', QStringLiteral("*.*"));
+        ListFiles(files, AbsolutePathOf(path) + u'/', QStringLiteral("*.*"));
         TFrm_Prompt* prompt = Prompt();
         prompt->Gauge1->setRange(0, static_cast<int>(files.size()));
         prompt->Gauge1->setValue(0);
@@ -284,7 +286,7 @@ void TPagePictureStoreHouse::Btn_AddPicToLibraryClick() {
         prompt->CentreOn(&Main());
         prompt->show();
         const QPointer<TFrm_Prompt> alive(prompt);
-        QStringList leftOut = UndecodableNames(path);
+        QStringList leftOut;
         for (const QString& file : files) {
             prompt->Gauge1->setValue(prompt->Gauge1->value() + 1);
             QCoreApplication::processEvents();
@@ -294,7 +296,7 @@ void TPagePictureStoreHouse::Btn_AddPicToLibraryClick() {
         }
         prompt->hide();
         ShowLeftOutFiles(leftOut);
-    } else if (info.isFile() && IsPictureFile(path)) {
+    } else if (IsFileAt(path) && IsPictureFile(path)) {
         if (!AddOnePicture(path) && QBKImageList_Tag->SkippedFiles().contains(path)) ShowLeftOutFiles({path});
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/qt/flash_player.h"
 #include "platform/qt/menu_layer.h"
 #include "widgets.h"
+#include "media/file_names.h"
 
 namespace maker {
 namespace {
@@ -89,7 +90,7 @@ QString TPageSelectType::MenuMovieName(std::int32_t languageId) {
 
 void TPageSelectType::LoadMenuMovie(const QString& appDir, std::int32_t languageId) {
     const QString movie = appDir + MenuMovieName(languageId);
-    if (!QFileInfo(movie).isFile()) return;
+    if (!IsFileAt(movie)) return;
     Main_Flash->SetMovie(movie);
     usesLayer_ = Main_MenuLayer->Load(movie);
     if (!usesLayer_) {

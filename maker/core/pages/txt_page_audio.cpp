@@ -22,6 +22,7 @@
 #include "workflow.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "widgets.h"
+#include "media/file_names.h"
 
 namespace maker {
 namespace {
@@ -158,18 +159,18 @@ void TTxtPageAudio::RecordButtonClick(int tag) {
     case kPlay: {
         if (Recording()) return;
         const QString path = RecordedAudioPath();
-        if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+        if (path.isEmpty() || !IsFileAt(path)) return;
         // A recording that will not play is not worth a message: the player's errors stay quiet.
         RecordPlayer()->stop();
         RecordPlayer()->setSource(QUrl());
-        RecordPlayer()->setSource(QUrl::fromLocalFile(path));
+        RecordPlayer()->setSource(PlayableUrl(path));
         RecordPlayer()->play();
         return;
     }
     case kInsert: {
         if (Recording()) return;
         const QString path = RecordedAudioPath();
-        if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+        if (path.isEmpty() || !IsFileAt(path)) return;
         // The recording goes to the book once; the next insert needs a new recording. One the
         // book did not take stays for another try or "Save recording as...".
         if (AddAudio(path, true)) recorder_->TakeRecordedPath();
@@ -226,7 +227,8 @@ bool TTxtPageAudio::OfferAsMusic(const QString& path, bool recording) {
     // The book carries MP3, WMA or MIDI music; a recording (or another sound) becomes an MP3 in
     // the project's folder.
     if (recording || MusicTypeOf(path) == 0) {
-        music = WithSlash(project->WorkDir()) + QFileInfo(path).completeBaseName() + QStringLiteral(".mp3");
+        // The project's own copy is named as the author reads the source's name.
+        music = WithSlash(project->WorkDir()) + DisplayPath(CompleteBaseNameOf(path)) + QStringLiteral(".mp3");
         if (!EncodeToMp3(path, music)) {
             ShowMessageBox(LangText(QStringLiteral("MSG_MUSICENCODEFAIL"),
                                     QStringLiteral("无法把这段声音转换为背景音乐(MP3)，背景音乐没有改变。")),
@@ -235,7 +237,7 @@ bool TTxtPageAudio::OfferAsMusic(const QString& path, bool recording) {
         }
     }
     project->SetMusic(music);
-    Main().PageBackgroundSet->edtmusic->setText(music);
+    Main().PageBackgroundSet->edtmusic->setText(DisplayPath(music));
     if (platform::TQBKMakerCtl* editor = Main().Editor()) {
         if (const int type = MusicTypeOf(music)) editor->SetMusicType(static_cast<std::int16_t>(type));
         editor->SetBackgroundAudio(music);
@@ -245,13 +247,13 @@ bool TTxtPageAudio::OfferAsMusic(const QString& path, bool recording) {
 
 bool TTxtPageAudio::RecordingUnused() const {
     const QString path = RecordedAudioPath();
-    return !Recording() && !kept_ && !path.isEmpty() && QFileInfo(path).isFile();
+    return !Recording() && !kept_ && !path.isEmpty() && IsFileAt(path);
 }
 
 bool TTxtPageAudio::SaveRecordingAs() {
     if (Recording()) return false;
     const QString path = RecordedAudioPath();
-    if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
+    if (path.isEmpty() || !IsFileAt(path)) return false;
     const QString target = SaveFileDialog(this, QStringLiteral("WAV|*.wav"),
                                           LangText(QStringLiteral("Main_RecordingFileName"), QStringLiteral("录音")),
                                           QStringLiteral("wav"));
@@ -267,7 +269,7 @@ bool TTxtPageAudio::SaveRecordingAs() {
     if (!written || !out.commit()) {
         out.cancelWriting();
         ShowMessageBox(LangText(QStringLiteral("MSG_SAVERECORDINGFAIL"), QStringLiteral("无法保存录音到 %S"))
-                           .replace(QLatin1String("%S"), QDir::toNativeSeparators(target)),
+                           .replace(QLatin1String("%S"), DisplayPath(target)),
                        false, 0);
         return false;
     }

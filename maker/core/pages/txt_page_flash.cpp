@@ -23,6 +23,7 @@
 #include "program_values.h"
 #include "tqbk.h"
 #include "widgets.h"
+#include "media/file_names.h"
 
 namespace maker {
 namespace {
@@ -30,16 +31,22 @@ namespace {
 constexpr int kFolderColumn = 1;
 
 bool IsBookPicture(const QString& path) {
-    const QString extension = QLatin1Char('.') + QFileInfo(path).suffix().toUpper();
+    const QString extension = QLatin1Char('.') + SuffixOf(path).toUpper();
     return extension == QLatin1String(".JPG") || extension == QLatin1String(".JPEG") ||
            extension == QLatin1String(".BMP") || extension == QLatin1String(".PNG");
 }
 
-QString FullPathOf(const QTreeWidgetItem* item) {
-    return item->text(kFolderColumn) + item->text(0);
-}
+// The picture's path, byte for byte (the columns show it as the author reads it).
+QString FullPathOf(const QTreeWidgetItem* item) { return item->data(0, Qt::UserRole).toString(); }
 
 }  // namespace
+
+void SetPictureBookItem(QTreeWidgetItem* item, const QString& path) {
+    item->setData(0, Qt::UserRole, path);
+    item->setText(0, DisplayPath(FileNameOf(path)));
+    item->setText(kFolderColumn, DisplayPath(path.left(path.lastIndexOf(u'/') + 1)));
+    for (int column : {0, kFolderColumn}) item->setToolTip(column, DisplayPath(path));
+}
 
 QRect PreviewPlacement(const QSize& picture, const QSize& control) {
     QSize size = picture;
@@ -51,11 +58,12 @@ QRect PreviewPlacement(const QSize& picture, const QSize& control) {
 
 bool ShowPicturePreview(const QString& path, TImage* control) {
     if (control == nullptr) return false;
-    QImageReader reader(path);
-    const QSize full = reader.size();
+    PictureFile source(path);  // by the bytes of its name
+    QImageReader& reader = source.Reader();
+    const QSize full = source.IsOpen() ? reader.size() : QSize();
     QImage picture;
     QRect place;
-    if (QFileInfo(path).isFile() && full.isValid() && !control->size().isEmpty()) {
+    if (full.isValid() && !control->size().isEmpty()) {
         place = PreviewPlacement(full, control->size());
         // Decoded straight at the size shown: a large scan needs no full-size copy in memory.
         reader.setScaledSize(place.size());
@@ -69,7 +77,7 @@ bool ShowPicturePreview(const QString& path, TImage* control) {
         painter.setPen(QColor(90, 90, 90));
         painter.drawText(canvas.rect(), Qt::AlignCenter | Qt::TextWordWrap,
                          LangText(QStringLiteral("MSG_PICTURENOTSHOWN"), QStringLiteral("无法显示此图片")) +
-                             QStringLiteral("\n") + QFileInfo(path).fileName());
+                             QStringLiteral("\n") + DisplayPath(FileNameOf(path)));
     } else {
         painter.drawImage(place, picture);
     }
@@ -79,9 +87,9 @@ bool ShowPicturePreview(const QString& path, TImage* control) {
 }
 
 bool IsFlashMovie(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray head = file.read(3);
+    const auto file = platform::OpenFileForReading(path);  // by the bytes of its name
+    if (!file) return false;
+    const QByteArray head = file->read(3);
     return head == "FWS" || head == "CWS" || head == "ZWS";
 }
 
@@ -190,7 +198,7 @@ void TTxtPageFlash::ImportSwf(const QString& movie) {
     if (project == nullptr) return;
     if (!IsFlashMovie(movie)) {
         ShowMessageBox(LangText(QStringLiteral("MSG_NOTFLASHMOVIE"), QStringLiteral("所选文件不是Flash动画: %S"))
-                           .replace(QLatin1String("%S"), QFileInfo(movie).fileName()),
+                           .replace(QLatin1String("%S"), DisplayPath(FileNameOf(movie))),
                        false, 0);
         return;
     }
@@ -234,7 +242,7 @@ void TTxtPageFlash::ImporteBOOKPicClick() {
 
 void TTxtPageFlash::ImportPictureFolder(const QString& chosen) {
     const int selected = SelectedIndex();
-    if (chosen.isEmpty() || !QFileInfo(chosen).isDir()) return;
+    if (!IsFolderAt(chosen)) return;
     TFrmMain& main = Main();
     main.Building = true;
     struct Idle {
@@ -246,17 +254,15 @@ void TTxtPageFlash::ImportPictureFolder(const QString& chosen) {
     ListFiles(files, folder, QStringLiteral("*.*"));
     SortNatural(files);  // page2 before page10
     bool added = false;
-    QStringList leftOut = UndecodableNames(folder);
+    QStringList leftOut;
     for (const QString& file : files) {
         if (!IsBookPicture(file)) continue;
         // Hidden files and files that do not decode would be blank or broken pages.
-        if (IsHiddenFileName(QFileInfo(file).fileName()) || !PictureDecodes(file)) {
-            leftOut << QFileInfo(file).fileName();
+        if (IsHiddenFileName(FileNameOf(file)) || !PictureDecodes(file)) {
+            leftOut << FileNameOf(file);
             continue;
         }
-        auto* item = new QTreeWidgetItem(List_eBOOKPicLib, {QFileInfo(file).fileName(), folder});
-        item->setToolTip(0, file);
-        item->setToolTip(kFolderColumn, file);
+        SetPictureBookItem(new QTreeWidgetItem(List_eBOOKPicLib), file);
         added = true;
     }
     if (!leftOut.isEmpty()) ShowLeftOutFiles(leftOut);
@@ -285,13 +291,9 @@ void TTxtPageFlash::MoveClick(int tag) {
     if (target < 0 || target >= List_eBOOKPicLib->topLevelItemCount()) return;
     QTreeWidgetItem* from = List_eBOOKPicLib->topLevelItem(i);
     QTreeWidgetItem* to = List_eBOOKPicLib->topLevelItem(target);
-    for (int column : {0, kFolderColumn}) {
-        const QString text = from->text(column);
-        from->setText(column, to->text(column));
-        to->setText(column, text);
-    }
-    for (QTreeWidgetItem* item : {from, to})
-        for (int column : {0, kFolderColumn}) item->setToolTip(column, FullPathOf(item));
+    const QString moved = FullPathOf(from);
+    SetPictureBookItem(from, FullPathOf(to));
+    SetPictureBookItem(to, moved);
     SelectOnly(target);  // the preview already shows the moved picture
     List_eBOOKPicLib->setFocus();
     SetPosition(target + 1);

@@ -11,6 +11,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace maker {
 
@@ -25,6 +26,10 @@ QRect PreviewPlacement(const QSize& picture, const QSize& control);
 bool ShowPicturePreview(const QString& path, TImage* control);
 // True when the file begins like a Flash movie ("FWS", "CWS" or "ZWS").
 bool IsFlashMovie(const QString& path);
+
+// Makes item the picture-book list's row of the picture at path (byte-exact): its name and folder
+// as the author reads them, the path itself kept in the first column's Qt::UserRole.
+void SetPictureBookItem(QTreeWidgetItem* item, const QString& path);
 
 class TTxtPageFlash : public TMakerPage {
     Q_OBJECT

@@ -12,6 +12,7 @@
 #include "tqbk.h"
 #include "widgets.h"
 #include "workflow.h"
+#include "media/file_names.h"
 
 namespace maker {
 
@@ -96,7 +97,7 @@ void TTxtPageMagPicture::SoonDoMagazineClick() {
         AllImportProgress_Mag->setValue(ProgressOf(i + 1, count));
         QCoreApplication::processEvents();
         const TTagInfo& picture = pictures[static_cast<std::size_t>(i)];
-        if (!QFileInfo::exists(picture.PicName)) continue;
+        if (!ExistsAt(picture.PicName)) continue;
         std::int16_t x = 440;
         if (placed++ % 2 == 0) {
             main.Workflow->AddStripButton();

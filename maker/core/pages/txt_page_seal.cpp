@@ -12,6 +12,7 @@
 #include "lang_text.h"
 #include "media/qbk_image_list.h"
 #include "widgets.h"
+#include "media/file_names.h"
 
 namespace maker {
 
@@ -57,9 +58,9 @@ int TTxtPageSeal::LoadSealSort(int n) {
     ListFiles(seals, Main().Folders.SealDir + QString::number(n), QStringLiteral("*.gif"));
     if (seals.isEmpty()) return 0;
     QBKImageList_Seal->ClearImgs();
-    QStringList leftOut = UndecodableNames(Main().Folders.SealDir + QString::number(n));
+    QStringList leftOut;
     for (const QString& seal : seals)
-        if (QFileInfo::exists(seal) && QBKImageList_Seal->AddImg(seal, false) == 0) leftOut << seal;
+        if (ExistsAt(seal) && QBKImageList_Seal->AddImg(seal, false) == 0) leftOut << seal;
     ShowLeftOutFilesOnce(leftOut);
     return static_cast<int>(seals.size());
 }
@@ -74,7 +75,7 @@ void TTxtPageSeal::Btn_LocalsealClick() {
     const QString file =
         OpenFileDialog(this, QStringLiteral("(Jpg,Jpeg,Bmp,Gif,Png)|*.jpg;*.jpeg;*.bmp;*.gif;*.png"));
     if (file.isEmpty()) return;
-    Edit_Localseal->setText(file);
+    Edit_Localseal->setText(DisplayPath(file));
     if (!QBKImageList_Seal->DragImage()) QBKImageList_Seal->SetDragImage(true);
     if (QBKImageList_Seal->AddImg(file, false) == 0) ShowLeftOutFiles({file});
 }

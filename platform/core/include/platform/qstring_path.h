@@ -99,4 +99,54 @@ inline QStringList FolderEntriesAsQStrings(const QString& folder) {
     return names;
 }
 
+// What a Qt dialog, file model or QCoreApplication::arguments() answers for a name that is not
+// UTF-8 has lost its bytes (each undecodable byte became U+FFFD, as QFile::decodeName gives it).
+// ExactPathOfLossy finds the file meant, component by component: a component that exists as
+// given is kept; one that does not (and holds U+FFFD) is looked up among the entries of its
+// folder whose names decode the same way. When two or more entries match, which one was meant
+// cannot be told: ambiguous is set and the path is answered as given. Components that name
+// nothing (a new file of a save dialog) stay as given.
+inline QString ExactPathOfLossy(const QString& given, bool* ambiguous = nullptr) {
+    if (ambiguous != nullptr) *ambiguous = false;
+    const auto exists = [](const QString& path) {
+        struct stat info {};
+        return ::lstat(PathBytesFromQString(path).constData(), &info) == 0;
+    };
+    if (given.isEmpty() || exists(given)) return given;
+    const QStringList parts = given.split(u'/');
+    QString path;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        const QString folder = path;
+        if (i > 0) path += u'/';
+        const QString asGiven = path + part;
+        if (part.isEmpty() || part == u"." || part == u".." || !part.contains(QChar(0xFFFD)) ||
+            exists(asGiven)) {
+            path = asGiven;
+            continue;
+        }
+        QStringList matches;
+        for (const QString& name : FolderEntriesAsQStrings(folder.isEmpty() ? QStringLiteral(".") : folder))
+            if (QFile::decodeName(PathBytesFromQString(name)) == part) matches << name;
+        if (matches.size() > 1) {
+            if (ambiguous != nullptr) *ambiguous = true;
+            return given;
+        }
+        path += matches.isEmpty() ? part : matches.front();
+    }
+    return path;
+}
+
+// The path made absolute (against the current folder) and cleaned of "." and ".." components,
+// byte for byte.
+inline QString AbsolutePathQString(const QString& path) {
+    if (path.isEmpty()) return {};
+    std::error_code error;
+    std::filesystem::path full = PathFromQString(path);
+    if (full.is_relative()) full = std::filesystem::current_path(error) / full;
+    QString clean = QStringFromPath(full.lexically_normal());
+    while (clean.size() > 1 && clean.endsWith(u'/')) clean.chop(1);
+    return clean;
+}
+
 }  // namespace platform

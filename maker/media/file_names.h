@@ -1,0 +1,114 @@
+// The author's file names as the file system gives them. Every path the maker takes from a
+// folder listing, a file dialog, the command line, a project or the editor is kept in the
+// byte-exact QString form of platform/qstring_path.h (a name that is not UTF-8, such as GBK bytes
+// from a Windows archive, carries its bytes as U+DC80..U+DCFF) and opened by its bytes through
+// these routines; QFileInfo, QDir, QFile(path) and QImageReader(path) would turn such a name into
+// U+FFFD and miss the file. Shown to the author with DisplayPath only.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "platform/qstring_path.h"
+
+namespace maker {
+
+// The path for the author to read: GBK names decoded where they decode, else U+FFFD.
+inline QString DisplayPath(const QString& path) { return platform::PathDisplayQString(path); }
+
+// The parts of a path, taken from its text ('/' and '.' are single bytes in every name).
+inline QString FileNameOf(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
+inline QString SuffixOf(const QString& path) {
+    const QString name = FileNameOf(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+inline QString CompleteBaseNameOf(const QString& path) {
+    const QString name = FileNameOf(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name : name.left(dot);
+}
+// The folder part without the trailing '/' ("/" for a file in the root folder, empty for a bare
+// name).
+inline QString FolderPartOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0) return {};
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+inline bool ExistsAt(const QString& path) {
+    struct stat info {};
+    return !path.isEmpty() && ::lstat(platform::PathBytesFromQString(path).constData(), &info) == 0;
+}
+inline bool IsFileAt(const QString& path) { return platform::IsRegularFileAt(path); }
+inline bool IsFolderAt(const QString& path) {
+    struct stat info {};
+    return !path.isEmpty() && ::stat(platform::PathBytesFromQString(path).constData(), &info) == 0 &&
+           S_ISDIR(info.st_mode);
+}
+// The size of a regular file; -1 when there is none.
+inline qint64 FileSizeAt(const QString& path) {
+    struct stat info {};
+    if (path.isEmpty() || ::stat(platform::PathBytesFromQString(path).constData(), &info) != 0 ||
+        !S_ISREG(info.st_mode))
+        return -1;
+    return static_cast<qint64>(info.st_size);
+}
+inline bool RemoveFileAt(const QString& path) {
+    return !path.isEmpty() && ::unlink(platform::PathBytesFromQString(path).constData()) == 0;
+}
+
+// The path made absolute (relative to the current folder) and cleaned of "." and ".."
+// components, its bytes kept.
+QString AbsolutePathOf(const QString& path);
+
+// A picture file opened by its bytes, with a reader that decides the format from the content.
+class PictureFile {
+public:
+    explicit PictureFile(const QString& path) : file_(platform::OpenFileForReading(path)) {
+        if (file_) reader_.setDevice(file_.get());
+        reader_.setDecideFormatFromContent(true);
+    }
+    bool IsOpen() const { return file_ != nullptr; }
+    QImageReader& Reader() { return reader_; }
+
+private:
+    std::unique_ptr<QFile> file_;
+    QImageReader reader_;
+};
+
+// The whole picture decoded; null when the file does not open or decode.
+inline QImage ReadPicture(const QString& path) {
+    PictureFile picture(path);
+    return picture.IsOpen() ? picture.Reader().read() : QImage();
+}
+// The picture's size without decoding it; invalid when it does not open or is no picture.
+inline QSize PictureSizeOf(const QString& path) {
+    PictureFile picture(path);
+    return picture.IsOpen() ? picture.Reader().size() : QSize();
+}
+
+// A local file's address for a player (QMediaPlayer, the web engine): a name that is not UTF-8
+// cannot be told in a file URL, so such a file is reached through a link with a plain name in
+// this process's scratch folder. Empty for an empty path.
+QUrl PlayableUrl(const QString& path);
+
+// What a Qt dialog or file model answers for a name that is not UTF-8 has lost the name's bytes
+// (each undecodable byte became U+FFFD). ExactPathOf finds the file meant, component by
+// component: a component that exists as given is kept, one that does not is looked up among
+// the entries of its folder whose names Qt would show the same way. When two or more entries
+// match, which one was meant cannot be told: ambiguous is set and the path is answered as
+// given. A path that names nothing (a new file of a save dialog) keeps its remaining
+// components as given.
+QString ExactPathOf(const QString& given, bool* ambiguous = nullptr);
+
+}  // namespace maker
