@@ -378,6 +378,8 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     PageEditQBKFile->TxtPageAudio->LeaveRecording();  // the file is complete; kept if wanted
+    // The author answered for the project: its autosave is no rescue any more.
+    if (ProjectKeeper) ProjectKeeper->EndSession();
     event->accept();
     emit Closed();
 }

@@ -70,6 +70,8 @@ namespace {
 constexpr std::u16string_view kReaderKey = u"Software\\Ombrevix\\Tolvo\\Reader";
 constexpr std::u16string_view kRelaydockKey = u"SOFTWARE\\Ombrevix\\Relaydock";
 constexpr int kStripStep = 50;
+// A single-file book (a Flash book) is its header followed by the movie.
+constexpr qint64 kSingleFileHeaderBytes = 348;
 
 ProcessStarter& Starter() {
     static ProcessStarter starter;
@@ -431,8 +433,9 @@ void TWorkflow::ShowBookFacts() {
     TQBK* project = main_.CurrentProject.get();
     platform::TQBKMakerCtl* editor = main_.Editor();
     TPageBuildQBKFile* build = main_.PageBuildQBKFile;
-    // Pages of the book the make would write, and the size of the files that go into it where
-    // the maker knows them (a text book's or magazine's pages are drawn only by the make).
+    // Pages of the book the make would write, and the size of the book file where the maker
+    // knows it beforehand (a text book's or magazine's pages are drawn only by the make): the
+    // header and what goes in as it will go in (a picture book's converted pages and cover).
     int pages = 0;
     qint64 bytes = -1;
     switch (project->Kind()) {
@@ -443,14 +446,13 @@ void TWorkflow::ShowBookFacts() {
     case TQBK::kFlashBook:
         if (!project->FlashMovie().isEmpty()) {
             pages = 1;
-            bytes = std::max<qint64>(0, FileSizeAt(project->FlashMovie()));
+            bytes = kSingleFileHeaderBytes + std::max<qint64>(0, FileSizeAt(project->FlashMovie()));
         }
         break;
     default: {
         const QStringList pictures = main_.PageEditQBKFile->TxtPageFlash->PicturePaths();
         pages = static_cast<int>(pictures.size());
-        bytes = 0;
-        for (const QString& picture : pictures) bytes += std::max<qint64>(0, FileSizeAt(picture));
+        bytes = PictureBookBytes(pictures);
         break;
     }
     }
@@ -1224,7 +1226,9 @@ void TWorkflow::BookMade(const QString& name) {
     info.OpenUrl = Opener();
     TFrm_BookMade box(name + QStringLiteral(".qbk ") + where, info);
     RunModal(box);
-    ReturnToTypeMenu();
+    // The author stays on the made project: a correction and a second make need it, and it is
+    // left (home, another project, Exit) through the question every unsaved project gets.
+    main_.BookBuilt = false;
 }
 
 void TWorkflow::SaveDraft() {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -201,18 +202,30 @@ TProjectKeeper::TProjectKeeper(TFrmMain& main) : QObject(&main), main_(main) {
     UpdateButtons();
     RefreshRecentMenu();
     // The offer comes once the window is up. A run that only takes pictures of the window or
-    // measures its start (QBK_SCREENSHOT, QBK_EXIT_WHEN_*) has no author to answer it.
-    const bool unattended = qEnvironmentVariableIsSet("QBK_SCREENSHOT") ||
-                            qEnvironmentVariableIsSet("QBK_EXIT_WHEN_SHOWN") ||
-                            qEnvironmentVariableIsSet("QBK_EXIT_WHEN_MENU") ||
-                            qEnvironmentVariableIsSet("QBK_EXIT_WHEN_MOVIE");
-    if (!unattended) QTimer::singleShot(0, this, [this] { OfferRecovery(); });
+    // measures its start has no author to answer it, and leaves nothing to recover: such runs
+    // are often ended by a signal, and their projects are no author's work.
+    unattended_ = Unattended();
+    if (!unattended_) QTimer::singleShot(0, this, [this] { OfferRecovery(); });
 }
 
-TProjectKeeper::~TProjectKeeper() {
+bool TProjectKeeper::Unattended() {
+    const QStringList names = QProcessEnvironment::systemEnvironment().keys();
+    return std::any_of(names.begin(), names.end(), [](const QString& name) {
+        return name.startsWith(QLatin1String("QBK_SCREENSHOT")) || name.startsWith(QLatin1String("QBK_EXIT_WHEN_"));
+    });
+}
+
+TProjectKeeper::~TProjectKeeper() { EndSession(); }
+
+void TProjectKeeper::EndSession() {
     // A normal end: the open project was kept or given up knowingly.
+    autoSaveTimer_.stop();
+    ended_ = true;
     DiscardOwnAutosave();
-    if (sessionLock_) sessionLock_->unlock();  // removes the lock file
+    if (sessionLock_) {
+        sessionLock_->unlock();  // removes the lock file
+        sessionLock_.reset();
+    }
     RemoveFileAt(ScratchDocument());
 }
 
@@ -652,7 +665,7 @@ void TProjectKeeper::RefreshRecentMenu() {
 // Autosave and recovery
 
 bool TProjectKeeper::AutoSave() {
-    if (main_.CurrentProject == nullptr || main_.Building || loading_) return false;
+    if (unattended_ || ended_ || main_.CurrentProject == nullptr || main_.Building || loading_) return false;
     const QString file = AutoSaveFile();
     if (file.isEmpty()) return false;
     const QByteArray fingerprint = Fingerprint();
@@ -671,6 +684,8 @@ bool TProjectKeeper::AutoSave() {
         sessionLock_->setStaleLockTime(0);
         if (!sessionLock_->tryLock(0)) sessionLock_.reset();
     }
+    // Without its lock another maker started meanwhile would take the autosave for an orphan.
+    if (!sessionLock_) return false;
     if (!WriteTo(file, false)) return false;
     writtenAutosave_ = file;
     QString origin = file;

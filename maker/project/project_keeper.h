@@ -94,6 +94,12 @@ public:
     // Offers to restore each autosave a maker that did not close normally left behind, the
     // newest first; true when one was restored.
     bool OfferRecovery();
+    // The maker ends normally (its window closed, or the program quits): this session's
+    // autosave and lock go, and nothing is autosaved after.
+    void EndSession();
+    // A run of scripts or measurements (QBK_SCREENSHOT*, QBK_EXIT_WHEN_*): no author answers a
+    // recovery offer, and nothing is autosaved.
+    static bool Unattended();
 
     TsuiImageButton* Btn_SaveProject;
     TsuiImageButton* Btn_SaveProjectAs;
@@ -133,6 +139,8 @@ private:
     QString writtenAutosave_;  // this session's autosave file once written
     QString scratchDocument_;  // where the editor's document is written for a save
     bool loading_ = false;
+    bool unattended_ = false;
+    bool ended_ = false;
 };
 
 }  // namespace maker

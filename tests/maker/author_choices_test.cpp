@@ -230,7 +230,10 @@ TEST_F(AuthorChoices, SecondCategoryListFollowsTheFirstIntoTheBook) {
     Make();
     ASSERT_TRUE(QFileInfo::exists(readerDir_ + "Trip.QBK")) << messages_.join('|').toStdString();
     EXPECT_EQ(Book(readerDir_ + "Trip.QBK").IntOut("GetBookType"), 51);
-    // Back at the menu both lists start again at their first entries.
+    // Back at the menu (the made project left, its question answered Discard) both lists start
+    // again at their first entries.
+    main_->suiImageButton67->click();
+    ASSERT_EQ(main_->CurrentProject, nullptr);
     EXPECT_EQ(one->currentIndex(), 0);
     EXPECT_EQ(entries(), QStringList({"Romance", "Crime", "Poems"}));
 }
@@ -417,14 +420,25 @@ TEST_F(AuthorChoices, PortraitPicturesKeepTheirShapeInThumbnailsAndPreviews) {
 
 // --- Names and where the book goes
 
-TEST_F(AuthorChoices, NamesHoldTwentyCharactersWithoutTypedBlanksAndReachTheBookWhole) {
+// "The Lighthouse" became "TheLighthouse" without a word: blanks inside a name stay, only one
+// typed at its start is not taken (the make trims the ends).
+TEST_F(AuthorChoices, NamesHoldTwentyCharactersKeepTheirInnerBlanksAndReachTheBookWhole) {
     Start();
     InstallReader();
     PictureBookOnMakePage();
     QLineEdit* name = Build()->Edit_BookName;
     QLineEdit* author = Build()->Edit_AuthorName;
+    QTest::keyClicks(name, QStringLiteral(" The Lighthouse "));
+    EXPECT_EQ(name->text(), QStringLiteral("The Lighthouse "));
+    QTest::keyClicks(author, QStringLiteral("Ann Author"));
+    Make();
+    ASSERT_TRUE(QFileInfo::exists(readerDir_ + "The Lighthouse.QBK")) << messages_.join('|').toStdString();
+    EXPECT_EQ(Book(readerDir_ + "The Lighthouse.QBK").TextOut("GetBookName"), "The Lighthouse");
+    EXPECT_EQ(Book(readerDir_ + "The Lighthouse.QBK").TextOut("GetAutorName"), "Ann Author");
+    name->clear();
+    author->clear();
     QTest::keyClicks(name, QStringLiteral("Spring and autumn and winter"));
-    EXPECT_EQ(name->text(), QStringLiteral("Springandautumnandwi"));  // blanks not taken, 20 at most
+    EXPECT_EQ(name->text(), QStringLiteral("Spring and autumn an"));  // 20 at most
     QTest::keyClicks(author, QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
     EXPECT_EQ(author->text().size(), 20);
     const QString longName = QStringLiteral("春夏秋冬春夏秋冬春夏秋冬春夏秋冬春夏秋冬");
@@ -473,6 +487,7 @@ TEST_F(AuthorChoices, WithoutTheReaderTheDialogStartsInTheOutputFolderAndTheMess
     // Into the reader's bookcase: the message says so.
     InstallReader();
     showInFolder_ = false;
+    main_->suiImageButton67->click();  // the made project left (Discard)
     PictureBookOnMakePage();
     Names(QStringLiteral("Home"), QStringLiteral("Lin"));
     Make();
@@ -674,6 +689,7 @@ TEST_F(AuthorChoices, EveryPictureButtonExplainsItselfAndOnlyTheStepAtHandIsMark
     Names(QStringLiteral("One"), QStringLiteral("Lin"));
     Make();
     ASSERT_TRUE(QFileInfo::exists(readerDir_ + "One.QBK")) << messages_.join('|').toStdString();
+    main_->suiImageButton67->click();  // the made project left (Discard)
     Menu("3");  // the same step bar: its first step alone is marked
     EXPECT_EQ(main_->Btn_flash_MakeQBK->PictureOf(maker::TsuiImageButton::Picture::Normal).toImage().convertToFormat(off.format()), off);
     EXPECT_NE(main_->Btn_flash_Edit->PictureOf(maker::TsuiImageButton::Picture::Normal).toImage(),

@@ -154,10 +154,14 @@ protected:
         return main_->BookCategories->SecondLevelId(first, second);
     }
     void Make() { flow_->suiImageButton16Click(main_->PageBuildQBKFile->suiImageButton16); }
-    // The book just made is announced and the window is back at the menu.
+    // The book just made is announced, the window stays on the made project, and leaving it
+    // (the question answered Discard) goes back to the menu.
     void ExpectMade(const QString& name) {
         ASSERT_FALSE(messages_.isEmpty());
         EXPECT_TRUE(messages_.last().startsWith(name + ".qbk ")) << messages_.last().toStdString();
+        EXPECT_NE(main_->CurrentProject, nullptr);
+        EXPECT_EQ(Page(), 4);
+        main_->suiImageButton67->click();
         EXPECT_EQ(main_->CurrentProject, nullptr);
         EXPECT_EQ(Page(), 0);
         EXPECT_FALSE(main_->Building);

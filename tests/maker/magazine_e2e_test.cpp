@@ -137,7 +137,8 @@ TEST_F(MagazineEndToEnd, MadeThroughTheWindowAndReadBack) {
     build->suiImageButton16->click();
     const QString path = readerDir + "Colours.QBK";
     ASSERT_TRUE(QFileInfo::exists(path)) << messages_.join('|').toStdString();
-    EXPECT_EQ(main_->CurrentProject, nullptr);  // back at the menu
+    EXPECT_NE(main_->CurrentProject, nullptr);  // still on the made project
+    EXPECT_EQ(main_->PageControl->currentIndex(), 4);
 
     // Read back.
     Book book(path);

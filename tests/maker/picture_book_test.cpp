@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QImageReader>
 #include <QLibrary>
+#include <QLocale>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -24,12 +26,14 @@
 #include "frm_main.h"
 #include "frm_message_box.h"
 #include "maker_app_fixtures.h"
+#include "book_reader.h"
 #include "maker_window.h"
 #include "pages/page_build_qbk.h"
 #include "pages/page_edit_qbk.h"
 #include "pages/txt_page_flash.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "platform/registry_store.h"
+#include "project/project_keeper.h"
 #include "tqbk.h"
 #include "widgets.h"
 #include "workflow.h"
@@ -122,6 +126,40 @@ TEST_F(PictureBook, ImportTakesPicturesThatDecodeInNaturalOrderAndNamesTheRest) 
     const QStringList lines = messages_.first().split('\n');
     EXPECT_EQ(lines.mid(1), (QStringList{"._IMG_0001.JPG", "b.jpg", "cut.bmp"})) << messages_.first().toStdString();
     EXPECT_EQ(Label(), "1/3");
+}
+
+// The label said "0/0" with four pictures listed (and "1/4" with eight) while the message about
+// the files left out was on screen; two land.jpg of two folders looked the same in the list.
+TEST_F(PictureBook, TheLabelCountsTheImportBeforeItsMessageAndRowsShowTheirFolder) {
+    StartPictureBook();
+    QStringList labelsAtMessage;
+    modalReply_ = [&](QDialog&, const QString&) {
+        labelsAtMessage << Label();
+        return 1;
+    };
+    for (const char* name : {"pics", "pics2"}) {
+        const QString folder = Folder(name, {"land.jpg", "port.jpg"});
+        maker_test::WriteFile(folder + "broken.jpg", "not a picture");
+        Import(folder);
+    }
+    EXPECT_EQ(labelsAtMessage, (QStringList{"1/2", "1/4"}));
+    EXPECT_EQ(Label(), "1/4");
+
+    // Rows 0 and 2 are both "land.jpg"; the second line names the folder, so they differ.
+    ASSERT_EQ(Names(), (QStringList{"land.jpg", "port.jpg", "land.jpg", "port.jpg"}));
+    EXPECT_NE(list_->topLevelItem(0)->toolTip(0), list_->topLevelItem(2)->toolTip(0));
+    list_->clearSelection();
+    list_->resize(140, 474);
+    const QRect first = list_->visualItemRect(list_->topLevelItem(0));
+    const QRect third = list_->visualItemRect(list_->topLevelItem(2));
+    ASSERT_GE(first.height(), 2 * list_->fontMetrics().height()) << "room for the folder line";
+    const QImage shot = list_->viewport()->grab().toImage();
+    const QImage a = shot.copy(first);
+    const QImage b = shot.copy(third);
+    const QImage nameA = a.copy(0, 0, a.width(), a.height() / 2);
+    const QImage nameB = b.copy(0, 0, b.width(), b.height() / 2);
+    EXPECT_EQ(nameA, nameB) << "the same name";
+    EXPECT_NE(a, b) << "the folder line tells them apart";
 }
 
 // A picture that went before the make was skipped with a library message, then "made
@@ -327,8 +365,11 @@ TEST_F(PictureBook, MadeFromTheMakePageAndReadBackPageByPage) {
     const QString book = readerDir + "Album.QBK";
     ASSERT_TRUE(QFileInfo::exists(book)) << messages_.join('|').toStdString();
     EXPECT_EQ(messages_.join('|'), "Album.qbk 制作成功,已经保存至Tolvo Reader→我的书柜→书籍管理!");
-    EXPECT_EQ(main_->CurrentProject, nullptr);
-    EXPECT_EQ(list_->topLevelItemCount(), 0);
+    // The author stays on the made project (its list, its make page) for a correction.
+    EXPECT_NE(main_->CurrentProject, nullptr);
+    EXPECT_EQ(Page(), 4);
+    EXPECT_EQ(list_->topLevelItemCount(), 3);
+    EXPECT_FALSE(main_->BookBuilt);
     EXPECT_FALSE(main_->Building);
     EXPECT_FALSE(maker::BookLibraryLoaded());
 
@@ -358,6 +399,68 @@ TEST_F(PictureBook, MadeFromTheMakePageAndReadBackPageByPage) {
             EXPECT_EQ(maker_test::ReadFile(swap), maker_test::ReadFile(pages[i])) << i;
         }
     }
+}
+
+// The make page showed the first picture as the cover of a book that had none, and its size as
+// the sum of the picture files (5.57 MB for a book of 410 KB: PNG pages go in as JPEG copies).
+// Its "OK" then went to the menu and dropped the unsaved project without a question.
+TEST_F(PictureBook, TheMadeBookHoldsTheCoverShownAndTheSizeSaidAndTheProjectStays) {
+    StartPictureBook();
+    const QString folder = root_ + "pics/";
+    QImage wide(1200, 900, QImage::Format_RGB32);
+    for (int y = 0; y < wide.height(); ++y)
+        for (int x = 0; x < wide.width(); ++x) wide.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    QDir().mkpath(folder);
+    ASSERT_TRUE(wide.save(folder + "a.png"));  // a large PNG: a JPEG copy in the book, and the cover
+    WritePicture(folder + "b.jpg", 40, 30, Qt::blue);
+    WritePicture(folder + "c.bmp", 300, 200, Qt::green);
+    Import(folder);
+    main_->Btn_Next->click();
+    maker::TPageBuildQBKFile* build = main_->PageBuildQBKFile;
+    ASSERT_EQ(Page(), 4);
+    EXPECT_FALSE(build->Image_CoverPreview->Picture().isNull()) << "the first picture as the cover";
+    const QString said = build->Lab_BookSize->text();
+    build->Edit_BookName->setText(QStringLiteral("Land and sea"));
+    build->Edit_AuthorName->setText(QStringLiteral("Lin"));
+    saveAnswer_ = root_ + "Land and sea.QBK";
+    build->suiImageButton16->click();
+    ASSERT_TRUE(QFileInfo::exists(saveAnswer_)) << messages_.join('|').toStdString();
+    const qint64 size = QFileInfo(saveAnswer_).size();
+    EXPECT_EQ(maker::PictureBookBytes(page_->PicturePaths()), size);
+    EXPECT_EQ(said, QLocale::system().formattedDataSize(size, 2, QLocale::DataSizeTraditionalFormat));
+    qint64 files = 0;
+    for (const QString& picture : page_->PicturePaths()) files += QFileInfo(picture).size();
+    EXPECT_NE(said, QLocale::system().formattedDataSize(files, 2, QLocale::DataSizeTraditionalFormat))
+        << "not the sum of the files";
+
+    const maker_test::BookReader book(maker_test::ProgramBinDir() + "libOmbrevix.so", saveAnswer_);
+    ASSERT_TRUE(book.Loaded());
+    const QString cover = root_ + "cover.jpg";
+    ASSERT_EQ(book.Extract("GetCoverImage", cover), 1);
+    const QImage coverImage(cover);
+    ASSERT_FALSE(coverImage.isNull()) << "the book has the cover the make page showed";
+    EXPECT_EQ(coverImage.size(), QSize(600, 450)) << "the first picture fitted into the cover size";
+    EXPECT_EQ(book.Count(), 3);
+
+    // Still on the made project: its name stays, and a second make is possible.
+    EXPECT_NE(main_->CurrentProject, nullptr);
+    EXPECT_EQ(Page(), 4);
+    EXPECT_EQ(build->Edit_BookName->text(), "Land and sea");
+    // Leaving it asks, like every other way out of a project with unsaved changes.
+    int questions = 0;
+    int answer = maker::TFrm_LeaveProject::kCancel;
+    modalReply_ = [&](QDialog& dialog, const QString&) {
+        if (qobject_cast<maker::TFrm_LeaveProject*>(&dialog) != nullptr) ++questions;
+        return answer;
+    };
+    main_->suiImageButton67->click();  // the book-type button
+    EXPECT_EQ(questions, 1);
+    EXPECT_NE(main_->CurrentProject, nullptr);
+    answer = maker::TFrm_LeaveProject::kDiscard;
+    main_->suiImageButton67->click();
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(main_->CurrentProject, nullptr);
+    EXPECT_EQ(Page(), 0);
 }
 
 TEST_F(PictureBook, FlashImportSetsTheProjectsMovie) {

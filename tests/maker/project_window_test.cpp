@@ -22,6 +22,7 @@
 #include "maker_app_fixtures.h"
 #include "pages/page_build_qbk.h"
 #include "pages/page_edit_qbk.h"
+#include "pages/txt_page_mag_picture.h"
 #include "pages/page_picture_store.h"
 #include "pages/txt_page_import.h"
 #include "platform/qstring_path.h"
@@ -380,6 +381,67 @@ TEST_F(Projects, AutosaveKeepsTheAuthorsFileAndGoesAtTheMenu) {
     EXPECT_FALSE(QFileInfo::exists(autosave));
 }
 
+// Runs of scripts and measurements (a screenshot run killed by `timeout`, a measured start)
+// left autosaves in the program folder that a later start offered as a lost magazine: they
+// write none.
+class UnattendedRun : public Projects, public testing::WithParamInterface<const char*> {};
+
+TEST_P(UnattendedRun, WritesNoAutosave) {
+    main_.reset();
+    ScopedEnv unattended(GetParam(), (FolderOf(dir_) + "picture.png").toStdString());
+    Start();
+    BuildMagazine();
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(keeper_->AutoSave());
+    main_->Btn_Mag_MakeQBK->click();  // a step change
+    EXPECT_FALSE(QFileInfo::exists(keeper_->AutoSaveFile()));
+    EXPECT_TRUE(QDir(keeper_->AutoSaveFolder()).entryList(QDir::Files).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, UnattendedRun,
+                         testing::Values("QBK_SCREENSHOT", "QBK_SCREENSHOT_STEP", "QBK_EXIT_WHEN_SHOWN",
+                                         "QBK_EXIT_WHEN_MENU", "QBK_EXIT_WHEN_MOVIE"));
+
+// Every normal end takes this session's autosave and lock with it: the window closed (the
+// question answered), and a made book whose project is then left.
+TEST_F(Projects, EveryNormalEndRemovesTheSessionsAutosave) {
+    const auto autosaved = [this] {
+        BuildMagazine();
+        EXPECT_TRUE(keeper_->AutoSave());
+        EXPECT_TRUE(QFileInfo::exists(keeper_->AutoSaveFile()));
+        return keeper_->AutoSaveFile();
+    };
+    const QString folder = keeper_->AutoSaveFolder();
+    const auto leftovers = [folder] { return QDir(folder).entryList(QDir::Files); };
+
+    QString autosave = autosaved();
+    if (HasFatalFailure()) return;
+    leaveAnswer_ = TFrm_LeaveProject::kDiscard;
+    main_->show();
+    EXPECT_TRUE(main_->close());
+    EXPECT_EQ(questions_, 1);
+    EXPECT_FALSE(QFileInfo::exists(autosave));
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+    EXPECT_FALSE(keeper_->AutoSave()) << "nothing after the end";
+    main_.reset();
+
+    // A book made, then the project left through its question.
+    Start();
+    autosave = autosaved();
+    if (HasFatalFailure()) return;
+    main_->Btn_Mag_MakeQBK->click();
+    saveAnswer_ = FolderOf(dir_) + "Harbour.QBK";
+    main_->PageBuildQBKFile->suiImageButton16->click();
+    ASSERT_TRUE(QFileInfo::exists(saveAnswer_)) << messages_.join('|').toStdString();
+    ASSERT_NE(main_->CurrentProject, nullptr) << "still on the made project";
+    main_->suiImageButton67->click();
+    EXPECT_EQ(questions_, 2);
+    EXPECT_EQ(main_->CurrentProject, nullptr);
+    EXPECT_FALSE(QFileInfo::exists(autosave));
+    main_.reset();
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+}
+
 // End to end: a maker (its own process, offscreen) builds a magazine, autosaves, and is killed
 // with SIGKILL; the next start offers the project, and the restored project makes the same book.
 TEST_F(Projects, AMakerKilledMidWayIsRecoveredAtTheNextStart) {
@@ -401,6 +463,12 @@ TEST_F(Projects, AMakerKilledMidWayIsRecoveredAtTheNextStart) {
     while (!QFileInfo::exists(ready) && waited.elapsed() < 60000 && maker.state() == QProcess::Running)
         QTest::qWait(100);
     ASSERT_TRUE(QFileInfo::exists(ready)) << "the maker did not autosave";
+    // A second maker started while the first runs leaves the first one's live autosave alone.
+    messages_.clear();
+    Start();
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join('|').toStdString();
+    EXPECT_EQ(main_->CurrentProject, nullptr);
+    main_.reset();
     ::kill(static_cast<pid_t>(maker.processId()), SIGKILL);
     maker.waitForFinished();
     const QByteArray made = Bytes(before);
@@ -414,6 +482,14 @@ TEST_F(Projects, AMakerKilledMidWayIsRecoveredAtTheNextStart) {
     ASSERT_NE(main_->CurrentProject, nullptr);
     EXPECT_EQ(main_->ProjectKind(), TQBK::kMagazine);
     EXPECT_TRUE(keeper_->HasUnsavedChanges()) << "the author's own file lacks these changes";
+    // The picture library (both lists, the turn) and the pages with their pictures come back.
+    ASSERT_EQ(main_->CurrentProject->Pictures().size(), 2u);
+    EXPECT_EQ(main_->CurrentProject->Pictures()[1].Rotate, 90);
+    EXPECT_TRUE(QFileInfo(main_->CurrentProject->Pictures()[0].PicName).isFile());
+    EXPECT_EQ(main_->PagePictureStore->QBKImageList_Tag->Count(), 2);
+    EXPECT_EQ(main_->PageEditQBKFile->TxtPageMagPicture->QBKImageList_MagLib->Count(), 2);
+    EXPECT_EQ(Editor().GetTotalPage(), 3);
+    EXPECT_EQ(main_->PageBuildQBKFile->Edit_BookName->text(), "Harbour");
     EXPECT_EQ(MakeMagazine("after.qbk"), made);
 
     // Offered once: the next start asks nothing.

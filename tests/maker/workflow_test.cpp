@@ -542,9 +542,12 @@ TEST_F(Workflow, BooksMadeFromTheMakePageReadBack) {
     EXPECT_EQ(reader.Text("GetBookName", saveAnswer_), "Rivers");
     EXPECT_EQ(reader.Text("GetAutorName", saveAnswer_), "Lin");
     EXPECT_TRUE(messages_.last().startsWith("Rivers.qbk "));
-    EXPECT_EQ(main_->CurrentProject, nullptr);  // back at the menu
-    EXPECT_EQ(Page(), 0);
+    EXPECT_NE(main_->CurrentProject, nullptr);  // still on the made project
+    EXPECT_EQ(Page(), 4);
     EXPECT_FALSE(main_->Building);
+    main_->suiImageButton67->click();  // left: the question answered Discard
+    EXPECT_EQ(main_->CurrentProject, nullptr);
+    EXPECT_EQ(Page(), 0);
 
     // A magazine into the reader's book folder; a second one of that name is refused.
     const QString readerDir = FolderOf(dir_) + "reader/Reader/QBK/";
@@ -572,6 +575,7 @@ TEST_F(Workflow, BooksMadeFromTheMakePageReadBack) {
             EXPECT_EQ(Editor().MusicType(), 7);  // .ogg keeps the previous type
             EXPECT_EQ(reader.MaterialType(readerDir + "Views.QBK"), 2);
             EXPECT_EQ(reader.Text("GetBookName", readerDir + "Views.QBK"), "Views");
+            main_->suiImageButton67->click();  // the made project left (Discard)
         } else {
             EXPECT_EQ(messages_, QStringList{"书名为<<Views>>的书籍文件已经存在，请重新设置书籍名称"});
             EXPECT_NE(main_->CurrentProject, nullptr);
@@ -797,7 +801,7 @@ TEST_F(Workflow, AfterAMakeTheBookGoesOutAsEpubAndToTheDeviceWhenOneIsAttached) 
     EXPECT_TRUE(messages_[0].startsWith(QStringLiteral("已导出到 ") + epub)) << messages_[0].toStdString();
     EXPECT_EQ(messages_[1], QStringLiteral("没有连接阅读器设备"));
     EXPECT_EQ(maker_test::ReadFile(epub).substr(30, 28), "mimetypeapplication/epub+zip");
-    EXPECT_EQ(main_->CurrentProject, nullptr);  // back at the menu
+    EXPECT_NE(main_->CurrentProject, nullptr);  // still on the made project
 }
 
 TEST_F(Workflow, ImportOfAManuscriptShowsItsTextAndLaysItOut) {

@@ -71,10 +71,12 @@ TPageBuildQBKFile::TPageBuildQBKFile(TFrmMain& main, QWidget* parent)
 
 bool TPageBuildQBKFile::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Edit_BookName && event->type() == QEvent::KeyPress) {
+        // Blanks inside a name stay ("The Lighthouse"); one typed at the very start would only
+        // be trimmed away by the make, so it is not taken.
         const QString typed = static_cast<QKeyEvent*>(event)->text();
         if (!typed.isEmpty() && typed.trimmed().isEmpty() && typed != QLatin1String("\r") &&
-            typed != QLatin1String("\t"))
-            return true;  // blanks (also the ideographic space) are not typed into a name
+            typed != QLatin1String("\t") && Edit_BookName->cursorPosition() == 0)
+            return true;
     }
     return TMakerPage::eventFilter(watched, event);
 }

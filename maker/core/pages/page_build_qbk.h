@@ -34,12 +34,12 @@ public:
     void ShowMakeProgress(int done, int total);
 
 protected:
-    // Edit_BookNameKeyPress: a typed blank is discarded.
+    // Edit_BookNameKeyPress: a blank typed at the start of the name is discarded.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
 
-    QLineEdit* Edit_BookName;  // at most kNameLimit characters; a typed blank is not taken
+    QLineEdit* Edit_BookName;  // at most kNameLimit characters; blanks inside stay
     QLineEdit* Edit_AuthorName;
     QComboBox* Cmb_Sortone;
     QComboBox* Cmb_SortTwo;

@@ -1,5 +1,7 @@
 #include "txt_page_flash.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QImageReader>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -38,6 +41,44 @@ bool IsBookPicture(const QString& path) {
 
 // The picture's path, byte for byte (the columns show it as the author reads it).
 QString FullPathOf(const QTreeWidgetItem* item) { return item->data(0, Qt::UserRole).toString(); }
+
+// Each picture on two lines: its name, and under it the folder it came from, so pictures of the
+// same name from two folders are told apart (the hint holds the whole path).
+class PictureLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(2 * option.fontMetrics.height() + 4);
+        return size;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem row = option;
+        initStyleOption(&row, index);
+        const QString name = row.text;
+        row.text.clear();  // the background and the selection over both lines
+        const QWidget* widget = option.widget;
+        QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &row, painter, widget);
+        const bool selected = (option.state & QStyle::State_Selected) != 0;
+        const QRect area = option.rect.adjusted(3, 2, -3, -2);
+        const int line = option.fontMetrics.height();
+        const QString folder = QDir::toNativeSeparators(index.siblingAtColumn(kFolderColumn).data().toString());
+        painter->save();
+        painter->setFont(option.font);
+        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(QRect(area.left(), area.top(), area.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
+                          option.fontMetrics.elidedText(name, Qt::ElideMiddle, area.width()));
+        painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
+                                 : option.palette.color(QPalette::Disabled, QPalette::Text));
+        // The folder's end is what tells two folders apart.
+        painter->drawText(QRect(area.left(), area.top() + line, area.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
+                          option.fontMetrics.elidedText(folder, Qt::ElideLeft, area.width()));
+        painter->restore();
+    }
+};
 
 }  // namespace
 
@@ -121,8 +162,9 @@ TTxtPageFlash::TTxtPageFlash(TFrmMain& main, QWidget* parent)
     List_eBOOKPicLib->setRootIsDecorated(false);
     List_eBOOKPicLib->setItemsExpandable(false);
     List_eBOOKPicLib->setUniformRowHeights(true);
-    // The name takes the whole width (a long one cut in its middle, so its end shows); the
-    // folder stays with the item and in its hint, with the full path.
+    List_eBOOKPicLib->setItemDelegateForColumn(0, new PictureLineDelegate(List_eBOOKPicLib));
+    // The name takes the whole width (a long one cut in its middle, so its end shows), the
+    // folder it came from on a second line; the hint holds the full path.
     List_eBOOKPicLib->header()->setMinimumSectionSize(0);
     List_eBOOKPicLib->header()->setStretchLastSection(true);
     List_eBOOKPicLib->setColumnHidden(kFolderColumn, true);
@@ -265,15 +307,17 @@ void TTxtPageFlash::ImportPictureFolder(const QString& chosen) {
         SetPictureBookItem(new QTreeWidgetItem(List_eBOOKPicLib), file);
         added = true;
     }
-    if (!leftOut.isEmpty()) ShowLeftOutFiles(leftOut);
-    // A folder without pictures leaves the list, its selection and the label as they were.
-    if (!added) return;
-    if (selected < 0) {
-        SelectOnly(0);
-        ShowPicturePreview(FullPathOf(List_eBOOKPicLib->topLevelItem(0)), Image_eBOOKPreview);
-        List_eBOOKPicLib->setFocus();
+    // A folder without pictures leaves the list, its selection and the label as they were. The
+    // label counts the new pictures before the message about the files left out is shown.
+    if (added) {
+        if (selected < 0) {
+            SelectOnly(0);
+            ShowPicturePreview(FullPathOf(List_eBOOKPicLib->topLevelItem(0)), Image_eBOOKPreview);
+            List_eBOOKPicLib->setFocus();
+        }
+        SetPosition(SelectedIndex() + 1);
     }
-    SetPosition(SelectedIndex() + 1);
+    if (!leftOut.isEmpty()) ShowLeftOutFiles(leftOut);
 }
 
 void TTxtPageFlash::List_eBOOKPicLibClick() {
