@@ -214,9 +214,11 @@ int main(int argc, char** argv) {
         (new QOpenGLWidget(menu))->hide();
     main.show();
     stage("main window shown");
-    // A project file named on the command line opens once the window is up.
+    // A project file or a made book named on the command line opens once the window is up.
     for (const QString& argument : QCoreApplication::arguments().mid(1)) {
-        if (!argument.endsWith(QStringLiteral(".qbkp"), Qt::CaseInsensitive)) continue;
+        if (!argument.endsWith(QStringLiteral(".qbkp"), Qt::CaseInsensitive) &&
+            !maker::TProjectKeeper::IsBookFile(argument))
+            continue;
         QTimer::singleShot(0, &main, [&main, argument] { main.ProjectKeeper->OpenProject(argument); });
         break;
     }

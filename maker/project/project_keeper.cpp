@@ -1,5 +1,7 @@
 #include "project/project_keeper.h"
 
+#include "project/book_opening.h"
+
 #include <unistd.h>
 
 #include <QComboBox>
@@ -21,6 +23,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 
 #include "color_box.h"
 #include "dialogs.h"
@@ -53,6 +56,14 @@ std::filesystem::path PathOf(const QString& file) {
 QString Filter() {
     return LangText(QStringLiteral("Main_ProjectFilter"), QStringLiteral("QBK Maker 项目")) +
            QStringLiteral("|*.qbkp");
+}
+
+// The open dialog takes projects and made books.
+QString OpenFilter() {
+    return LangText(QStringLiteral("Main_OpenFilter"), QStringLiteral("QBK Maker 项目和书籍")) +
+           QStringLiteral("|*.qbkp;*.qbk;*.QBK|") + Filter() + u'|' +
+           LangText(QStringLiteral("Main_BookFilter"), QStringLiteral("QBK 书籍")) +
+           QStringLiteral("|*.qbk;*.QBK");
 }
 
 QString KindName(int kind) {
@@ -438,14 +449,178 @@ int TProjectKeeper::AskBeforeClosing() {
 // Opening
 
 bool TProjectKeeper::OpenProjectClick() {
-    const QString path = OpenFileDialog(&main_, Filter());
+    const QString path = OpenFileDialog(&main_, OpenFilter());
     return !path.isEmpty() && OpenProject(path);
 }
 
 bool TProjectKeeper::OpenProject(const QString& path) {
     if (main_.Building) return false;
     if (!MayLeaveProject()) return false;
+    if (IsBookFile(path)) return LoadBook(path);
     return Load(path, QFileInfo(path).absoluteFilePath(), false);
+}
+
+bool TProjectKeeper::IsBookFile(const QString& path) {
+    return QFileInfo(path).suffix().compare(QLatin1String("qbk"), Qt::CaseInsensitive) == 0;
+}
+
+bool TProjectKeeper::LoadBook(const QString& path) {
+    // Read into a folder of its own first: a book that is refused changes nothing.
+    const QString staging = main_.Folders.CacheDir + QStringLiteral("OpeningBook-%1/").arg(::getpid());
+    QDir(staging).removeRecursively();
+    const TBookContents book =
+        ReadBookForEditing(main_.Folders.AppDir + TWorkflow::ContainerLibraryName(), path, staging);
+    if (!book.Read()) {
+        QDir(staging).removeRecursively();
+        Say(QStringLiteral("MSG_OPENBOOKFAIL"), QStringLiteral("无法打开书籍“%S”：%R"), path,
+            BookOpenFaultText(book.Fault));
+        return false;
+    }
+    platform::TQBKMakerCtl* editor = main_.Editor();
+    if (editor == nullptr && book.Kind != TQBK::kPictureBook) {
+        QDir(staging).removeRecursively();
+        Say(QStringLiteral("MSG_OPENBOOKFAIL"), QStringLiteral("无法打开书籍“%S”：%R"), path,
+            LangText(QStringLiteral("MSG_NOPAGEEDITOR"), QStringLiteral("页面编辑器无法使用")));
+        return false;
+    }
+    loading_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{loading_};
+    TWorkflow* workflow = main_.Workflow;
+    if (main_.CurrentProject) {
+        workflow->ReturnToTypeMenu();
+        DiscardOwnAutosave();
+    }
+    workflow->Main_FlashFSCommand(QStringLiteral("qbk"), MenuArgumentOf(book.Kind));
+    // The book's files live in the project's work folder from now on.
+    const QString home = main_.Folders.Tmp1Dir + QStringLiteral("Book/");
+    QDir(home).removeRecursively();
+    QDir().mkpath(main_.Folders.Tmp1Dir);
+    QString base = staging;
+    if (QDir().rename(staging, home)) base = home;
+    const auto moved = [&](const QString& p) {
+        return p.startsWith(staging) ? base + p.mid(staging.size()) : p;
+    };
+
+    TProjectDescription d;
+    d.Kind = book.Kind;
+    d.Step = book.Kind == TQBK::kTextBook || book.Kind == TQBK::kMagazine ? 3 : 1;
+    d.NameField = book.BookName.left(TPageBuildQBKFile::kNameLimit);
+    d.AuthorField = book.AuthorName.left(TPageBuildQBKFile::kNameLimit);
+    d.Background = moved(book.Background);
+    d.Music = moved(book.Music);
+    d.TextFont = main_.TextDocFont;
+    d.CoverFont = main_.CoverTextFont;
+    d.MagFont = main_.MagTextBoxFont;
+    // The category the header keeps one byte of, traced back through the table.
+    TPageBuildQBKFile* build = main_.PageBuildQBKFile;
+    d.SortOneIndex = std::max(0, build->Cmb_Sortone->currentIndex());
+    d.SortTwoIndex = std::max(0, build->Cmb_SortTwo->currentIndex());
+    if (main_.BookCategories) {
+        if (const auto at = StoredCategoryPositions(*main_.BookCategories, book.StoredCategory)) {
+            d.SortOneIndex = at->first;
+            d.SortTwoIndex = at->second;
+        }
+    }
+    if (book.Kind == TQBK::kTextBook) {
+        if (!book.FontName.isEmpty()) d.TextFont.FontName = book.FontName;
+        if (book.FontSize > 0) d.TextFont.FontSize = static_cast<std::uint8_t>(book.FontSize);
+        d.TextFont.LineSpace = static_cast<std::uint8_t>(std::clamp(book.LineSpace, 0, 255));
+        d.TextFont.CharSpace = static_cast<std::uint8_t>(std::clamp(book.CharSpace, 0, 255));
+        d.TextFont.Horizontal = static_cast<std::uint8_t>(book.DisplayMode);
+        if (book.HasFontColor) d.TextFont.FontColor = book.FontColor;
+    }
+    if (book.Kind == TQBK::kFlashBook) d.FlashMovie = moved(book.FlashMovie);
+    if (book.Kind == TQBK::kPictureBook)
+        for (const QString& picture : book.Pictures) d.PictureBook << moved(picture);
+
+    // The step's lists, the make page and the attribute page first; the editor's pages after.
+    // The sorting boxes follow each other: the second level is set once the first one is.
+    Apply(d);
+    if (d.SortOneIndex < build->Cmb_Sortone->count()) build->Cmb_Sortone->setCurrentIndex(d.SortOneIndex);
+    if (d.SortTwoIndex < build->Cmb_SortTwo->count()) build->Cmb_SortTwo->setCurrentIndex(d.SortTwoIndex);
+
+    bool filled = true;
+    const auto covers = [&] {
+        // The covers as the book shows them, over the default ones the new project placed.
+        for (const auto& [page, picture, left] :
+             {std::tuple{0, moved(book.FrontCover), 440}, std::tuple{1, moved(book.BackCover), 0}}) {
+            if (picture.isEmpty()) continue;
+            editor->GotoPage(page);
+            editor->RemoveAllTag(page);
+            if (editor->AddImage(picture, static_cast<std::int16_t>(left), 0, 440, 630, 0) != 1) filled = false;
+        }
+    };
+    if (book.Kind == TQBK::kTextBook) {
+        covers();
+        filled = filled && workflow->ImportBookText(book.Text);
+    } else if (book.Kind == TQBK::kMagazine) {
+        covers();
+        // Each page holds its picture, a half of it on each side.
+        for (qsizetype i = 0; i + 1 < book.Pictures.size(); i += 2) {
+            const int page = editor->GetTotalPage();
+            if (editor->InsertPage(page) != page) {
+                filled = false;
+                break;
+            }
+            editor->GotoPage(page);
+            filled = filled && editor->AddImage(moved(book.Pictures[i]), 0, 0, 440, 630, 0) == 1 &&
+                     editor->AddImage(moved(book.Pictures[i + 1]), 440, 0, 440, 630, 0) == 1;
+        }
+        workflow->RebuildPageStrip(std::max(0, editor->GetTotalPage() - 2));
+        editor->GotoPage(editor->GetTotalPage() > 2 ? 2 : 0);
+    } else if (book.Kind == TQBK::kFlashBook) {
+        main_.CurrentProject->SetFlashMovie(d.FlashMovie);
+        filled = editor->AddFlashQBK(d.FlashMovie) == 1;
+    }
+    if (filled && editor != nullptr && book.Kind != TQBK::kPictureBook) {
+        // The pages just built are where the author starts, not steps to undo.
+        const QString document = ScratchDocument();
+        filled = editor->SaveProject(document) == 1 && editor->OpenProject(document) == 1;
+        QFile::remove(document);
+        if (book.Kind == TQBK::kMagazine || book.Kind == TQBK::kTextBook) {
+            workflow->RebuildPageStrip(std::max(0, editor->GetTotalPage() - 2));
+            editor->GotoPage(editor->GetTotalPage() > 2 ? 2 : 0);
+        }
+    }
+    if (!filled) {
+        workflow->ReturnToTypeMenu();
+        Say(QStringLiteral("MSG_OPENBOOKFAIL"), QStringLiteral("无法打开书籍“%S”：%R"), path,
+            BookOpenFaultText(TBookOpenFault::Damaged));
+        return false;
+    }
+    workflow->UpdateUndoButtons();
+    // A project of its own: saving it asks for a project file, the book stays as it is.
+    projectFile_.clear();
+    savedFingerprint_ = Fingerprint();
+    autosavedFingerprint_ = savedFingerprint_;
+    if (autoSaveSeconds_ > 0) autoSaveTimer_.start(autoSaveSeconds_ * 1000);
+    UpdateButtons();
+    if (book.Kind == TQBK::kMagazine)
+        Say(QStringLiteral("MSG_MAGAZINEPAGESFLAT"),
+            QStringLiteral("“%S”的每一页都已成为一张图片：其中的文字和对象不能再单独编辑。"), path);
+    return true;
+}
+
+QString TProjectKeeper::BookOpenFaultText(TBookOpenFault fault) {
+    switch (fault) {
+    case TBookOpenFault::None: return {};
+    case TBookOpenFault::NoLibrary:
+        return LangText(QStringLiteral("MSG_BOOKFAULT_LIBRARY"), QStringLiteral("无法载入书籍程序库"));
+    case TBookOpenFault::NotABook:
+        return LangText(QStringLiteral("MSG_BOOKFAULT_NOTABOOK"), QStringLiteral("它不是 QBK 书籍，或者无法读取"));
+    case TBookOpenFault::Damaged:
+        return LangText(QStringLiteral("MSG_BOOKFAULT_DAMAGED"), QStringLiteral("书籍已经损坏"));
+    case TBookOpenFault::UnknownKind:
+        return LangText(QStringLiteral("MSG_BOOKFAULT_KIND"), QStringLiteral("QBK Maker 不制作这种书籍"));
+    case TBookOpenFault::NotAMovie:
+        return LangText(QStringLiteral("MSG_BOOKFAULT_NOTMOVIE"), QStringLiteral("书中的文件不是 Flash 动画"));
+    case TBookOpenFault::FolderNotMade:
+        return LangText(QStringLiteral("MSG_BOOKFAULT_FOLDER"), QStringLiteral("无法写入临时文件夹"));
+    }
+    return {};
 }
 
 bool TProjectKeeper::Load(const QString& path, const QString& ownFile, bool fromAutosave) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "project/book_opening.h"
 #include "project/project_file.h"
 
 class QMenu;
@@ -63,7 +64,9 @@ public:
     // Leaves the open project (asking first when it has unsaved changes) and opens the project
     // file at path at the step it was saved on. A damaged, cut short or newer file is refused
     // with a message naming it, and the open project stays.
+    // A made book (".qbk") opens as a new project of its kind (LoadBook).
     bool OpenProject(const QString& path);
+    static bool IsBookFile(const QString& path);
 
     // --- The open project
     // The author's file the project saves back to; empty before its first save.
@@ -111,6 +114,12 @@ private:
     // belongs to.
     bool Load(const QString& path, const QString& ownFile, bool fromAutosave);
     void Apply(const TProjectDescription& d);
+    // A made book as a new project without a file of its own: a text book with its text,
+    // attributes, covers, background and music; a picture book with its pictures; a Flash book
+    // with its movie; a magazine whose pages each hold their picture. A book that cannot be
+    // read is refused with a message naming it, and the open project stays.
+    bool LoadBook(const QString& path);
+    static QString BookOpenFaultText(TBookOpenFault fault);
     void ProjectStarted();
     void ProjectClosed();
     void StepEntered();
