@@ -271,6 +271,16 @@ QByteArray DescriptionXml(const TProjectDescription& d, FileEntries& files, bool
     xmlNode* textFiles = xmlNewChild(root, nullptr, X("text"), nullptr);
     Set(textFiles, "book", files.Entry(d.BookText));
     Set(textFiles, "empty", files.Entry(d.EmptyText));
+    if (!d.ScratchFiles.empty()) {
+        xmlNode* scratch = xmlNewChild(root, nullptr, X("scratch"), nullptr);
+        for (const TScratchFile& file : d.ScratchFiles) {
+            const QString entry = files.Entry(file.Path);
+            if (entry.isEmpty()) continue;
+            xmlNode* node = xmlNewChild(scratch, nullptr, X("file"), nullptr);
+            Set(node, "file", entry);
+            Set(node, "role", static_cast<long long>(file.Kind));
+        }
+    }
     if (withDocument)
         Set(xmlNewChild(root, nullptr, X("document"), nullptr), "file", QLatin1String(kDocumentEntry));
     return SaveXml(doc.get());
@@ -452,6 +462,15 @@ TProjectDescription ParseDescription(const QByteArray& bytes, const QSet<QString
                     d.Pictures.push_back({path, static_cast<std::int32_t>(pa.Int("rotate", 0, 0, 359))});
                 else
                     d.PictureBook.append(path);
+            }
+        } else if (Named(node, "scratch")) {
+            for (const xmlNode* p = node->children; p; p = p->next) {
+                if (!Named(p, "file")) continue;
+                const Attrs pa(p);
+                const QString path = file(pa, "file");
+                if (path.isEmpty()) throw pa.Bad("file");
+                d.ScratchFiles.push_back(
+                    {path, static_cast<TScratchFile::Role>(pa.Int("role", 0, 0, 2))});
             }
         } else if (Named(node, "text")) {
             d.BookText = file(a, "book");

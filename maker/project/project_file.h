@@ -21,6 +21,14 @@ inline constexpr const char* kProjectSuffix = "qbkp";
 
 // Everything about a project outside the editor's document. Paths are full paths of files on
 // this machine: written from where they are, read back as the copies taken out of the file.
+// A file of the session's scratch folder that no field names: the recording not yet used, a
+// screen capture (in the order of its list), or any other file lying there.
+struct TScratchFile {
+    enum Role { kOther = 0, kRecording = 1, kCapture = 2 };
+    QString Path;
+    Role Kind = kOther;
+};
+
 struct TProjectDescription {
     int Kind = TQBK::kMagazine;  // TQBK's kinds
     int Step = 1;
@@ -38,6 +46,8 @@ struct TProjectDescription {
     TMagDocFont MagFont;
     // A text book's text as handed to the editor, and the empty file later imports hand over.
     QString BookText, EmptyText;
+    // The session's unnamed scratch files, so a restored project has them again.
+    std::vector<TScratchFile> ScratchFiles;
     QDateTime SavedAt;  // set by WriteProjectFile
 };
 

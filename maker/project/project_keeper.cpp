@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -34,9 +35,11 @@
 #include "pages/page_build_qbk.h"
 #include "pages/page_edit_qbk.h"
 #include "pages/page_picture_store.h"
+#include "pages/txt_page_audio.h"
 #include "pages/txt_page_flash.h"
 #include "pages/txt_page_font.h"
 #include "pages/txt_page_mag_picture.h"
+#include "pages/txt_page_video.h"
 #include "platform/profile.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "qbk_image_list.h"
@@ -281,6 +284,18 @@ std::optional<TProjectDescription> TProjectKeeper::Capture(const QString& docume
                   : !d.Pictures.empty()    ? d.Pictures.front().PicName
                                            : d.Background;
     }
+    d.ScratchFiles = ScratchFilesOf(d);
+    QCryptographicHash stamp(QCryptographicHash::Sha256);
+    for (const TScratchFile& file : d.ScratchFiles) {
+        const QFileInfo info(file.Path);
+        stamp.addData(QStringLiteral("%1|%2|%3|%4\n")
+                          .arg(file.Path)
+                          .arg(file.Kind)
+                          .arg(info.size())
+                          .arg(info.lastModified().toMSecsSinceEpoch())
+                          .toUtf8());
+    }
+    lastScratchStamp_ = d.ScratchFiles.empty() ? QByteArray() : stamp.result();
     if (!documentPath.isEmpty()) {
         QFile::remove(documentPath);
         platform::TQBKMakerCtl* editor = main_.Editor();
@@ -289,6 +304,56 @@ std::optional<TProjectDescription> TProjectKeeper::Capture(const QString& docume
             return std::nullopt;
     }
     return d;
+}
+
+std::vector<TScratchFile> TProjectKeeper::ScratchFilesOf(const TProjectDescription& d) const {
+    std::vector<TScratchFile> files;
+    const QString folder = main_.Folders.Tmp2Dir;
+    if (folder.isEmpty()) return files;
+    // What the description names already goes into the project with it; the cover snapshot is
+    // made again at the make step.
+    QSet<QString> taken;
+    for (const QString& path : {d.Background, d.Music, d.Cover, d.FlashMovie, d.BookText, d.EmptyText,
+                                folder + QStringLiteral("QBKCover.jpg")})
+        if (!path.isEmpty()) taken.insert(QFileInfo(path).absoluteFilePath());
+    for (const TTagInfo& picture : d.Pictures) taken.insert(QFileInfo(picture.PicName).absoluteFilePath());
+    for (const QString& picture : d.PictureBook) taken.insert(QFileInfo(picture).absoluteFilePath());
+    const auto add = [&](const QString& path, TScratchFile::Role role) {
+        const QFileInfo info(path);
+        const QString absolute = info.absoluteFilePath();
+        if (!info.isFile() || taken.contains(absolute)) return;
+        taken.insert(absolute);
+        files.push_back({absolute, role});
+    };
+    TTxtPageAudio* audio = main_.PageEditQBKFile->TxtPageAudio;
+    // A recording still being written is not whole yet: the next autosave takes it.
+    if (audio->Recording()) taken.insert(QFileInfo(audio->RecordedAudioPath()).absoluteFilePath());
+    else if (audio->RecordingUnused()) add(audio->RecordedAudioPath(), TScratchFile::kRecording);
+    TQBKImageList* captures = main_.PageEditQBKFile->TxtPageVideo->QBKImageList_Capture;
+    for (int i = 1; i <= captures->Count(); ++i)
+        if (const TQBKImageItem* item = captures->Item(i)) add(item->SourcePath(), TScratchFile::kCapture);
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+        add(info.absoluteFilePath(), TScratchFile::kOther);
+    return files;
+}
+
+void TProjectKeeper::RestoreScratchFiles(const std::vector<TScratchFile>& files) {
+    const QString folder = main_.Folders.Tmp2Dir;
+    QDir().mkpath(folder);
+    TTxtPageAudio* audio = main_.PageEditQBKFile->TxtPageAudio;
+    TQBKImageList* captures = main_.PageEditQBKFile->TxtPageVideo->QBKImageList_Capture;
+    for (const TScratchFile& file : files) {
+        // Back under its own name in this session's scratch folder.
+        QString target = folder + QFileInfo(file.Path).fileName();
+        if (QFileInfo::exists(target) && QFileInfo(target).absoluteFilePath() != QFileInfo(file.Path).absoluteFilePath())
+            QFile::remove(target);
+        if (!QFile::rename(file.Path, target) && !QFile::copy(file.Path, target)) target = file.Path;
+        switch (file.Kind) {
+        case TScratchFile::kRecording: audio->AdoptRecording(target); break;
+        case TScratchFile::kCapture: captures->AddImg(target, false, 0); break;
+        default: break;
+        }
+    }
 }
 
 QByteArray TProjectKeeper::Fingerprint() {
@@ -317,7 +382,8 @@ void TProjectKeeper::ProjectStarted() {
     // A new project from the menu: nothing to save until it changes.
     projectFile_.clear();
     savedFingerprint_ = Fingerprint();
-    autosavedFingerprint_ = savedFingerprint_;
+    savedScratch_ = lastScratchStamp_;
+    autosavedFingerprint_ = savedFingerprint_ + savedScratch_;
     if (autoSaveSeconds_ > 0 && main_.CurrentProject) autoSaveTimer_.start(autoSaveSeconds_ * 1000);
     UpdateButtons();
 }
@@ -327,6 +393,7 @@ void TProjectKeeper::ProjectClosed() {
     autoSaveTimer_.stop();
     projectFile_.clear();
     savedFingerprint_.clear();
+    savedScratch_.clear();
     autosavedFingerprint_.clear();
     // Back at the menu the project was given up knowingly (made, saved or discarded).
     DiscardOwnAutosave();
@@ -341,7 +408,8 @@ void TProjectKeeper::StepEntered() {
         QTimer::singleShot(0, this, [this] {
             if (main_.CurrentProject == nullptr || loading_) return;
             savedFingerprint_ = Fingerprint();
-            autosavedFingerprint_ = savedFingerprint_;
+            savedScratch_ = lastScratchStamp_;
+            autosavedFingerprint_ = savedFingerprint_ + savedScratch_;
         });
         return;
     }
@@ -395,7 +463,8 @@ bool TProjectKeeper::SaveProjectTo(const QString& path) {
     if (!WriteTo(path, true)) return false;
     projectFile_ = QFileInfo(path).absoluteFilePath();
     savedFingerprint_ = fingerprint;
-    autosavedFingerprint_ = fingerprint;
+    savedScratch_ = lastScratchStamp_;
+    autosavedFingerprint_ = fingerprint + savedScratch_;
     RememberRecent(projectFile_);
     // What the autosave held is in the author's file now.
     DiscardOwnAutosave();
@@ -595,7 +664,8 @@ bool TProjectKeeper::LoadBook(const QString& path) {
     // A project of its own: saving it asks for a project file, the book stays as it is.
     projectFile_.clear();
     savedFingerprint_ = Fingerprint();
-    autosavedFingerprint_ = savedFingerprint_;
+    savedScratch_ = lastScratchStamp_;
+    autosavedFingerprint_ = savedFingerprint_ + savedScratch_;
     if (autoSaveSeconds_ > 0) autoSaveTimer_.start(autoSaveSeconds_ * 1000);
     UpdateButtons();
     if (book.Kind == TQBK::kMagazine)
@@ -659,6 +729,7 @@ bool TProjectKeeper::Load(const QString& path, const QString& ownFile, bool from
         *p = moved(*p);
     for (TTagInfo& picture : d.Pictures) picture.PicName = moved(picture.PicName);
     for (QString& picture : d.PictureBook) picture = moved(picture);
+    for (TScratchFile& file : d.ScratchFiles) file.Path = moved(file.Path);
 
     if (!read.EditorDocument.isEmpty()) {
         platform::TQBKMakerCtl* editor = main_.Editor();
@@ -670,9 +741,11 @@ bool TProjectKeeper::Load(const QString& path, const QString& ownFile, bool from
         }
     }
     Apply(d);
+    RestoreScratchFiles(d.ScratchFiles);
     projectFile_ = ownFile;
     savedFingerprint_ = Fingerprint();
-    autosavedFingerprint_ = savedFingerprint_;
+    savedScratch_ = lastScratchStamp_;
+    autosavedFingerprint_ = savedFingerprint_ + savedScratch_;
     // A restored autosave holds changes the author's own file does not.
     if (fromAutosave) savedFingerprint_.clear();
     if (autoSaveSeconds_ > 0) autoSaveTimer_.start(autoSaveSeconds_ * 1000);
@@ -821,10 +894,12 @@ bool TProjectKeeper::AutoSave() {
     const QString file = AutoSaveFile();
     if (file.isEmpty()) return false;
     const QByteArray fingerprint = Fingerprint();
-    if (fingerprint == autosavedFingerprint_ && QFileInfo::exists(file)) return false;
+    // The scratch files (a recording, captures) count too: they are lost in a crash.
+    const QByteArray whole = fingerprint + lastScratchStamp_;
+    if (whole == autosavedFingerprint_ && QFileInfo::exists(file)) return false;
     // A project the author has saved and not changed since needs no rescue.
-    if (fingerprint == savedFingerprint_) {
-        autosavedFingerprint_ = fingerprint;
+    if (fingerprint == savedFingerprint_ && lastScratchStamp_ == savedScratch_) {
+        autosavedFingerprint_ = whole;
         DiscardOwnAutosave();
         return false;
     }
@@ -842,7 +917,7 @@ bool TProjectKeeper::AutoSave() {
     origin.chop(5);
     QFile originFile(origin + QStringLiteral(".origin"));
     if (originFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) originFile.write(projectFile_.toUtf8());
-    autosavedFingerprint_ = fingerprint;
+    autosavedFingerprint_ = whole;
     return true;
 }
 

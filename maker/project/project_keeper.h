@@ -108,6 +108,12 @@ private:
     // (empty for a picture book). Nothing without a project.
     std::optional<TProjectDescription> Capture(const QString& documentPath);
     QByteArray Fingerprint();
+    // The session's scratch files no field of d names: the unused recording, the captures, and
+    // whatever else lies in the scratch folder.
+    std::vector<TScratchFile> ScratchFilesOf(const TProjectDescription& d) const;
+    // Puts files taken out of a project back into this session's scratch folder, the recording
+    // back in the recorder and the captures in their list.
+    void RestoreScratchFiles(const std::vector<TScratchFile>& files);
     // Writes the project to target; the message on failure when tell. LeftOut is said once.
     bool WriteTo(const QString& target, bool tell, bool* leftOut = nullptr);
     // Opens a project file (no question); restoredFrom is the author's file an autosave
@@ -134,7 +140,9 @@ private:
     TFrmMain& main_;
     QString projectFile_;
     QByteArray savedFingerprint_;
-    QByteArray autosavedFingerprint_;
+    QByteArray autosavedFingerprint_;  // with the scratch files' stamp
+    QByteArray savedScratch_;          // the scratch files' stamp at the last save or open
+    QByteArray lastScratchStamp_;      // ... at the last capture (empty: none)
     QTimer autoSaveTimer_;
     int autoSaveSeconds_ = 60;
     QString sessionStem_;  // "autosave-PID-MSECS": this session's autosave, lock and origin

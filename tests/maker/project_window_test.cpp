@@ -28,6 +28,7 @@
 #include "pages/txt_page_import.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "book_reader.h"
+#include "pages/txt_page_audio.h"
 #include "pages/txt_page_flash.h"
 #include "pages/txt_page_font.h"
 #include "project/project_keeper.h"
@@ -364,8 +365,9 @@ TEST_F(Projects, AutosaveKeepsTheAuthorsFileAndGoesAtTheMenu) {
     EXPECT_FALSE(QFileInfo::exists(autosave));
 }
 
-// End to end: a maker (its own process, offscreen) builds a magazine, autosaves, and is killed
-// with SIGKILL; the next start offers the project, and the restored project makes the same book.
+// End to end: a maker (its own process, offscreen) builds a magazine, records (a recording not
+// yet used), autosaves, and is killed with SIGKILL; the next start offers the project, and the
+// restored project makes the same book and has its scratch files again.
 TEST_F(Projects, AMakerKilledMidWayIsRecoveredAtTheNextStart) {
     main_.reset();
     WriteFile(app_ + "config.ini", "[Project]\nAutoSaveSeconds=1\n");
@@ -399,6 +401,14 @@ TEST_F(Projects, AMakerKilledMidWayIsRecoveredAtTheNextStart) {
     EXPECT_EQ(main_->ProjectKind(), TQBK::kMagazine);
     EXPECT_TRUE(keeper_->HasUnsavedChanges()) << "the author's own file lacks these changes";
     EXPECT_EQ(MakeMagazine("after.qbk"), made);
+    // The scratch files are back: the recording not yet used, still ready to insert, and the
+    // loose file.
+    maker::TTxtPageAudio* audio = main_->PageEditQBKFile->TxtPageAudio;
+    EXPECT_TRUE(audio->RecordingUnused());
+    EXPECT_EQ(QFileInfo(audio->RecordedAudioPath()).fileName(), "{5E1C0DE0-0000-4000-8000-000000000001}.wav");
+    EXPECT_TRUE(audio->RecordedAudioPath().startsWith(main_->Folders.Tmp2Dir)) << audio->RecordedAudioPath().toStdString();
+    EXPECT_EQ(Bytes(audio->RecordedAudioPath()), QByteArray("RIFF recorded sound ").repeated(100));
+    EXPECT_EQ(Bytes(main_->Folders.Tmp2Dir + "loose.bin"), QByteArray("left in the scratch folder"));
 
     // Offered once: the next start asks nothing.
     leaveAnswer_ = TFrm_LeaveProject::kDiscard;
