@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/text_attributes.h"
@@ -87,6 +88,12 @@ struct TProjectSummary {
     QByteArray CoverJpeg;
 };
 TProjectSummary ReadProjectSummary(const QString& source);
+
+// Why a project file was refused or not written is said in English unless the program installs
+// a translator: it gets each reason's key ("PRJ_DAMAGED", ...) and its English text (with %1,
+// %2 where the file's names go) and answers the text in the interface language (empty: English).
+using TProjectReasonTranslator = std::function<QString(const QString& key, const QString& english)>;
+void SetProjectReasonTranslator(TProjectReasonTranslator translator);
 
 // The backslash escapes the description's texts are written with (as the editor's document).
 QString EscapeProjectText(const QString& text);

@@ -193,6 +193,9 @@ TProjectKeeper::TProjectKeeper(TFrmMain& main) : QObject(&main), main_(main) {
     autoSaveSeconds_ = (written.ValueExists(u"Project", u"AutoSaveSeconds") ? written : shipped)
                            .ReadInteger(u"Project", u"AutoSaveSeconds", 60);
     connect(&autoSaveTimer_, &QTimer::timeout, this, [this] { AutoSave(); });
+    // Why a project file is refused or not written, in the interface language.
+    SetProjectReasonTranslator(
+        [](const QString& key, const QString& english) { return LangText(key, english); });
 
     scratchDocument_ = main_.Folders.CacheDir + QStringLiteral("ProjectDocument-%1.xml").arg(::getpid());
     sessionStem_ = QStringLiteral("autosave-%1-%2")
@@ -435,7 +438,8 @@ bool TProjectKeeper::WriteTo(const QString& target, bool tell, bool* leftOutSaid
     if (!d) {
         if (tell)
             Say(QStringLiteral("MSG_SAVEPROJECTFAIL"), QStringLiteral("项目无法保存到“%S”：%R"),
-                target, QStringLiteral("the page editor could not write its document"));
+                target, LangText(QStringLiteral("PRJ_EDITORNOTWRITTEN"),
+                                 QStringLiteral("the page editor could not write its document")));
         return false;
     }
     const TProjectWriteResult result =
@@ -736,7 +740,8 @@ bool TProjectKeeper::Load(const QString& path, const QString& ownFile, bool from
         if (editor == nullptr || editor->OpenProject(moved(read.EditorDocument)) != 1) {
             workflow->ReturnToTypeMenu();
             Say(QStringLiteral("MSG_OPENPROJECTFAIL"), QStringLiteral("无法打开“%S”：%R"), path,
-                QStringLiteral("the page editor could not read its document"));
+                LangText(QStringLiteral("PRJ_EDITORNOTREAD"),
+                         QStringLiteral("the page editor could not read its document")));
             return false;
         }
     }

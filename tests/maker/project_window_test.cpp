@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
 #include <functional>
@@ -253,6 +254,29 @@ TEST_F(Projects, ADamagedFileIsRefusedAndTheOpenProjectStays) {
     EXPECT_TRUE(messages_.last().contains("bad.qbkp")) << messages_.last().toStdString();
     ASSERT_NE(main_->CurrentProject, nullptr);
     EXPECT_EQ(Editor().GetTotalPage(), 3);
+}
+
+// The reason a file is refused is said in the interface language too, not only the message
+// around it.
+TEST_F(Projects, TheReasonIsSaidInTheInterfaceLanguage) {
+    main_.reset();
+    ScopedEnv chinese("LANG", "zh_CN.UTF-8");
+    QFile::link(BinDir() + "QBK_GB.RES", app_ + "QBK_GB.RES");
+    Start();
+    const QString bad = FolderOf(dir_) + "bad.qbkp";
+    WriteFile(bad, "PK\x03\x04 not really");
+    const QString empty = FolderOf(dir_) + "empty.qbkp";
+    WriteFile(empty, "");
+    for (const QString& file : {bad, empty, FolderOf(dir_) + "absent.qbkp"}) {
+        messages_.clear();
+        EXPECT_FALSE(keeper_->OpenProject(file));
+        ASSERT_EQ(messages_.size(), 1);
+        const QString text = messages_.first();
+        EXPECT_TRUE(text.contains(QFileInfo(file).fileName())) << text.toStdString();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("无法打开"))) << text.toStdString();
+        // No English word of a reason is left.
+        EXPECT_FALSE(text.contains(QRegularExpression("\\b(it|is|the|not|cannot)\\b"))) << text.toStdString();
+    }
 }
 
 // The leave question on each way out: Cancel keeps the project, Discard leaves it, Save
