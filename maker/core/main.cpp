@@ -219,7 +219,14 @@ int main(int argc, char** argv) {
         if (!argument.endsWith(QStringLiteral(".qbkp"), Qt::CaseInsensitive) &&
             !maker::TProjectKeeper::IsBookFile(argument))
             continue;
-        QTimer::singleShot(0, &main, [&main, argument] { main.ProjectKeeper->OpenProject(argument); });
+        QTimer::singleShot(0, &main, [&main, &stage, argument] {
+            if (main.ProjectKeeper->OpenProject(argument))
+                stage(QStringLiteral("opened %1 as a project of kind %2")
+                          .arg(argument)
+                          .arg(main.ProjectKind())
+                          .toUtf8()
+                          .constData());
+        });
         break;
     }
 

@@ -444,6 +444,45 @@ TEST_F(Projects, AMakerKilledMidWayIsRecoveredAtTheNextStart) {
 
 // --- Made books opened for editing
 
+// "QBKMaker file.qbkp" and "QBKMaker book.qbk": the program opens what its command line names
+// once its window is up (the start trace says what it opened).
+TEST_F(Projects, TheProgramOpensTheProjectOrBookItsCommandLineNames) {
+    Menu("1");
+    main_->Btn_Text_Edit->click();
+    QString body;
+    for (int i = 0; i < 80; ++i) body += QStringLiteral("Line %1 of a river.\n").arg(i);
+    ASSERT_TRUE(flow_->ImportBookText(body));
+    const QString book = FolderOf(dir_) + "river.qbk";
+    ASSERT_EQ(Editor().SaveTextQBK(book), 1);
+    const QString project = FolderOf(dir_) + "river.qbkp";
+    ASSERT_TRUE(keeper_->SaveProjectTo(project));
+    main_.reset();
+
+    ASSERT_TRUE(QFile::copy(BinDir() + "QBKMaker", app_ + "QBKMaker"));
+    QFile::link(BinDir() + "libQBKMakerCtl.so", app_ + "libQBKMakerCtl.so");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QBK_STARTUP_TRACE", "1");
+    for (const QString& file : {book, project}) {
+        SCOPED_TRACE(file.toStdString());
+        QProcess maker;
+        maker.setProcessEnvironment(environment);
+        maker.start(app_ + "QBKMaker", {file});
+        ASSERT_TRUE(maker.waitForStarted(20000));
+        QByteArray trace;
+        const QByteArray opened = ("opened " + file + " as a project of kind 1").toUtf8();
+        QElapsedTimer waited;
+        waited.start();
+        while (!trace.contains(opened) && waited.elapsed() < 60000 && maker.state() == QProcess::Running) {
+            maker.waitForReadyRead(200);
+            trace += maker.readAllStandardError();
+        }
+        maker.kill();
+        maker.waitForFinished(10000);
+        EXPECT_TRUE(trace.contains(opened)) << trace.toStdString();
+    }
+}
+
 // What a reader gets out of a book: its text, its pictures (cover, pages, back cover), its
 // movie and its music.
 struct BookContent {
