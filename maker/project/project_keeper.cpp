@@ -599,6 +599,9 @@ bool TProjectKeeper::LoadBook(const QString& path) {
     }
     if (book.Kind == TQBK::kTextBook) {
         if (!book.FontName.isEmpty()) d.TextFont.FontName = book.FontName;
+        // A family this system lacks stays the book's: the list offers it too.
+        QComboBox* families = main_.PageEditQBKFile->TxtPageFont->Cmb_FontNamea;
+        if (!book.FontName.isEmpty() && families->findText(book.FontName) < 0) families->addItem(book.FontName);
         if (book.FontSize > 0) d.TextFont.FontSize = static_cast<std::uint8_t>(book.FontSize);
         d.TextFont.LineSpace = static_cast<std::uint8_t>(std::clamp(book.LineSpace, 0, 255));
         d.TextFont.CharSpace = static_cast<std::uint8_t>(std::clamp(book.CharSpace, 0, 255));

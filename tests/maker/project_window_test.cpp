@@ -580,6 +580,9 @@ const BookKindRow kBookKinds[] = {
          TTxtPageFont* font = t.Main().PageEditQBKFile->TxtPageFont;
          font->Cmb_FontSizea->setCurrentIndex(font->Cmb_FontSizea->findText("20"));
          font->Cmb_LindeSpace->setCurrentIndex(font->Cmb_LindeSpace->findText("5"));
+         // A family the system that opens the book may lack: the book keeps it.
+         font->Cmb_FontNamea->addItem("Absent Family");
+         font->Cmb_FontNamea->setCurrentIndex(font->Cmb_FontNamea->findText("Absent Family"));
          t.Main().Btn_Text_Edit->click();
          QString body;
          for (int i = 0; i < 200; ++i) body += QStringLiteral("第%1行 A line of a long river, 長河.\r\n").arg(i);
@@ -691,6 +694,7 @@ TEST_P(MadeBooks, OpenForEditingAndMadeAgainReadBackTheSame) {
         EXPECT_EQ(a.IntOut("GetLineSpace"), 5);
         for (const char* attribute : {"GetFontSize", "GetLineSpace", "GetCharacterSpace"})
             EXPECT_EQ(b.IntOut(attribute), a.IntOut(attribute)) << attribute;
+        EXPECT_EQ(a.TextOut("GetFontName"), "Absent Family");
         EXPECT_EQ(b.TextOut("GetFontName"), a.TextOut("GetFontName"));
         const QString halves = FolderOf(dir_) + "halves/";
         QDir().mkpath(halves);
