@@ -16,6 +16,8 @@ seeds="$build_dir/fuzz/seeds"
 "$build_dir/fuzz/make_fuzz_seeds" "$seeds"
 # Named crash fixtures of the damaged-book table are seeds too.
 [ -d tests/container/data/damaged ] && cp tests/container/data/damaged/* "$seeds"/ 2>/dev/null || true
+# Documents of the page editor (fuzz/seeds/document/).
+cp fuzz/seeds/document/* "$seeds"/ 2>/dev/null || true
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 runs="$build_dir/fuzz-runs"

@@ -146,7 +146,7 @@ ENTRY
 group="$("$reg" folder Programs)/QBK Maker6.0"
 mkdir -p "$group"
 write_entry "$group/QBK Maker6.0.desktop" "QBK Maker6.0" QBKMaker "Make e-books" \
-  application/x-qbk-project
+  "application/x-qbk-project;application/x-qbk"
 write_entry "$group/Uninstall QBK Maker6.0.desktop" "Uninstall QBK Maker6.0" Uninstall \
   "Remove QBK Maker6.0"
 echo "Program group: $group"
@@ -154,7 +154,7 @@ echo "Program group: $group"
 desktop="$("$reg" folder Desktop)"
 mkdir -p "$desktop"
 write_entry "$desktop/QBK Maker6.0.desktop" "QBK Maker6.0" QBKMaker "Make e-books" \
-  application/x-qbk-project
+  "application/x-qbk-project;application/x-qbk"
 chmod +x "$desktop/QBK Maker6.0.desktop"
 echo "Desktop shortcut: $desktop/QBK Maker6.0.desktop"
 

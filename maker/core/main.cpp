@@ -215,13 +215,22 @@ int main(int argc, char** argv) {
         (new QOpenGLWidget(menu))->hide();
     main.show();
     stage("main window shown");
-    // A project file named on the command line opens once the window is up.
+    // A project file or a made book named on the command line opens once the window is up.
     // Taken from argv byte for byte (arguments() would change a name that is not UTF-8); Qt has
     // taken its own options out of argv by now.
     for (int i = 1; i < argc; ++i) {
         const QString argument = platform::QStringFromPathBytes(std::string_view(argv[i]));
-        if (!argument.endsWith(QStringLiteral(".qbkp"), Qt::CaseInsensitive)) continue;
-        QTimer::singleShot(0, &main, [&main, argument] { main.ProjectKeeper->OpenProject(argument); });
+        if (!argument.endsWith(QStringLiteral(".qbkp"), Qt::CaseInsensitive) &&
+            !maker::TProjectKeeper::IsBookFile(argument))
+            continue;
+        QTimer::singleShot(0, &main, [&main, &stage, argument] {
+            if (main.ProjectKeeper->OpenProject(argument))
+                stage(QStringLiteral("opened %1 as a project of kind %2")
+                          .arg(platform::PathDisplayQString(argument))
+                          .arg(main.ProjectKind())
+                          .toUtf8()
+                          .constData());
+        });
         break;
     }
 

@@ -764,8 +764,14 @@ void TWorkflow::suiImageButton18Click() {
     TFrm_TextImport preview(file, bytes, DetectTextEncoding(bytes, platform::SystemDefaultLanguageId()),
                             &main_);
     if (RunModal(preview) != QDialog::Accepted) return;
-    const QString laidOut = BookTextFile(preview.Decoded().Text);
-    if (laidOut.isEmpty()) return;
+    ImportBookText(preview.Decoded().Text);
+}
+
+bool TWorkflow::ImportBookText(const QString& text) {
+    platform::TQBKMakerCtl* editor = main_.Editor();
+    if (editor == nullptr) return false;
+    const QString laidOut = BookTextFile(text);
+    if (laidOut.isEmpty()) return false;
     SendTextAttributes();
     const int n = editor->AddText(laidOut);
     if (n > 2) {
@@ -777,6 +783,7 @@ void TWorkflow::suiImageButton18Click() {
         RebuildPageStrip(0);
     }
     UpdateUndoButtons();
+    return true;
 }
 
 QString TWorkflow::BookTextFile(const QString& text) {

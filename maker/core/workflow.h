@@ -76,6 +76,9 @@ public:
     void rg_dispmodeClick();
     void suiImageButton17Click();  // preview
     void suiImageButton18Click();  // import
+    // Lays text out as the book's text (replacing an earlier one) with the step's attributes;
+    // false, with a message, when its scratch file cannot be written.
+    bool ImportBookText(const QString& text);
     // The text attributes on step 2 and the page margins of the settings, to the editor: before
     // the preview, every import and every make.
     void SendTextAttributes();

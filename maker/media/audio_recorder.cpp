@@ -163,6 +163,10 @@ QString AudioRecorder::TakeRecordedPath() {
     return std::exchange(recordedPath_, QString());
 }
 
+void AudioRecorder::AdoptRecording(const QString& path) {
+    if (!recording_) recordedPath_ = path;
+}
+
 std::int64_t AudioRecorder::ElapsedMs() const { return PositionMs() - startPos_; }
 
 std::int64_t AudioRecorder::PositionMs() const {

@@ -108,6 +108,9 @@ public:
     // The recorded file's path for inserting it, once: empty afterwards, and empty when the
     // file is gone or a recording is running.
     QString TakeRecordedPath();
+    // Takes an existing recording's file as the last recording (a restored project's); ignored
+    // while recording.
+    void AdoptRecording(const QString& path);
     QString TimeText() const { return timeText_; }
     std::int64_t ElapsedMs() const;
     QTimer& Timer() { return timer_; }

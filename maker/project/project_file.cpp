@@ -25,6 +25,19 @@
 namespace maker {
 namespace {
 
+TProjectReasonTranslator& Translator() {
+    static TProjectReasonTranslator translator;
+    return translator;
+}
+
+// A reason in the interface language when the program gave a translator, else in English.
+QString Reason(const char* key, const char* english) {
+    const QString text = QString::fromUtf8(english);
+    if (!Translator()) return text;
+    const QString translated = Translator()(QString::fromLatin1(key), text);
+    return translated.isEmpty() ? text : translated;
+}
+
 constexpr auto kDescriptionEntry = "project.xml";
 constexpr auto kDocumentEntry = "document.xml";
 constexpr auto kCoverEntry = "cover.jpg";
@@ -98,7 +111,7 @@ public:
         return value;
     }
     Refused Bad(const char* name) const {
-        return Refused(QStringLiteral("the value of \"%1\" of <%2> is not valid")
+        return Refused(Reason("PRJ_BADVALUE", "the value of \"%1\" of <%2> is not valid")
                            .arg(QLatin1String(name),
                                 QString::fromUtf8(reinterpret_cast<const char*>(node_->name))));
     }
@@ -168,7 +181,7 @@ DocPtr ParseXml(const QByteArray& bytes) {
 // The editor's document with its <files> table naming the entries of the project file.
 QByteArray RelocateEditorDocument(const QByteArray& bytes, FileEntries& entries) {
     DocPtr doc = ParseXml(bytes);
-    if (!doc) throw Refused(QStringLiteral("the page editor's document could not be read"));
+    if (!doc) throw Refused(Reason("PRJ_DOCUNREADABLE", "the page editor's document could not be read"));
     xmlNode* root = xmlDocGetRootElement(doc.get());
     for (xmlNode* part = root ? root->children : nullptr; part; part = part->next) {
         if (!Named(part, "files")) continue;
@@ -274,6 +287,16 @@ QByteArray DescriptionXml(const TProjectDescription& d, FileEntries& files, bool
     xmlNode* textFiles = xmlNewChild(root, nullptr, X("text"), nullptr);
     Set(textFiles, "book", files.Entry(d.BookText));
     Set(textFiles, "empty", files.Entry(d.EmptyText));
+    if (!d.ScratchFiles.empty()) {
+        xmlNode* scratch = xmlNewChild(root, nullptr, X("scratch"), nullptr);
+        for (const TScratchFile& file : d.ScratchFiles) {
+            const QString entry = files.Entry(file.Path);
+            if (entry.isEmpty()) continue;
+            xmlNode* node = xmlNewChild(scratch, nullptr, X("file"), nullptr);
+            Set(node, "file", entry);
+            Set(node, "role", static_cast<long long>(file.Kind));
+        }
+    }
     if (withDocument)
         Set(xmlNewChild(root, nullptr, X("document"), nullptr), "file", QLatin1String(kDocumentEntry));
     return SaveXml(doc.get());
@@ -296,45 +319,45 @@ QByteArray ReadEntry(zip_t* zip, zip_uint64_t index, zip_uint64_t limit) {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(zip, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-        throw Refused(QStringLiteral("it is damaged"));
-    if (stat.size > limit) throw Refused(QStringLiteral("a part of it is too large"));
+        throw Refused(Reason("PRJ_DAMAGED", "it is damaged"));
+    if (stat.size > limit) throw Refused(Reason("PRJ_TOOLARGE", "a part of it is too large"));
     std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen_index(zip, index, 0));
-    if (!file) throw Refused(QStringLiteral("it is damaged"));
+    if (!file) throw Refused(Reason("PRJ_DAMAGED", "it is damaged"));
     QByteArray bytes(static_cast<qsizetype>(stat.size), Qt::Uninitialized);
     const zip_int64_t read = zip_fread(file.get(), bytes.data(), stat.size);
     if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size)
-        throw Refused(QStringLiteral("it is damaged"));
+        throw Refused(Reason("PRJ_DAMAGED", "it is damaged"));
     // The whole entry was read: its checksum is checked on the way.
     char extra = 0;
-    if (zip_fread(file.get(), &extra, 1) != 0) throw Refused(QStringLiteral("it is damaged"));
+    if (zip_fread(file.get(), &extra, 1) != 0) throw Refused(Reason("PRJ_DAMAGED", "it is damaged"));
     return bytes;
 }
 
 // Copies an entry into a new file at path, checksum checked; a failed copy leaves no file.
 void ExtractEntry(zip_t* zip, zip_uint64_t index, const QString& path) {
     std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen_index(zip, index, 0));
-    if (!file) throw Refused(QStringLiteral("it is damaged"));
+    if (!file) throw Refused(Reason("PRJ_DAMAGED", "it is damaged"));
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Refused(QStringLiteral("%1 could not be written: %2").arg(path, out.errorString()));
+        throw Refused(Reason("PRJ_FILENOTWRITTENWHY", "%1 could not be written: %2").arg(path, out.errorString()));
     char buffer[1 << 16];
     for (;;) {
         const zip_int64_t read = zip_fread(file.get(), buffer, sizeof buffer);
         if (read < 0) {
             out.remove();
-            throw Refused(QStringLiteral("it is damaged"));
+            throw Refused(Reason("PRJ_DAMAGED", "it is damaged"));
         }
         if (read == 0) break;
         if (out.write(buffer, read) != read) {
             const QString why = out.errorString();
             out.remove();
-            throw Refused(QStringLiteral("%1 could not be written: %2").arg(path, why));
+            throw Refused(Reason("PRJ_FILENOTWRITTENWHY", "%1 could not be written: %2").arg(path, why));
         }
     }
     if (!out.flush()) {
         out.remove();
-        throw Refused(QStringLiteral("%1 could not be written").arg(path));
+        throw Refused(Reason("PRJ_FILENOTWRITTEN", "%1 could not be written").arg(path));
     }
 }
 
@@ -347,13 +370,13 @@ OpenedZip CheckEntries(zip_t* raw) {
     OpenedZip opened{ZipPtr(raw), {}};
     const zip_int64_t count = zip_get_num_entries(raw, 0);
     if (count < 0 || static_cast<zip_uint64_t>(count) > kMaxEntries)
-        throw Refused(QStringLiteral("it is damaged"));
+        throw Refused(Reason("PRJ_DAMAGED", "it is damaged"));
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(raw, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
-        if (name == nullptr) throw Refused(QStringLiteral("it is damaged"));
+        if (name == nullptr) throw Refused(Reason("PRJ_DAMAGED", "it is damaged"));
         const QString entry = QString::fromUtf8(name);
         if (!SafeEntryName(entry))
-            throw Refused(QStringLiteral("it holds a file named \"%1\" outside its folder").arg(entry));
+            throw Refused(Reason("PRJ_OUTSIDE", "it holds a file named \"%1\" outside its folder").arg(entry));
         opened.names.insert(entry);
     }
     return opened;
@@ -361,12 +384,12 @@ OpenedZip CheckEntries(zip_t* raw) {
 
 QString ZipErrorText(int code) {
     switch (code) {
-    case ZIP_ER_NOENT: return QStringLiteral("it does not exist");
+    case ZIP_ER_NOENT: return Reason("PRJ_NOTEXIST", "it does not exist");
     case ZIP_ER_OPEN:
-    case ZIP_ER_READ: return QStringLiteral("it cannot be read");
+    case ZIP_ER_READ: return Reason("PRJ_UNREADABLE", "it cannot be read");
     case ZIP_ER_NOZIP:
-        return QStringLiteral("it is not a QBK Maker project, or it is damaged or cut short");
-    default: return QStringLiteral("it is damaged or cut short");
+        return Reason("PRJ_NOZIP", "it is not a QBK Maker project, or it is damaged or cut short");
+    default: return Reason("PRJ_CUTSHORT", "it is damaged or cut short");
     }
 }
 
@@ -378,13 +401,13 @@ TProjectDescription ParseDescription(const QByteArray& bytes, const QSet<QString
     DocPtr doc = ParseXml(bytes);
     const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
     if (root == nullptr || !Named(root, "qbkproject"))
-        throw Refused(QStringLiteral("its description is damaged"));
+        throw Refused(Reason("PRJ_DESCDAMAGED", "its description is damaged"));
     const Attrs top(root);
     const long long version = top.Int("version", 0, 0, kI32Max);
-    if (version < 1) throw Refused(QStringLiteral("its description carries no version"));
+    if (version < 1) throw Refused(Reason("PRJ_NOVERSION", "its description carries no version"));
     if (version > kProjectFileVersion)
-        throw Refused(QStringLiteral("it was saved by a later version of QBK Maker (project "
-                                     "version %1; this one opens up to %2)")
+        throw Refused(Reason("PRJ_NEWER", "it was saved by a later version of QBK Maker (project "
+                                             "version %1; this one opens up to %2)")
                           .arg(version)
                           .arg(kProjectFileVersion));
     TProjectDescription d;
@@ -396,7 +419,7 @@ TProjectDescription ParseDescription(const QByteArray& bytes, const QSet<QString
         const QString entry = a.Text(name);
         if (entry.isEmpty()) return QString();
         if (!names.contains(entry))
-            throw Refused(QStringLiteral("it names a file it does not hold (%1)").arg(entry));
+            throw Refused(Reason("PRJ_MISSINGENTRY", "it names a file it does not hold (%1)").arg(entry));
         return resolve(entry);
     };
     *hasDocument = false;
@@ -456,13 +479,22 @@ TProjectDescription ParseDescription(const QByteArray& bytes, const QSet<QString
                 else
                     d.PictureBook.append(path);
             }
+        } else if (Named(node, "scratch")) {
+            for (const xmlNode* p = node->children; p; p = p->next) {
+                if (!Named(p, "file")) continue;
+                const Attrs pa(p);
+                const QString path = file(pa, "file");
+                if (path.isEmpty()) throw pa.Bad("file");
+                d.ScratchFiles.push_back(
+                    {path, static_cast<TScratchFile::Role>(pa.Int("role", 0, 0, 2))});
+            }
         } else if (Named(node, "text")) {
             d.BookText = file(a, "book");
             d.EmptyText = file(a, "empty");
         } else if (Named(node, "document")) {
             if (a.Text("file") != QLatin1String(kDocumentEntry) ||
                 !names.contains(QLatin1String(kDocumentEntry)))
-                throw Refused(QStringLiteral("its page editor's document is missing"));
+                throw Refused(Reason("PRJ_NODOCUMENT", "its page editor's document is missing"));
             *hasDocument = true;
         }
         // Parts a later minor change may add are passed over.
@@ -476,7 +508,7 @@ TProjectReadResult ReadOpened(zip_t* raw, const QString& extractDir) {
         OpenedZip opened = CheckEntries(raw);
         zip_t* zip = opened.zip.get();
         const zip_int64_t description = zip_name_locate(zip, kDescriptionEntry, 0);
-        if (description < 0) throw Refused(QStringLiteral("it is not a QBK Maker project"));
+        if (description < 0) throw Refused(Reason("PRJ_NOTPROJECT", "it is not a QBK Maker project"));
         const QByteArray xml = ReadEntry(zip, static_cast<zip_uint64_t>(description), kMaxXmlBytes);
         const QString folder = extractDir.isEmpty() ? QString() : QDir(extractDir).absolutePath() + u'/';
         bool hasDocument = false;
@@ -502,12 +534,16 @@ TProjectReadResult ReadOpened(zip_t* raw, const QString& extractDir) {
     } catch (const Refused& refused) {
         result.Error = refused.Text();
     } catch (const std::bad_alloc&) {
-        result.Error = QStringLiteral("there is not enough memory to open it");
+        result.Error = Reason("PRJ_NOMEMORYOPEN", "there is not enough memory to open it");
     }
     return result;
 }
 
 }  // namespace
+
+void SetProjectReasonTranslator(TProjectReasonTranslator translator) {
+    Translator() = std::move(translator);
+}
 
 QString EscapeProjectText(const QString& text) {
     QString out;
@@ -576,7 +612,7 @@ TProjectWriteResult WriteProjectFile(const QString& target, TProjectDescription 
         QByteArray document;
         if (!editorDocument.isEmpty()) {
             const auto file = platform::OpenFileForReading(editorDocument);
-            if (!file) throw Refused(QStringLiteral("the page editor's document could not be read"));
+            if (!file) throw Refused(Reason("PRJ_DOCUNREADABLE", "the page editor's document could not be read"));
             document = RelocateEditorDocument(file->readAll(), files);
         }
         const QByteArray xml = DescriptionXml(description, files, !document.isEmpty());
@@ -586,25 +622,25 @@ TProjectWriteResult WriteProjectFile(const QString& target, TProjectDescription 
         std::error_code made;
         std::filesystem::create_directories(platform::PathFromQString(FolderPartOf(absoluteTarget)), made);
         if (!IsFolderAt(FolderPartOf(absoluteTarget)))
-            throw Refused(QStringLiteral("its folder cannot be made"));
+            throw Refused(Reason("PRJ_NOFOLDER", "its folder cannot be made"));
         int error = 0;
         // ZIP_TRUNCATE starts a new archive; libzip writes it beside the target and renames it
         // into place only when zip_close succeeds, so a failure leaves the old file.
         ZipPtr zip(zip_open(platform::PathBytesFromQString(absoluteTarget).constData(),
                             ZIP_CREATE | ZIP_TRUNCATE, &error));
-        if (!zip) throw Refused(QStringLiteral("it cannot be created"));
+        if (!zip) throw Refused(Reason("PRJ_CANNOTCREATE", "it cannot be created"));
         if (!AddBytes(zip.get(), kDescriptionEntry, xml, true) ||
             (!document.isEmpty() && !AddBytes(zip.get(), kDocumentEntry, document, true)) ||
             (!cover.isEmpty() && !AddBytes(zip.get(), kCoverEntry, cover, false)))
-            throw Refused(QStringLiteral("it cannot be written"));
+            throw Refused(Reason("PRJ_CANNOTWRITE", "it cannot be written"));
         for (const QString& path : files.Order()) {
             zip_source_t* source = zip_source_file(zip.get(), platform::PathBytesFromQString(path).constData(), 0, -1);
-            if (source == nullptr) throw Refused(QStringLiteral("%1 cannot be read").arg(DisplayPath(path)));
+            if (source == nullptr) throw Refused(Reason("PRJ_FILEUNREADABLE", "%1 cannot be read").arg(DisplayPath(path)));
             const QByteArray name = files.EntryOf(path).toUtf8();
             const zip_int64_t index = zip_file_add(zip.get(), name.constData(), source, ZIP_FL_ENC_UTF_8);
             if (index < 0) {
                 zip_source_free(source);
-                throw Refused(QStringLiteral("it cannot be written"));
+                throw Refused(Reason("PRJ_CANNOTWRITE", "it cannot be written"));
             }
             // Pictures, music and movies are packed already; texts and documents shrink.
             const QString suffix = SuffixOf(path).toLower();
@@ -614,14 +650,15 @@ TProjectWriteResult WriteProjectFile(const QString& target, TProjectDescription 
                                      compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
         }
         if (zip_close(zip.get()) != 0)
-            throw Refused(QString::fromUtf8(zip_strerror(zip.get())));
+            throw Refused(Reason("PRJ_CANNOTWRITEWHY", "it cannot be written (%1)")
+                              .arg(QString::fromUtf8(zip_strerror(zip.get()))));
         zip.release();
         result.Written = true;
         result.LeftOut = files.LeftOut();
     } catch (const Refused& refused) {
         result.Error = refused.Text();
     } catch (const std::bad_alloc&) {
-        result.Error = QStringLiteral("there is not enough memory to write it");
+        result.Error = Reason("PRJ_NOMEMORYWRITE", "there is not enough memory to write it");
     }
     return result;
 }

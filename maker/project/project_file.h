@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/text_attributes.h"
@@ -21,6 +22,14 @@ inline constexpr const char* kProjectSuffix = "qbkp";
 
 // Everything about a project outside the editor's document. Paths are full paths of files on
 // this machine: written from where they are, read back as the copies taken out of the file.
+// A file of the session's scratch folder that no field names: the recording not yet used, a
+// screen capture (in the order of its list), or any other file lying there.
+struct TScratchFile {
+    enum Role { kOther = 0, kRecording = 1, kCapture = 2 };
+    QString Path;
+    Role Kind = kOther;
+};
+
 struct TProjectDescription {
     int Kind = TQBK::kMagazine;  // TQBK's kinds
     int Step = 1;
@@ -38,6 +47,8 @@ struct TProjectDescription {
     TMagDocFont MagFont;
     // A text book's text as handed to the editor, and the empty file later imports hand over.
     QString BookText, EmptyText;
+    // The session's unnamed scratch files, so a restored project has them again.
+    std::vector<TScratchFile> ScratchFiles;
     QDateTime SavedAt;  // set by WriteProjectFile
 };
 
@@ -77,6 +88,12 @@ struct TProjectSummary {
     QByteArray CoverJpeg;
 };
 TProjectSummary ReadProjectSummary(const QString& source);
+
+// Why a project file was refused or not written is said in English unless the program installs
+// a translator: it gets each reason's key ("PRJ_DAMAGED", ...) and its English text (with %1,
+// %2 where the file's names go) and answers the text in the interface language (empty: English).
+using TProjectReasonTranslator = std::function<QString(const QString& key, const QString& english)>;
+void SetProjectReasonTranslator(TProjectReasonTranslator translator);
 
 // The backslash escapes the description's texts are written with (as the editor's document).
 QString EscapeProjectText(const QString& text);

@@ -1,5 +1,7 @@
 #include "project/project_keeper.h"
 
+#include "project/book_opening.h"
+
 #include <unistd.h>
 
 #include <QComboBox>
@@ -17,11 +19,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 
 #include "color_box.h"
 #include "dialogs.h"
@@ -32,9 +36,11 @@
 #include "pages/page_build_qbk.h"
 #include "pages/page_edit_qbk.h"
 #include "pages/page_picture_store.h"
+#include "pages/txt_page_audio.h"
 #include "pages/txt_page_flash.h"
 #include "pages/txt_page_font.h"
 #include "pages/txt_page_mag_picture.h"
+#include "pages/txt_page_video.h"
 #include "platform/profile.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "qbk_image_list.h"
@@ -68,6 +74,14 @@ QString RecentFromConfig(const QString& value) {
 QString Filter() {
     return LangText(QStringLiteral("Main_ProjectFilter"), QStringLiteral("QBK Maker 项目")) +
            QStringLiteral("|*.qbkp");
+}
+
+// The open dialog takes projects and made books.
+QString OpenFilter() {
+    return LangText(QStringLiteral("Main_OpenFilter"), QStringLiteral("QBK Maker 项目和书籍")) +
+           QStringLiteral("|*.qbkp;*.qbk;*.QBK|") + Filter() + u'|' +
+           LangText(QStringLiteral("Main_BookFilter"), QStringLiteral("QBK 书籍")) +
+           QStringLiteral("|*.qbk;*.QBK");
 }
 
 QString KindName(int kind) {
@@ -194,6 +208,9 @@ TProjectKeeper::TProjectKeeper(TFrmMain& main) : QObject(&main), main_(main) {
     autoSaveSeconds_ = (written.ValueExists(u"Project", u"AutoSaveSeconds") ? written : shipped)
                            .ReadInteger(u"Project", u"AutoSaveSeconds", 60);
     connect(&autoSaveTimer_, &QTimer::timeout, this, [this] { AutoSave(); });
+    // Why a project file is refused or not written, in the interface language.
+    SetProjectReasonTranslator(
+        [](const QString& key, const QString& english) { return LangText(key, english); });
 
     scratchDocument_ = main_.Folders.CacheDir + QStringLiteral("ProjectDocument-%1.xml").arg(::getpid());
     sessionStem_ = QStringLiteral("autosave-%1-%2")
@@ -297,6 +314,18 @@ std::optional<TProjectDescription> TProjectKeeper::Capture(const QString& docume
                   : !d.Pictures.empty()    ? d.Pictures.front().PicName
                                            : d.Background;
     }
+    d.ScratchFiles = ScratchFilesOf(d);
+    QCryptographicHash stamp(QCryptographicHash::Sha256);
+    for (const TScratchFile& file : d.ScratchFiles) {
+        const QFileInfo info(file.Path);
+        stamp.addData(QStringLiteral("%1|%2|%3|%4\n")
+                          .arg(file.Path)
+                          .arg(file.Kind)
+                          .arg(info.size())
+                          .arg(info.lastModified().toMSecsSinceEpoch())
+                          .toUtf8());
+    }
+    lastScratchStamp_ = d.ScratchFiles.empty() ? QByteArray() : stamp.result();
     if (!documentPath.isEmpty()) {
         RemoveFileAt(documentPath);
         platform::TQBKMakerCtl* editor = main_.Editor();
@@ -305,6 +334,56 @@ std::optional<TProjectDescription> TProjectKeeper::Capture(const QString& docume
             return std::nullopt;
     }
     return d;
+}
+
+std::vector<TScratchFile> TProjectKeeper::ScratchFilesOf(const TProjectDescription& d) const {
+    std::vector<TScratchFile> files;
+    const QString folder = main_.Folders.Tmp2Dir;
+    if (folder.isEmpty()) return files;
+    // What the description names already goes into the project with it; the cover snapshot is
+    // made again at the make step.
+    QSet<QString> taken;
+    for (const QString& path : {d.Background, d.Music, d.Cover, d.FlashMovie, d.BookText, d.EmptyText,
+                                folder + QStringLiteral("QBKCover.jpg")})
+        if (!path.isEmpty()) taken.insert(QFileInfo(path).absoluteFilePath());
+    for (const TTagInfo& picture : d.Pictures) taken.insert(QFileInfo(picture.PicName).absoluteFilePath());
+    for (const QString& picture : d.PictureBook) taken.insert(QFileInfo(picture).absoluteFilePath());
+    const auto add = [&](const QString& path, TScratchFile::Role role) {
+        const QFileInfo info(path);
+        const QString absolute = info.absoluteFilePath();
+        if (!info.isFile() || taken.contains(absolute)) return;
+        taken.insert(absolute);
+        files.push_back({absolute, role});
+    };
+    TTxtPageAudio* audio = main_.PageEditQBKFile->TxtPageAudio;
+    // A recording still being written is not whole yet: the next autosave takes it.
+    if (audio->Recording()) taken.insert(QFileInfo(audio->RecordedAudioPath()).absoluteFilePath());
+    else if (audio->RecordingUnused()) add(audio->RecordedAudioPath(), TScratchFile::kRecording);
+    TQBKImageList* captures = main_.PageEditQBKFile->TxtPageVideo->QBKImageList_Capture;
+    for (int i = 1; i <= captures->Count(); ++i)
+        if (const TQBKImageItem* item = captures->Item(i)) add(item->SourcePath(), TScratchFile::kCapture);
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+        add(info.absoluteFilePath(), TScratchFile::kOther);
+    return files;
+}
+
+void TProjectKeeper::RestoreScratchFiles(const std::vector<TScratchFile>& files) {
+    const QString folder = main_.Folders.Tmp2Dir;
+    QDir().mkpath(folder);
+    TTxtPageAudio* audio = main_.PageEditQBKFile->TxtPageAudio;
+    TQBKImageList* captures = main_.PageEditQBKFile->TxtPageVideo->QBKImageList_Capture;
+    for (const TScratchFile& file : files) {
+        // Back under its own name in this session's scratch folder.
+        QString target = folder + QFileInfo(file.Path).fileName();
+        if (QFileInfo::exists(target) && QFileInfo(target).absoluteFilePath() != QFileInfo(file.Path).absoluteFilePath())
+            QFile::remove(target);
+        if (!QFile::rename(file.Path, target) && !QFile::copy(file.Path, target)) target = file.Path;
+        switch (file.Kind) {
+        case TScratchFile::kRecording: audio->AdoptRecording(target); break;
+        case TScratchFile::kCapture: captures->AddImg(target, false, 0); break;
+        default: break;
+        }
+    }
 }
 
 QByteArray TProjectKeeper::Fingerprint() {
@@ -333,7 +412,8 @@ void TProjectKeeper::ProjectStarted() {
     // A new project from the menu: nothing to save until it changes.
     projectFile_.clear();
     savedFingerprint_ = Fingerprint();
-    autosavedFingerprint_ = savedFingerprint_;
+    savedScratch_ = lastScratchStamp_;
+    autosavedFingerprint_ = savedFingerprint_ + savedScratch_;
     if (autoSaveSeconds_ > 0 && main_.CurrentProject) autoSaveTimer_.start(autoSaveSeconds_ * 1000);
     UpdateButtons();
 }
@@ -343,6 +423,7 @@ void TProjectKeeper::ProjectClosed() {
     autoSaveTimer_.stop();
     projectFile_.clear();
     savedFingerprint_.clear();
+    savedScratch_.clear();
     autosavedFingerprint_.clear();
     // Back at the menu the project was given up knowingly (made, saved or discarded).
     DiscardOwnAutosave();
@@ -357,7 +438,8 @@ void TProjectKeeper::StepEntered() {
         QTimer::singleShot(0, this, [this] {
             if (main_.CurrentProject == nullptr || loading_) return;
             savedFingerprint_ = Fingerprint();
-            autosavedFingerprint_ = savedFingerprint_;
+            savedScratch_ = lastScratchStamp_;
+            autosavedFingerprint_ = savedFingerprint_ + savedScratch_;
         });
         return;
     }
@@ -383,7 +465,8 @@ bool TProjectKeeper::WriteTo(const QString& target, bool tell, bool* leftOutSaid
     if (!d) {
         if (tell)
             Say(QStringLiteral("MSG_SAVEPROJECTFAIL"), QStringLiteral("项目无法保存到“%S”：%R"),
-                target, QStringLiteral("the page editor could not write its document"));
+                target, LangText(QStringLiteral("PRJ_EDITORNOTWRITTEN"),
+                                 QStringLiteral("the page editor could not write its document")));
         return false;
     }
     const TProjectWriteResult result =
@@ -411,7 +494,8 @@ bool TProjectKeeper::SaveProjectTo(const QString& path) {
     if (!WriteTo(path, true)) return false;
     projectFile_ = AbsolutePathOf(path);  // byte for byte
     savedFingerprint_ = fingerprint;
-    autosavedFingerprint_ = fingerprint;
+    savedScratch_ = lastScratchStamp_;
+    autosavedFingerprint_ = fingerprint + savedScratch_;
     RememberRecent(projectFile_);
     // What the autosave held is in the author's file now.
     DiscardOwnAutosave();
@@ -465,14 +549,182 @@ int TProjectKeeper::AskBeforeClosing() {
 // Opening
 
 bool TProjectKeeper::OpenProjectClick() {
-    const QString path = OpenFileDialog(&main_, Filter());
+    const QString path = OpenFileDialog(&main_, OpenFilter());
     return !path.isEmpty() && OpenProject(path);
 }
 
 bool TProjectKeeper::OpenProject(const QString& path) {
     if (main_.Building) return false;
     if (!MayLeaveProject()) return false;
+    if (IsBookFile(path)) return LoadBook(path);
     return Load(path, AbsolutePathOf(path), false);
+}
+
+bool TProjectKeeper::IsBookFile(const QString& path) {
+    return QFileInfo(path).suffix().compare(QLatin1String("qbk"), Qt::CaseInsensitive) == 0;
+}
+
+bool TProjectKeeper::LoadBook(const QString& path) {
+    // Read into a folder of its own first: a book that is refused changes nothing.
+    const QString staging = main_.Folders.CacheDir + QStringLiteral("OpeningBook-%1/").arg(::getpid());
+    QDir(staging).removeRecursively();
+    const TBookContents book =
+        ReadBookForEditing(main_.Folders.AppDir + TWorkflow::ContainerLibraryName(), path, staging);
+    if (!book.Read()) {
+        QDir(staging).removeRecursively();
+        Say(QStringLiteral("MSG_OPENBOOKFAIL"), QStringLiteral("无法打开书籍“%S”：%R"), path,
+            BookOpenFaultText(book.Fault));
+        return false;
+    }
+    platform::TQBKMakerCtl* editor = main_.Editor();
+    if (editor == nullptr && book.Kind != TQBK::kPictureBook) {
+        QDir(staging).removeRecursively();
+        Say(QStringLiteral("MSG_OPENBOOKFAIL"), QStringLiteral("无法打开书籍“%S”：%R"), path,
+            LangText(QStringLiteral("MSG_NOPAGEEDITOR"), QStringLiteral("页面编辑器无法使用")));
+        return false;
+    }
+    loading_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{loading_};
+    TWorkflow* workflow = main_.Workflow;
+    if (main_.CurrentProject) {
+        workflow->ReturnToTypeMenu();
+        DiscardOwnAutosave();
+    }
+    workflow->Main_FlashFSCommand(QStringLiteral("qbk"), MenuArgumentOf(book.Kind));
+    // The book's files live in the project's work folder from now on.
+    const QString home = main_.Folders.Tmp1Dir + QStringLiteral("Book/");
+    QDir(home).removeRecursively();
+    QDir().mkpath(main_.Folders.Tmp1Dir);
+    QString base = staging;
+    if (QDir().rename(staging, home)) base = home;
+    const auto moved = [&](const QString& p) {
+        return p.startsWith(staging) ? base + p.mid(staging.size()) : p;
+    };
+
+    TProjectDescription d;
+    d.Kind = book.Kind;
+    d.Step = book.Kind == TQBK::kTextBook || book.Kind == TQBK::kMagazine ? 3 : 1;
+    d.NameField = book.BookName.left(TPageBuildQBKFile::kNameLimit);
+    d.AuthorField = book.AuthorName.left(TPageBuildQBKFile::kNameLimit);
+    d.Background = moved(book.Background);
+    d.Music = moved(book.Music);
+    d.TextFont = main_.TextDocFont;
+    d.CoverFont = main_.CoverTextFont;
+    d.MagFont = main_.MagTextBoxFont;
+    // The category the header keeps one byte of, traced back through the table.
+    TPageBuildQBKFile* build = main_.PageBuildQBKFile;
+    d.SortOneIndex = std::max(0, build->Cmb_Sortone->currentIndex());
+    d.SortTwoIndex = std::max(0, build->Cmb_SortTwo->currentIndex());
+    if (main_.BookCategories) {
+        if (const auto at = StoredCategoryPositions(*main_.BookCategories, book.StoredCategory)) {
+            d.SortOneIndex = at->first;
+            d.SortTwoIndex = at->second;
+        }
+    }
+    if (book.Kind == TQBK::kTextBook) {
+        if (!book.FontName.isEmpty()) d.TextFont.FontName = book.FontName;
+        // A family this system lacks stays the book's: the list offers it too.
+        QComboBox* families = main_.PageEditQBKFile->TxtPageFont->Cmb_FontNamea;
+        if (!book.FontName.isEmpty() && families->findText(book.FontName) < 0) families->addItem(book.FontName);
+        if (book.FontSize > 0) d.TextFont.FontSize = static_cast<std::uint8_t>(book.FontSize);
+        d.TextFont.LineSpace = static_cast<std::uint8_t>(std::clamp(book.LineSpace, 0, 255));
+        d.TextFont.CharSpace = static_cast<std::uint8_t>(std::clamp(book.CharSpace, 0, 255));
+        d.TextFont.Horizontal = static_cast<std::uint8_t>(book.DisplayMode);
+        if (book.HasFontColor) d.TextFont.FontColor = book.FontColor;
+    }
+    if (book.Kind == TQBK::kFlashBook) d.FlashMovie = moved(book.FlashMovie);
+    if (book.Kind == TQBK::kPictureBook)
+        for (const QString& picture : book.Pictures) d.PictureBook << moved(picture);
+
+    // The step's lists, the make page and the attribute page first; the editor's pages after.
+    // The sorting boxes follow each other: the second level is set once the first one is.
+    Apply(d);
+    if (d.SortOneIndex < build->Cmb_Sortone->count()) build->Cmb_Sortone->setCurrentIndex(d.SortOneIndex);
+    if (d.SortTwoIndex < build->Cmb_SortTwo->count()) build->Cmb_SortTwo->setCurrentIndex(d.SortTwoIndex);
+
+    bool filled = true;
+    const auto covers = [&] {
+        // The covers as the book shows them, over the default ones the new project placed.
+        for (const auto& [page, picture, left] :
+             {std::tuple{0, moved(book.FrontCover), 440}, std::tuple{1, moved(book.BackCover), 0}}) {
+            if (picture.isEmpty()) continue;
+            editor->GotoPage(page);
+            editor->RemoveAllTag(page);
+            if (editor->AddImage(picture, static_cast<std::int16_t>(left), 0, 440, 630, 0) != 1) filled = false;
+        }
+    };
+    if (book.Kind == TQBK::kTextBook) {
+        covers();
+        filled = filled && workflow->ImportBookText(book.Text);
+    } else if (book.Kind == TQBK::kMagazine) {
+        covers();
+        // Each page holds its picture, a half of it on each side.
+        for (qsizetype i = 0; i + 1 < book.Pictures.size(); i += 2) {
+            const int page = editor->GetTotalPage();
+            if (editor->InsertPage(page) != page) {
+                filled = false;
+                break;
+            }
+            editor->GotoPage(page);
+            filled = filled && editor->AddImage(moved(book.Pictures[i]), 0, 0, 440, 630, 0) == 1 &&
+                     editor->AddImage(moved(book.Pictures[i + 1]), 440, 0, 440, 630, 0) == 1;
+        }
+        workflow->RebuildPageStrip(std::max(0, editor->GetTotalPage() - 2));
+        editor->GotoPage(editor->GetTotalPage() > 2 ? 2 : 0);
+    } else if (book.Kind == TQBK::kFlashBook) {
+        main_.CurrentProject->SetFlashMovie(d.FlashMovie);
+        filled = editor->AddFlashQBK(d.FlashMovie) == 1;
+    }
+    if (filled && editor != nullptr && book.Kind != TQBK::kPictureBook) {
+        // The pages just built are where the author starts, not steps to undo.
+        const QString document = ScratchDocument();
+        filled = editor->SaveProject(document) == 1 && editor->OpenProject(document) == 1;
+        QFile::remove(document);
+        if (book.Kind == TQBK::kMagazine || book.Kind == TQBK::kTextBook) {
+            workflow->RebuildPageStrip(std::max(0, editor->GetTotalPage() - 2));
+            editor->GotoPage(editor->GetTotalPage() > 2 ? 2 : 0);
+        }
+    }
+    if (!filled) {
+        workflow->ReturnToTypeMenu();
+        Say(QStringLiteral("MSG_OPENBOOKFAIL"), QStringLiteral("无法打开书籍“%S”：%R"), path,
+            BookOpenFaultText(TBookOpenFault::Damaged));
+        return false;
+    }
+    workflow->UpdateUndoButtons();
+    // A project of its own: saving it asks for a project file, the book stays as it is.
+    projectFile_.clear();
+    savedFingerprint_ = Fingerprint();
+    savedScratch_ = lastScratchStamp_;
+    autosavedFingerprint_ = savedFingerprint_ + savedScratch_;
+    if (autoSaveSeconds_ > 0) autoSaveTimer_.start(autoSaveSeconds_ * 1000);
+    UpdateButtons();
+    if (book.Kind == TQBK::kMagazine)
+        Say(QStringLiteral("MSG_MAGAZINEPAGESFLAT"),
+            QStringLiteral("“%S”的每一页都已成为一张图片：其中的文字和对象不能再单独编辑。"), path);
+    return true;
+}
+
+QString TProjectKeeper::BookOpenFaultText(TBookOpenFault fault) {
+    switch (fault) {
+    case TBookOpenFault::None: return {};
+    case TBookOpenFault::NoLibrary:
+        return LangText(QStringLiteral("MSG_BOOKFAULT_LIBRARY"), QStringLiteral("无法载入书籍程序库"));
+    case TBookOpenFault::NotABook:
+        return LangText(QStringLiteral("MSG_BOOKFAULT_NOTABOOK"), QStringLiteral("它不是 QBK 书籍，或者无法读取"));
+    case TBookOpenFault::Damaged:
+        return LangText(QStringLiteral("MSG_BOOKFAULT_DAMAGED"), QStringLiteral("书籍已经损坏"));
+    case TBookOpenFault::UnknownKind:
+        return LangText(QStringLiteral("MSG_BOOKFAULT_KIND"), QStringLiteral("QBK Maker 不制作这种书籍"));
+    case TBookOpenFault::NotAMovie:
+        return LangText(QStringLiteral("MSG_BOOKFAULT_NOTMOVIE"), QStringLiteral("书中的文件不是 Flash 动画"));
+    case TBookOpenFault::FolderNotMade:
+        return LangText(QStringLiteral("MSG_BOOKFAULT_FOLDER"), QStringLiteral("无法写入临时文件夹"));
+    }
+    return {};
 }
 
 bool TProjectKeeper::Load(const QString& path, const QString& ownFile, bool fromAutosave) {
@@ -511,20 +763,24 @@ bool TProjectKeeper::Load(const QString& path, const QString& ownFile, bool from
         *p = moved(*p);
     for (TTagInfo& picture : d.Pictures) picture.PicName = moved(picture.PicName);
     for (QString& picture : d.PictureBook) picture = moved(picture);
+    for (TScratchFile& file : d.ScratchFiles) file.Path = moved(file.Path);
 
     if (!read.EditorDocument.isEmpty()) {
         platform::TQBKMakerCtl* editor = main_.Editor();
         if (editor == nullptr || editor->OpenProject(moved(read.EditorDocument)) != 1) {
             workflow->ReturnToTypeMenu();
             Say(QStringLiteral("MSG_OPENPROJECTFAIL"), QStringLiteral("无法打开“%S”：%R"), path,
-                QStringLiteral("the page editor could not read its document"));
+                LangText(QStringLiteral("PRJ_EDITORNOTREAD"),
+                         QStringLiteral("the page editor could not read its document")));
             return false;
         }
     }
     Apply(d);
+    RestoreScratchFiles(d.ScratchFiles);
     projectFile_ = ownFile;
     savedFingerprint_ = Fingerprint();
-    autosavedFingerprint_ = savedFingerprint_;
+    savedScratch_ = lastScratchStamp_;
+    autosavedFingerprint_ = savedFingerprint_ + savedScratch_;
     // A restored autosave holds changes the author's own file does not.
     if (fromAutosave) savedFingerprint_.clear();
     if (autoSaveSeconds_ > 0) autoSaveTimer_.start(autoSaveSeconds_ * 1000);
@@ -669,10 +925,12 @@ bool TProjectKeeper::AutoSave() {
     const QString file = AutoSaveFile();
     if (file.isEmpty()) return false;
     const QByteArray fingerprint = Fingerprint();
-    if (fingerprint == autosavedFingerprint_ && ExistsAt(file)) return false;
+    // The scratch files (a recording, captures) count too: they are lost in a crash.
+    const QByteArray whole = fingerprint + lastScratchStamp_;
+    if (whole == autosavedFingerprint_ && ExistsAt(file)) return false;
     // A project the author has saved and not changed since needs no rescue.
-    if (fingerprint == savedFingerprint_) {
-        autosavedFingerprint_ = fingerprint;
+    if (fingerprint == savedFingerprint_ && lastScratchStamp_ == savedScratch_) {
+        autosavedFingerprint_ = whole;
         DiscardOwnAutosave();
         return false;
     }
@@ -692,7 +950,7 @@ bool TProjectKeeper::AutoSave() {
     origin.chop(5);
     QFile originFile(origin + QStringLiteral(".origin"));
     if (originFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) originFile.write(platform::PathBytesFromQString(projectFile_));
-    autosavedFingerprint_ = fingerprint;
+    autosavedFingerprint_ = whole;
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "project/book_opening.h"
 #include "project/project_file.h"
 
 class QMenu;
@@ -63,7 +64,9 @@ public:
     // Leaves the open project (asking first when it has unsaved changes) and opens the project
     // file at path at the step it was saved on. A damaged, cut short or newer file is refused
     // with a message naming it, and the open project stays.
+    // A made book (".qbk") opens as a new project of its kind (LoadBook).
     bool OpenProject(const QString& path);
+    static bool IsBookFile(const QString& path);
 
     // --- The open project
     // The author's file the project saves back to; empty before its first save.
@@ -111,12 +114,24 @@ private:
     // (empty for a picture book). Nothing without a project.
     std::optional<TProjectDescription> Capture(const QString& documentPath);
     QByteArray Fingerprint();
+    // The session's scratch files no field of d names: the unused recording, the captures, and
+    // whatever else lies in the scratch folder.
+    std::vector<TScratchFile> ScratchFilesOf(const TProjectDescription& d) const;
+    // Puts files taken out of a project back into this session's scratch folder, the recording
+    // back in the recorder and the captures in their list.
+    void RestoreScratchFiles(const std::vector<TScratchFile>& files);
     // Writes the project to target; the message on failure when tell. LeftOut is said once.
     bool WriteTo(const QString& target, bool tell, bool* leftOut = nullptr);
     // Opens a project file (no question); restoredFrom is the author's file an autosave
     // belongs to.
     bool Load(const QString& path, const QString& ownFile, bool fromAutosave);
     void Apply(const TProjectDescription& d);
+    // A made book as a new project without a file of its own: a text book with its text,
+    // attributes, covers, background and music; a picture book with its pictures; a Flash book
+    // with its movie; a magazine whose pages each hold their picture. A book that cannot be
+    // read is refused with a message naming it, and the open project stays.
+    bool LoadBook(const QString& path);
+    static QString BookOpenFaultText(TBookOpenFault fault);
     void ProjectStarted();
     void ProjectClosed();
     void StepEntered();
@@ -131,7 +146,9 @@ private:
     TFrmMain& main_;
     QString projectFile_;
     QByteArray savedFingerprint_;
-    QByteArray autosavedFingerprint_;
+    QByteArray autosavedFingerprint_;  // with the scratch files' stamp
+    QByteArray savedScratch_;          // the scratch files' stamp at the last save or open
+    QByteArray lastScratchStamp_;      // ... at the last capture (empty: none)
     QTimer autoSaveTimer_;
     int autoSaveSeconds_ = 60;
     QString sessionStem_;  // "autosave-PID-MSECS": this session's autosave, lock and origin

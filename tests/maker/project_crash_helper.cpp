@@ -1,6 +1,6 @@
 // A maker for the recovery test to kill: builds a magazine in the real window, makes its book
-// (the bytes the recovered project must make again), then runs until its autosave holds the
-// whole magazine, says so in a file, and waits to be killed.
+// (the bytes the recovered project must make again), leaves a recording not yet used and a
+// loose file in its scratch folder, then runs until its autosave holds all of it, says so in a file, and waits to be killed.
 // Arguments: APPDIR USERDIR REGISTRYDIR MODULEDIR SCRATCHDIR BOOK READYFILE
 #include <QApplication>
 #include <QDateTime>
@@ -15,6 +15,8 @@
 #include "frm_main.h"
 #include "maker_app_fixtures.h"
 #include "pages/page_build_qbk.h"
+#include "pages/page_edit_qbk.h"
+#include "pages/txt_page_audio.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "project/project_keeper.h"
 #include "tqbk.h"
@@ -56,6 +58,16 @@ int main(int argc, char** argv) {
     main.PageBuildQBKFile->Edit_BookName->setText(QStringLiteral("Harbour"));
     main.PageBuildQBKFile->Edit_AuthorName->setText(QStringLiteral("Ann"));
     if (editor->SaveMagQBK(args[6], 0) != 1) return 4;
+    // A recording not yet used, as the recorder leaves it in the scratch folder (no microphone
+    // here: its file is written directly), and a loose file beside it.
+    const QString recording = main.Folders.Tmp2Dir + "{5E1C0DE0-0000-4000-8000-000000000001}.wav";
+    QFile wav(recording);
+    if (!wav.open(QIODevice::WriteOnly) || wav.write(QByteArray("RIFF recorded sound ").repeated(100)) <= 0) return 5;
+    wav.close();
+    main.PageEditQBKFile->TxtPageAudio->AdoptRecording(recording);
+    QFile loose(main.Folders.Tmp2Dir + "loose.bin");
+    if (!loose.open(QIODevice::WriteOnly) || loose.write("left in the scratch folder") <= 0) return 6;
+    loose.close();
 
     // Ready once an autosave written after the whole magazine was built is there.
     const QDateTime built = QDateTime::currentDateTime();

@@ -9,10 +9,13 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "model_fixtures.h"
 #include "platform/qstring_path.h"
+#include "project/book_opening.h"
 #include "project/project_file.h"
 #include "test_support.h"
 
@@ -72,6 +75,12 @@ protected:
         d.MagFont = {QStringLiteral("Sans"), 18, 0x00445566, 3, 2, 0x00ABCDEF, 0x00010203};
         WriteFile(dir / "src" / "BookText.txt", "once upon a time");
         d.BookText = Q(dir / "src" / "BookText.txt");
+        // The session's scratch files: a recording not yet used, two captures, a loose file.
+        WriteFile(dir / "src" / "{REC}.wav", "RIFF recorded");
+        d.ScratchFiles = {{Q(dir / "src" / "{REC}.wav"), TScratchFile::kRecording},
+                          {Picture(dir / "src" / "cap2.bmp", Qt::gray), TScratchFile::kCapture},
+                          {Picture(dir / "src" / "cap1.bmp", Qt::cyan), TScratchFile::kCapture},
+                          {Q(dir / "src" / "theme.mp3"), TScratchFile::kOther}};
         WriteFile(dir / "src" / "document.xml",
                   EditorDocument(Q(dir / "src" / "a.png").toStdString(), d.BookText.toStdString()));
     }
@@ -127,6 +136,15 @@ TEST_F(ProjectFile, AMovedProjectOpensCompleteWithItsFiles) {
     EXPECT_EQ(r.Pictures[1].Rotate, 270);
     EXPECT_NE(r.Pictures[0].PicName, r.Pictures[1].PicName);
     EXPECT_EQ(r.PictureBook, (QStringList{r.Pictures[1].PicName, r.Pictures[0].PicName}));
+    // The scratch files in their order with their roles; one the project also names is one copy.
+    ASSERT_EQ(r.ScratchFiles.size(), 4u);
+    same(r.ScratchFiles[0].Path, "{REC}.wav");
+    EXPECT_EQ(r.ScratchFiles[0].Kind, TScratchFile::kRecording);
+    same(r.ScratchFiles[1].Path, "cap2.bmp");
+    same(r.ScratchFiles[2].Path, "cap1.bmp");
+    EXPECT_EQ(r.ScratchFiles[2].Kind, TScratchFile::kCapture);
+    EXPECT_EQ(r.ScratchFiles[3].Path, r.Music);
+    EXPECT_EQ(r.ScratchFiles[3].Kind, TScratchFile::kOther);
     // The editor's document names the copies, relative to its own folder.
     ASSERT_FALSE(read.EditorDocument.isEmpty());
     const std::string document = ReadFile(read.EditorDocument.toStdString());
@@ -291,6 +309,29 @@ TEST(ProjectText, EscapesRoundTrip) {
     ASSERT_TRUE(UnescapeProjectText(EscapeProjectText(text), &back));
     EXPECT_EQ(back, text);
     EXPECT_FALSE(UnescapeProjectText(QStringLiteral("\\x"), &back));
+}
+
+// A book keeps one byte of its category: the byte leads back to the make page's two positions
+// when exactly one category has it, and to none when two share it or none has it.
+TEST(StoredCategories, TheByteLeadsBackToOneCategoryOnly) {
+    ScratchDir dir;
+    WriteFile(dir / "BookSort_En.ini",
+              "[3]\nClass_one_Name=Novel\n31=Romance\n302=Crime\n"
+              "[5]\nClass_one_Name=Travel\n51=Asia\n287=Europe\n"
+              "[7]\nClass_one_Name=Science\n775=Stars\n");
+    const TBookType categories(Q(dir / "BookSort_En.ini"), 1252);
+    ASSERT_TRUE(categories.Loaded());
+    struct Row {
+        int stored;
+        std::optional<std::pair<int, int>> positions;
+    };
+    // 302 keeps 46, 775 keeps 7; 31 is kept by Romance (31) and Europe (287) alike.
+    for (const Row& row : {Row{46, std::pair{0, 1}}, Row{51, std::pair{1, 0}}, Row{7, std::pair{2, 0}},
+                           Row{31, std::nullopt}, Row{99, std::nullopt}, Row{-1, std::nullopt},
+                           Row{300, std::nullopt}}) {
+        SCOPED_TRACE(row.stored);
+        EXPECT_EQ(StoredCategoryPositions(categories, row.stored), row.positions);
+    }
 }
 
 }  // namespace

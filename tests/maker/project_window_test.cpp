@@ -8,10 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
 #include <functional>
@@ -27,6 +30,10 @@
 #include "pages/txt_page_import.h"
 #include "platform/qstring_path.h"
 #include "platform/qt/tqbk_maker_ctl.h"
+#include "book_reader.h"
+#include "pages/txt_page_audio.h"
+#include "pages/txt_page_flash.h"
+#include "pages/txt_page_font.h"
 #include "project/project_keeper.h"
 #include "media/qbk_image_list.h"
 #include "tqbk.h"
@@ -39,6 +46,7 @@ using maker::TFrm_LeaveProject;
 using maker::TFrmMain;
 using maker::TProjectKeeper;
 using maker::TQBK;
+using maker::TTxtPageFont;
 using maker_test::FolderOf;
 using maker_test::ReadFile;
 using maker_test::WriteFile;
@@ -65,6 +73,10 @@ protected:
         QDir().mkpath(app_);
         QFile::link(BinDir() + "libOmbrevix.so", app_ + "libOmbrevix.so");
         QFile::link(BinDir() + "QBK_En.RES", app_ + "QBK_En.RES");  // the English texts
+        // Categories of the system language; 302 is kept in a book as its low byte, 46.
+        WriteFile(app_ + "BookSort_En.ini",
+                  "[3]\nClass_one_Name=Novel\n31=Romance\n302=Crime\n"
+                  "[5]\nClass_one_Name=Travel\n51=Asia\n");
         previousModal_ = maker::SetModalAnswer([this](QDialog& dialog) {
             if (qobject_cast<TFrm_LeaveProject*>(&dialog) != nullptr) {
                 ++questions_;
@@ -271,6 +283,29 @@ TEST_F(Projects, ADamagedFileIsRefusedAndTheOpenProjectStays) {
     EXPECT_EQ(Editor().GetTotalPage(), 3);
 }
 
+// The reason a file is refused is said in the interface language too, not only the message
+// around it.
+TEST_F(Projects, TheReasonIsSaidInTheInterfaceLanguage) {
+    main_.reset();
+    ScopedEnv chinese("LANG", "zh_CN.UTF-8");
+    QFile::link(BinDir() + "QBK_GB.RES", app_ + "QBK_GB.RES");
+    Start();
+    const QString bad = FolderOf(dir_) + "bad.qbkp";
+    WriteFile(bad, "PK\x03\x04 not really");
+    const QString empty = FolderOf(dir_) + "empty.qbkp";
+    WriteFile(empty, "");
+    for (const QString& file : {bad, empty, FolderOf(dir_) + "absent.qbkp"}) {
+        messages_.clear();
+        EXPECT_FALSE(keeper_->OpenProject(file));
+        ASSERT_EQ(messages_.size(), 1);
+        const QString text = messages_.first();
+        EXPECT_TRUE(text.contains(QFileInfo(file).fileName())) << text.toStdString();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("无法打开"))) << text.toStdString();
+        // No English word of a reason is left.
+        EXPECT_FALSE(text.contains(QRegularExpression("\\b(it|is|the|not|cannot)\\b"))) << text.toStdString();
+    }
+}
+
 // The leave question on each way out: Cancel keeps the project, Discard leaves it, Save
 // writes it first; a project without changes is left without a question.
 struct WayOut {
@@ -442,8 +477,9 @@ TEST_F(Projects, EveryNormalEndRemovesTheSessionsAutosave) {
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
 }
 
-// End to end: a maker (its own process, offscreen) builds a magazine, autosaves, and is killed
-// with SIGKILL; the next start offers the project, and the restored project makes the same book.
+// End to end: a maker (its own process, offscreen) builds a magazine, records (a recording not
+// yet used), autosaves, and is killed with SIGKILL; the next start offers the project, and the
+// restored project makes the same book and has its scratch files again.
 TEST_F(Projects, AMakerKilledMidWayIsRecoveredAtTheNextStart) {
     main_.reset();
     WriteFile(app_ + "config.ini", "[Project]\nAutoSaveSeconds=1\n");
@@ -491,6 +527,14 @@ TEST_F(Projects, AMakerKilledMidWayIsRecoveredAtTheNextStart) {
     EXPECT_EQ(Editor().GetTotalPage(), 3);
     EXPECT_EQ(main_->PageBuildQBKFile->Edit_BookName->text(), "Harbour");
     EXPECT_EQ(MakeMagazine("after.qbk"), made);
+    // The scratch files are back: the recording not yet used, still ready to insert, and the
+    // loose file.
+    maker::TTxtPageAudio* audio = main_->PageEditQBKFile->TxtPageAudio;
+    EXPECT_TRUE(audio->RecordingUnused());
+    EXPECT_EQ(QFileInfo(audio->RecordedAudioPath()).fileName(), "{5E1C0DE0-0000-4000-8000-000000000001}.wav");
+    EXPECT_TRUE(audio->RecordedAudioPath().startsWith(main_->Folders.Tmp2Dir)) << audio->RecordedAudioPath().toStdString();
+    EXPECT_EQ(Bytes(audio->RecordedAudioPath()), QByteArray("RIFF recorded sound ").repeated(100));
+    EXPECT_EQ(Bytes(main_->Folders.Tmp2Dir + "loose.bin"), QByteArray("left in the scratch folder"));
 
     // Offered once: the next start asks nothing.
     leaveAnswer_ = TFrm_LeaveProject::kDiscard;
@@ -498,6 +542,302 @@ TEST_F(Projects, AMakerKilledMidWayIsRecoveredAtTheNextStart) {
     messages_.clear();
     Start();
     EXPECT_TRUE(messages_.isEmpty()) << messages_.join('|').toStdString();
+}
+
+// --- Made books opened for editing
+
+// "QBKMaker file.qbkp" and "QBKMaker book.qbk": the program opens what its command line names
+// once its window is up (the start trace says what it opened).
+TEST_F(Projects, TheProgramOpensTheProjectOrBookItsCommandLineNames) {
+    Menu("1");
+    main_->Btn_Text_Edit->click();
+    QString body;
+    for (int i = 0; i < 80; ++i) body += QStringLiteral("Line %1 of a river.\n").arg(i);
+    ASSERT_TRUE(flow_->ImportBookText(body));
+    const QString book = FolderOf(dir_) + "river.qbk";
+    ASSERT_EQ(Editor().SaveTextQBK(book), 1);
+    const QString project = FolderOf(dir_) + "river.qbkp";
+    ASSERT_TRUE(keeper_->SaveProjectTo(project));
+    main_.reset();
+
+    ASSERT_TRUE(QFile::copy(BinDir() + "QBKMaker", app_ + "QBKMaker"));
+    QFile::link(BinDir() + "libQBKMakerCtl.so", app_ + "libQBKMakerCtl.so");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QBK_STARTUP_TRACE", "1");
+    for (const QString& file : {book, project}) {
+        SCOPED_TRACE(file.toStdString());
+        QProcess maker;
+        maker.setProcessEnvironment(environment);
+        maker.start(app_ + "QBKMaker", {file});
+        ASSERT_TRUE(maker.waitForStarted(20000));
+        QByteArray trace;
+        const QByteArray opened = ("opened " + file + " as a project of kind 1").toUtf8();
+        QElapsedTimer waited;
+        waited.start();
+        while (!trace.contains(opened) && waited.elapsed() < 60000 && maker.state() == QProcess::Running) {
+            maker.waitForReadyRead(200);
+            trace += maker.readAllStandardError();
+        }
+        maker.kill();
+        maker.waitForFinished(10000);
+        EXPECT_TRUE(trace.contains(opened)) << trace.toStdString();
+    }
+}
+
+// What a reader gets out of a book: its text, its pictures (cover, pages, back cover), its
+// movie and its music.
+struct BookContent {
+    QString text;
+    QList<QImage> pictures;
+    QByteArray movie, music;
+    QString name, author;
+    int category = -1;
+};
+
+BookContent ReadBook(const QString& book, const QString& scratch) {
+    maker_test::BookReader reader(BinDir() + "libOmbrevix.so", book);
+    BookContent content;
+    content.name = reader.TextOut("GetBookName");
+    content.author = reader.TextOut("GetAutorName");
+    content.category = reader.IntOut("GetBookType");
+    int material = reader.IntOut("GetMatType");
+    QDir().mkpath(scratch);
+    if (material == 3) {
+        const QString file = scratch + "text";
+        reader.Call<int (*)(const char16_t*, const char16_t*, int, int)>(
+            "NewGetData", file.toStdU16String().c_str(), 0, reader.Count());
+        const QByteArray bytes = Bytes(file);
+        content.text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                          (bytes.size() - 2) / 2);
+        content.text.truncate(content.text.indexOf(QChar(0)) >= 0 ? content.text.indexOf(QChar(0))
+                                                                  : content.text.size());
+    }
+    if (material == 4 && reader.Extract("UnTarSingleFile", scratch + "movie") == 1)
+        content.movie = Bytes(scratch + "movie");
+    if (reader.Extract("GetMusic", scratch + "music") == 1) content.music = Bytes(scratch + "music");
+    const auto picture = [&](const char* name) {
+        const QString out = scratch + name;
+        if (reader.Extract(name, out) == 1 && QFileInfo(out).size() > 0) content.pictures << QImage(out);
+    };
+    if (material == 2 || material == 3) picture("GetCoverImage");
+    if (material == 2)
+        for (const QString& page : reader.UnpackPages(scratch + "pages/")) content.pictures << QImage(page);
+    if (material == 2 || material == 3) picture("GetBackCoverImage");
+    return content;
+}
+
+// The mean difference of two pictures per channel (0 the same, 255 the most), or 255 when their
+// sizes differ: a picture made again through JPEG is near, not equal.
+double PictureDistance(const QImage& a, const QImage& b) {
+    if (a.isNull() || a.size() != b.size()) return 255;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            sum += std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col])) +
+                   std::abs(qBlue(p[col]) - qBlue(q[col]));
+    }
+    return sum / (3.0 * x.width() * x.height());
+}
+
+class MadeBooks;
+struct BookKindRow {
+    const char* name;
+    int kind;
+    // Builds a project of the kind in the window, ready to make.
+    std::function<void(MadeBooks& t)> build;
+};
+
+class MadeBooks : public Projects, public testing::WithParamInterface<BookKindRow> {
+public:
+    using Projects::BuildMagazine;
+    using Projects::Menu;
+    // Makes the open project's book through the make button into name; its path.
+    QString Make(const QString& name) {
+        const QString book = FolderOf(dir_) + name;
+        saveAnswer_ = book;
+        main_->PageBuildQBKFile->suiImageButton16->click();
+        return book;
+    }
+    QString Scratch() { return FolderOf(dir_); }
+    void Import(const QString& text) { ASSERT_TRUE(flow_->ImportBookText(text)); }
+    TFrmMain& Main() { return *main_; }
+};
+
+const BookKindRow kBookKinds[] = {
+    {"TextBook", TQBK::kTextBook,
+     [](MadeBooks& t) {
+         t.Menu("1");
+         TQBK& project = *t.Main().CurrentProject;
+         const QString background = t.Scratch() + "sea.png";
+         WritePicture(background, 880, 630, Qt::darkCyan);
+         project.SetBackground(background);
+         const QString music = t.Scratch() + "tune.mp3";
+         WriteFile(music, std::string(5000, 'm'));
+         project.SetMusic(music);
+         // Attributes other than a new project's.
+         TTxtPageFont* font = t.Main().PageEditQBKFile->TxtPageFont;
+         font->Cmb_FontSizea->setCurrentIndex(font->Cmb_FontSizea->findText("20"));
+         font->Cmb_LindeSpace->setCurrentIndex(font->Cmb_LindeSpace->findText("5"));
+         // A family the system that opens the book may lack: the book keeps it.
+         font->Cmb_FontNamea->addItem("Absent Family");
+         font->Cmb_FontNamea->setCurrentIndex(font->Cmb_FontNamea->findText("Absent Family"));
+         t.Main().Btn_Text_Edit->click();
+         QString body;
+         for (int i = 0; i < 200; ++i) body += QStringLiteral("第%1行 A line of a long river, 長河.\r\n").arg(i);
+         t.Import(body);
+     }},
+    {"Magazine", TQBK::kMagazine, [](MadeBooks& t) { t.BuildMagazine(); }},
+    {"FlashBook", TQBK::kFlashBook,
+     [](MadeBooks& t) {
+         t.Menu("3");
+         const QString movie = t.Scratch() + "wave.swf";
+         // A book's movie is at least 2048 bytes: the frames are shown 1200 times.
+         maker_test::WriteMovie(movie, 200, 150, 1200);
+         QByteArray bytes = Bytes(movie);
+         QByteArray frames;
+         for (int i = 0; i < 1200; ++i) frames += QByteArray("\x40\x00", 2);  // ShowFrame
+         bytes.insert(bytes.size() - 2, frames);
+         const quint32 length = static_cast<quint32>(bytes.size());
+         for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>((length >> (8 * i)) & 0xFF);
+         WriteFile(movie, bytes.toStdString());
+         t.Main().PageEditQBKFile->TxtPageFlash->ImportSwf(movie);
+         ASSERT_FALSE(t.Main().CurrentProject->FlashMovie().isEmpty());
+     }},
+    {"PictureBook", TQBK::kPictureBook,
+     [](MadeBooks& t) {
+         t.Menu("5");
+         const QString folder = t.Scratch() + "album/";
+         QDir().mkpath(folder);
+         const QColor colors[] = {Qt::red, Qt::green, Qt::blue};
+         for (int i = 0; i < 3; ++i) {
+             QImage image(300 + 20 * i, 200, QImage::Format_RGB32);
+             image.fill(colors[i]);
+             ASSERT_TRUE(image.save(folder + QStringLiteral("p%1.jpg").arg(i + 1), "JPEG"));
+         }
+         t.Main().PageEditQBKFile->TxtPageFlash->ImportPictureFolder(folder);
+         ASSERT_EQ(t.Main().PageEditQBKFile->TxtPageFlash->PicturePaths().size(), 3);
+     }},
+};
+
+// A made book of each kind opens as a project of its kind with its name, author and category
+// (a category above 255 included), saving it asks for a project file and leaves the book as
+// it was, and the book made again reads back with the same text, pictures or movie.
+TEST_P(MadeBooks, OpenForEditingAndMadeAgainReadBackTheSame) {
+    if (GetParam().kind != TQBK::kPictureBook) ASSERT_NE(main_->Editor(), nullptr);
+    GetParam().build(*this);
+    if (HasFatalFailure()) return;
+    main_->PageBuildQBKFile->Edit_BookName->setText(QStringLiteral("River"));
+    main_->PageBuildQBKFile->Edit_AuthorName->setText(QStringLiteral("Ann"));
+    main_->PageBuildQBKFile->Cmb_Sortone->setCurrentIndex(0);
+    main_->PageBuildQBKFile->Cmb_SortTwo->setCurrentIndex(1);  // Crime, 302
+    const QString first = Make("first.qbk");
+    ASSERT_TRUE(QFileInfo::exists(first)) << messages_.join('|').toStdString();
+    const QByteArray firstBytes = Bytes(first);
+    const BookContent before = ReadBook(first, FolderOf(dir_) + "read-first/");
+    EXPECT_EQ(before.category, 46);
+    switch (GetParam().kind) {
+    case TQBK::kTextBook: EXPECT_GT(before.text.size(), 1000); break;
+    case TQBK::kFlashBook: EXPECT_GT(before.movie.size(), 2048); break;
+    case TQBK::kMagazine: EXPECT_EQ(before.pictures.size(), 4); break;  // cover, a page, back
+    default: EXPECT_EQ(before.pictures.size(), 3); break;
+    }
+
+    // Opened in a new window.
+    leaveAnswer_ = TFrm_LeaveProject::kDiscard;
+    main_.reset();
+    Start();
+    messages_.clear();
+    ASSERT_TRUE(keeper_->OpenProject(first)) << messages_.join('|').toStdString();
+    ASSERT_NE(main_->CurrentProject, nullptr);
+    EXPECT_EQ(main_->ProjectKind(), GetParam().kind);
+    EXPECT_EQ(main_->PageBuildQBKFile->Edit_BookName->text(), "River");
+    EXPECT_EQ(main_->PageBuildQBKFile->Edit_AuthorName->text(), "Ann");
+    EXPECT_EQ(main_->PageBuildQBKFile->Cmb_Sortone->currentText(), "Novel");
+    EXPECT_EQ(main_->PageBuildQBKFile->Cmb_SortTwo->currentText(), "Crime");
+    EXPECT_TRUE(keeper_->ProjectFile().isEmpty());
+    if (main_->Editor() != nullptr && GetParam().kind != TQBK::kPictureBook) {
+        EXPECT_EQ(Editor().CanUndo(), 0);
+    }
+    // Said once for a magazine, whose texts and objects are pictures now; nothing else said.
+    EXPECT_EQ(messages_.filter("one picture now").size(), GetParam().kind == TQBK::kMagazine ? 1 : 0)
+        << messages_.join('|').toStdString();
+    EXPECT_EQ(messages_.size(), GetParam().kind == TQBK::kMagazine ? 1 : 0) << messages_.join('|').toStdString();
+
+    // Saving asks for a project file: cancelled, nothing is written; given, the book stays.
+    saveAnswer_.clear();
+    EXPECT_FALSE(keeper_->SaveProject());
+    saveAnswer_ = FolderOf(dir_) + "edited";
+    ASSERT_TRUE(keeper_->SaveProject()) << messages_.join('|').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(FolderOf(dir_) + "edited.qbkp"));
+    EXPECT_EQ(Bytes(first), firstBytes);
+
+    // Made again.
+    const QString again = Make("again.qbk");
+    ASSERT_TRUE(QFileInfo::exists(again)) << messages_.join('|').toStdString();
+    const BookContent after = ReadBook(again, FolderOf(dir_) + "read-again/");
+    EXPECT_EQ(after.name, "River");
+    EXPECT_EQ(after.author, "Ann");
+    EXPECT_EQ(after.category, 46);
+    EXPECT_EQ(after.text, before.text);
+    EXPECT_EQ(after.movie, before.movie);
+    EXPECT_EQ(after.music, before.music);
+    ASSERT_EQ(after.pictures.size(), before.pictures.size());
+    for (qsizetype i = 0; i < before.pictures.size(); ++i)
+        EXPECT_LT(PictureDistance(after.pictures[i], before.pictures[i]), 6.0) << "picture " << i;
+    if (GetParam().kind == TQBK::kTextBook) {
+        EXPECT_FALSE(before.text.isEmpty());
+        EXPECT_FALSE(before.music.isEmpty());
+        maker_test::BookReader a(BinDir() + "libOmbrevix.so", first), b(BinDir() + "libOmbrevix.so", again);
+        EXPECT_EQ(a.IntOut("GetFontSize"), 20);
+        EXPECT_EQ(a.IntOut("GetLineSpace"), 5);
+        for (const char* attribute : {"GetFontSize", "GetLineSpace", "GetCharacterSpace"})
+            EXPECT_EQ(b.IntOut(attribute), a.IntOut(attribute)) << attribute;
+        EXPECT_EQ(a.TextOut("GetFontName"), "Absent Family");
+        EXPECT_EQ(b.TextOut("GetFontName"), a.TextOut("GetFontName"));
+        const QString halves = FolderOf(dir_) + "halves/";
+        QDir().mkpath(halves);
+        const auto background = [&](const maker_test::BookReader& r, const QString& stem) {
+            r.Call<int (*)(const char16_t*, const char16_t*, const char16_t*)>(
+                "GetBackgroundImage", (halves + stem + "l").toStdU16String().c_str(),
+                (halves + stem + "r").toStdU16String().c_str());
+            return std::pair{QImage(halves + stem + "l"), QImage(halves + stem + "r")};
+        };
+        const auto [al, ar] = background(a, "a");
+        const auto [bl, br] = background(b, "b");
+        EXPECT_LT(PictureDistance(bl, al), 6.0);
+        EXPECT_LT(PictureDistance(br, ar), 6.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, MadeBooks, testing::ValuesIn(kBookKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file that is no book, and a book cut short, are refused with a message naming the file;
+// the open project stays.
+TEST_F(Projects, ABookThatCannotBeReadIsRefusedNamingIt) {
+    BuildMagazine();
+    if (HasFatalFailure()) return;
+    const QString made = FolderOf(dir_) + "whole.qbk";
+    ASSERT_FALSE(MakeMagazine("whole.qbk").isEmpty());
+    const QByteArray bytes = Bytes(made);
+    const QString cut = FolderOf(dir_) + "cut.qbk";
+    WriteFile(cut, bytes.left(bytes.size() / 2).toStdString());
+    const QString foreign = FolderOf(dir_) + "foreign.QBK";
+    WriteFile(foreign, std::string(4000, 'x'));
+    leaveAnswer_ = TFrm_LeaveProject::kDiscard;
+    for (const QString& bad : {cut, foreign, FolderOf(dir_) + "absent.qbk"}) {
+        SCOPED_TRACE(bad.toStdString());
+        messages_.clear();
+        EXPECT_FALSE(keeper_->OpenProject(bad));
+        ASSERT_EQ(messages_.size(), 1) << messages_.join('|').toStdString();
+        EXPECT_TRUE(messages_.last().contains(QFileInfo(bad).fileName())) << messages_.last().toStdString();
+        ASSERT_NE(main_->CurrentProject, nullptr);
+        EXPECT_EQ(Editor().GetTotalPage(), 3);
+    }
 }
 
 }  // namespace

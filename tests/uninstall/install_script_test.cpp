@@ -142,7 +142,8 @@ TEST_F(InstallScript, IconsAndBookTypeComeAndGo) {
         EXPECT_TRUE(fs::is_regular_file(theme / "mimetypes" / "application-x-qbk.png")) << size;
     }
     EXPECT_TRUE(fs::is_regular_file(data / "mime" / "packages" / "ombrevix-qbk.xml"));
-    // Project files open in the maker.
+    // Project files open in the maker, and made books open in it for editing (the reader stays
+    // their default).
     EXPECT_TRUE(fs::is_regular_file(data / "mime" / "packages" / "ombrevix-qbkp.xml"));
     EXPECT_EQ(NonFolders(ProgramsFolder() / "QBK Maker6.0"),
               (std::vector<std::string>{"QBK Maker6.0.desktop", "QBKReader.desktop",
@@ -153,7 +154,7 @@ TEST_F(InstallScript, IconsAndBookTypeComeAndGo) {
         EXPECT_NE(std::string(text.begin(), text.end()).find("\nIcon=ombrevix-qbkmaker\n"),
                   std::string::npos)
             << entry;
-        EXPECT_NE(std::string(text.begin(), text.end()).find("\nMimeType=application/x-qbk-project;\n"),
+        EXPECT_NE(std::string(text.begin(), text.end()).find("\nMimeType=application/x-qbk-project;application/x-qbk;\n"),
                   std::string::npos)
             << entry;
     }

@@ -250,6 +250,12 @@ bool TTxtPageAudio::RecordingUnused() const {
     return !Recording() && !kept_ && !path.isEmpty() && IsFileAt(path);
 }
 
+void TTxtPageAudio::AdoptRecording(const QString& path) {
+    if (Recording()) return;
+    recorder_->AdoptRecording(path);
+    kept_ = false;
+}
+
 bool TTxtPageAudio::SaveRecordingAs() {
     if (Recording()) return false;
     const QString path = RecordedAudioPath();

@@ -51,6 +51,8 @@ public:
     bool SaveRecordingAs();
     // True when the last recording was neither made the book's music nor saved elsewhere.
     bool RecordingUnused() const;
+    // A recording's file taken back as the last recording, not yet used (a restored project).
+    void AdoptRecording(const QString& path);
     // The browse button beside Edit_ImportAudioFile.
     void Btn_ImportAudioFileClick();
 
