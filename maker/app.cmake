@@ -23,7 +23,8 @@ target_include_directories(qbk_maker_app PUBLIC
   ${CMAKE_CURRENT_SOURCE_DIR}/core ${CMAKE_CURRENT_SOURCE_DIR}/core/pages
   ${CMAKE_CURRENT_SOURCE_DIR}/media)
 target_link_libraries(qbk_maker_app PUBLIC Qt6::Widgets Qt6::Multimedia qbk_platform_qt
-  qbk_platform_core qbk_maker_model qbk_maker_widgets qbk_maker_audio qbk_export_qt)
+  qbk_platform_core qbk_maker_model qbk_maker_widgets qbk_maker_audio qbk_export_qt
+  qbk_text_pages)
 
 add_executable(QBKMaker ${CMAKE_CURRENT_SOURCE_DIR}/core/main.cpp)
 find_package(Qt6 REQUIRED COMPONENTS OpenGLWidgets)

@@ -289,6 +289,8 @@ FORM_KEYS = [
     ('Main_Lab_Author', '作者:', '作者:', 'Author:'),
     ('Main_Lab_BookSize', '书籍大小:', '書籍大小:', 'File size:'),
     ('Main_Lab_BookPage', '书籍页数:', '書籍頁數:', 'Pages:'),
+    ('Main_Lab_BookPageReader', '阅读器中 %1 页（编辑器中 %2 页）', '閱讀器中 %1 頁（編輯器中 %2 頁）',
+     '%1 in the reader (%2 in the editor)'),
     ('Main_Lab_BookSort', '分类:', '分類:', 'Category:'),
     ('Main_Lab_Class1', '一级分类:', '一級分類:', 'Category:'),
     ('Main_Lab_Class2', '二级分类:', '二級分類:', 'Subcategory:'),

@@ -26,8 +26,10 @@ namespace {
 constexpr int kJpegQuality = 50;
 // How many names one temporary file may try before the call gives up on it.
 constexpr int kMaxNameAttempts = 10000;
-// The read direction every book written here carries.
+// The read direction of magazines and of text written in horizontal lines: left to right (1).
+// Text written in vertical columns is read right to left (0), and its book says so.
 constexpr int kReadDirection = 1;
+constexpr int kReadRightToLeft = 0;
 constexpr int kMaterialSingleFile = 4;
 
 // Exports of the container library, as the control calls them.
@@ -300,8 +302,8 @@ std::int32_t BookOutput::SaveTextQBK(const QString& filepathname) {
     // The library writes the book beside its place and puts it there only when it is whole.
     const std::int32_t result = tarTxtFile(
         Arg(textFile), Arg(filepathname), Arg(document.bookName), Arg(document.author),
-        Arg(document.textFontFamily), document.bookCategory & 0xFF, kReadDirection,
-        document.readingDirection, document.textFontSize, traditional ? 1 : 0,
+        Arg(document.textFontFamily), document.bookCategory & 0xFF,
+        document.readingDirection != 0 ? kReadDirection : kReadRightToLeft, document.readingDirection, document.textFontSize, traditional ? 1 : 0,
         document.textLineSpace, document.wordSpace, OptionalArg(cover), OptionalArg(backCover),
         OptionalArg(backgroundLeft), OptionalArg(backgroundRight), document.musicType,
         OptionalArg(document.backgroundAudio));

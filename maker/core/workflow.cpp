@@ -58,6 +58,7 @@
 #include "platform/language.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "platform/registry_store.h"
+#include "reader_layout.h"
 #include "snapshot_flash.h"
 #include "tbook_type.h"
 #include "tqbk.h"
@@ -439,7 +440,23 @@ void TWorkflow::ShowBookFacts() {
     int pages = 0;
     qint64 bytes = -1;
     switch (project->Kind()) {
-    case TQBK::kTextBook:
+    case TQBK::kTextBook: {
+        // The reader lays the text out anew on its own page; the author is told the pages a
+        // reader of the book will see (its "Page 1 of N" at the book's size) and, when the
+        // editor's spreads hold another number, that one too.
+        const int editorPages = editor != nullptr ? 2 * std::max(0, editor->GetTotalPage() - 2) : 0;
+        const int readerPages = ReaderPageCount();
+        if (readerPages < 0 || readerPages == editorPages) {
+            build->Lab_BookPage->setText(QString::number(editorPages));
+        } else {
+            build->Lab_BookPage->setText(
+                LangText(QStringLiteral("Main_Lab_BookPageReader"), QStringLiteral("阅读器中 %1 页（编辑器中 %2 页）"))
+                    .replace(QLatin1String("%1"), QString::number(readerPages))
+                    .replace(QLatin1String("%2"), QString::number(editorPages)));
+        }
+        build->Lab_BookSize->setText(QStringLiteral("-"));
+        return;
+    }
     case TQBK::kMagazine:
         if (editor != nullptr) pages = 2 * std::max(0, editor->GetTotalPage() - 2);
         break;
@@ -458,6 +475,23 @@ void TWorkflow::ShowBookFacts() {
     }
     build->Lab_BookPage->setText(QString::number(pages));
     build->Lab_BookSize->setText(bytes >= 0 ? QLocale::system().formattedDataSize(bytes, 2, QLocale::DataSizeTraditionalFormat) : QStringLiteral("-"));
+}
+
+int TWorkflow::ReaderPageCount() const {
+    QFile file(bookText_);
+    if (bookText_.isEmpty() || !file.open(QIODevice::ReadOnly)) return -1;
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xFF\xFE")) bytes.remove(0, 2);
+    QString text(static_cast<qsizetype>(bytes.size() / 2), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = QChar(static_cast<char16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                              static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
+    // As the reader lays a book out at the book's own size (the font size and spacings the
+    // editor received, lines or columns).
+    const TTextDocFont& f = main_.TextDocFont;
+    const int size = f.FontSize > 0 ? f.FontSize : 24;
+    const reader::DeviceGeometry geometry{size + f.CharSpace, size + f.LineSpace, f.Horizontal == 1 ? 1 : 0};
+    return static_cast<int>(reader::ReaderPageStarts(text, geometry).size());
 }
 
 void TWorkflow::GoTextStep(int step) {

@@ -131,6 +131,8 @@ public:
     std::function<void()> OnProjectClosed;
     // The text book's text file the editor holds, and the empty one later imports hand over.
     const QString& HeldTextFile() const { return bookText_; }
+    // The pages the reader shows of the text held, at the book's own size; -1 without text.
+    int ReaderPageCount() const;
     const QString& HeldEmptyText() const { return emptyText_; }
     void SetHeldTextFiles(const QString& text, const QString& empty) {
         bookText_ = text;

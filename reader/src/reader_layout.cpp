@@ -30,6 +30,7 @@ struct LineBreaker {
     bool columns;
     int capacity;
     mutable std::vector<Token> tokens;  // the current line's, kept for the next line
+    mutable int hangsFrom = -1;         // the first punctuation hanging past the line's end
 
     int WidthOf(char16_t unit) const { return columns || unit < 256 ? 1 : 2; }
 
@@ -51,6 +52,7 @@ struct LineBreaker {
     // next line starts. wrapped tells whether the line follows a wrap (then spaces open it not).
     int Line(int start, bool wrapped, int line, std::vector<PlacedCharacter>* placed,
              bool& endsWrapped) const {
+        hangsFrom = -1;
         int at = start;
         if (wrapped)
             while (at < length && IsSpace(text[at])) ++at;
@@ -97,9 +99,8 @@ struct LineBreaker {
                 }
             }
             // Closing punctuation that had to hang past the line's end.
-            for (int i = tokens.empty() ? next : std::max(next, tokens.back().start + tokens.back().length);
-                 i < next; ++i)
-                placed->push_back({i, line, unitAt++});
+            if (hangsFrom >= 0)
+                for (int i = hangsFrom; i < next; ++i) placed->push_back({i, line, unitAt++});
         }
         return next;
     }
@@ -116,6 +117,7 @@ struct LineBreaker {
         while (keep > 1 && IsClosingPunctuation(text[startOf(keep)])) --keep;
         if (IsClosingPunctuation(text[startOf(keep)])) {
             // Nothing can move down: the punctuation hangs on this line.
+            hangsFrom = overflow;
             int end = overflow;
             while (end < length && IsClosingPunctuation(text[end])) ++end;
             return end;
@@ -151,12 +153,13 @@ int LayOutReaderPage(const QString& text, int start, const DeviceGeometry& geome
     start = std::max(start, 0);
     if (start >= length) return -1;
     const bool columns = geometry.layout == 0;
+    // Columns are written as the maker writes them: characters a apart down a column, columns
+    // b apart (the device's own pages swap the two).
     const LineBreaker breaker{
         reinterpret_cast<const char16_t*>(text.utf16()), length, columns,
-        columns ? Capacity(kDevicePageHeight, geometry.b) : Capacity(2 * kDevicePageWidth, geometry.a),
+        columns ? Capacity(kDevicePageHeight, geometry.a) : Capacity(2 * kDevicePageWidth, geometry.a),
         {}};
-    const int pageLines =
-        columns ? Capacity(kDevicePageWidth, geometry.a) : Capacity(kDevicePageHeight, geometry.b);
+    const int pageLines = Capacity(columns ? kDevicePageWidth : kDevicePageHeight, geometry.b);
     // A page that starts after a wrap does not open with the wrap's spaces either.
     bool wrapped = start > 0 && text[start - 1] != QChar(kLineFeed);
     int position = start;
@@ -168,9 +171,26 @@ int LayOutReaderPage(const QString& text, int start, const DeviceGeometry& geome
     return position > start ? position : start + 1;
 }
 
+Cell CharacterCell(const PlacedCharacter& placed, bool wide, const DeviceGeometry& geometry,
+                   bool devicePages) {
+    if (geometry.layout == 0) {
+        // Columns from the right edge: the device's a apart with characters b apart, the
+        // reader's b apart with characters a apart.
+        const double across = devicePages ? geometry.a : geometry.b;
+        const double down = devicePages ? geometry.b : geometry.a;
+        return {kDevicePageWidth - (placed.line + 1) * across, placed.unit * down, across, down};
+    }
+    const double half = std::max(1, geometry.a) / 2.0;
+    return {placed.unit * half, static_cast<double>(placed.line) * geometry.b, (wide ? 2 : 1) * half,
+            static_cast<double>(geometry.b)};
+}
+
 std::vector<int> ReaderPageStarts(const QString& text, const DeviceGeometry& geometry) {
+    // The NULs that pad a stored text to its last block are no text: they open no page.
+    int end = static_cast<int>(text.size());
+    while (end > 1 && text[end - 1].isNull()) --end;
     std::vector<int> starts;
-    for (int position = 0; position >= 0;) {
+    for (int position = 0; position >= 0 && position < end;) {
         const int next = LayOutReaderPage(text, position, geometry);
         if (next < 0) break;
         starts.push_back(position);

@@ -25,6 +25,7 @@ constexpr Entry kTexts[] = {
     {Text::Find, "Find text", "查找文字", "尋找文字"},
     {Text::FindNext, "Find next", "查找下一个", "尋找下一個"},
     {Text::FontSize, "Font size", "字号", "字號"},
+    {Text::FontSizeLabel, "Font size:", "字号：", "字號："},
     {Text::BookFontSize, "Book (%1)", "书籍 (%1)", "書籍 (%1)"},
     {Text::DevicePages, "Device pages", "设备分页", "裝置分頁"},
     {Text::DevicePagesTip, "Show the pages exactly as the reading device lays them out",

@@ -18,6 +18,7 @@ enum class Text {
     Find,
     FindNext,
     FontSize,
+    FontSizeLabel,
     BookFontSize,
     DevicePages,
     DevicePagesTip,

@@ -218,8 +218,14 @@ void ReaderWindow::BuildTools() {
     pageLabel_->setContentsMargins(6, 0, 10, 0);
     tools_->addWidget(pageLabel_);
 
+    // The size box says what it is: "Font size: Book (14)".
+    fontLabel_ = new QLabel(Tr(Text::FontSizeLabel), tools_);
+    fontLabel_->setObjectName(QStringLiteral("Lab_FontSize"));
+    fontLabel_->setContentsMargins(0, 0, 4, 0);
+    fontLabelAction_ = tools_->addWidget(fontLabel_);
     fontBox_ = new QComboBox(tools_);
     fontBox_->setObjectName(QStringLiteral("Cmb_FontSize"));
+    fontLabel_->setBuddy(fontBox_);
     fontBox_->setToolTip(Tr(Text::FontSize));
     fontBox_->addItem(Tr(Text::BookFontSize).arg(QString()), kBookFontSize);
     for (int size : kDeviceFontSizes) fontBox_->addItem(QString::number(size), size);
@@ -275,6 +281,7 @@ void ReaderWindow::UpdateTools() {
     nextAction_->setVisible(paged);
     pageBoxAction_->setVisible(paged);
     pageLabel_->setVisible(paged);
+    fontLabelAction_->setVisible(text);
     fontBoxAction_->setVisible(text);
     devicePagesAction_->setVisible(text);
     findEditAction_->setVisible(text);

@@ -155,6 +155,8 @@ private:
     QSpinBox* pageBox_ = nullptr;
     QAction* pageBoxAction_ = nullptr;
     QLabel* pageLabel_ = nullptr;
+    QLabel* fontLabel_ = nullptr;
+    QAction* fontLabelAction_ = nullptr;
     QComboBox* fontBox_ = nullptr;
     QAction* fontBoxAction_ = nullptr;
     QAction* devicePagesAction_ = nullptr;

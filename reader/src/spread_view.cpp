@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "reader_layout.h"
 #include "reader_texts.h"
 
 namespace reader {
@@ -48,6 +49,7 @@ void DrawTextPage(QPainter& painter, ReaderBook& book, int page, const QRectF& h
     const QFont font = BookFont(book, book.PixelFontSize());
     const QFontMetricsF metrics(font);
     const double half_a = std::max(1, geometry.a) / 2.0;
+    const bool devicePages = book.DevicePages();
 
     painter.save();
     painter.translate(pageRect.topLeft());
@@ -56,12 +58,8 @@ void DrawTextPage(QPainter& painter, ReaderBook& book, int page, const QRectF& h
     painter.setPen(book.Ink());
     const QString& text = book.Text();
     const auto cell = [&](const PlacedCharacter& c, char16_t unit) {
-        if (geometry.layout == 0) {
-            return QRectF(kDevicePageWidth - (c.line + 1) * geometry.a, c.unit * geometry.b,
-                          geometry.a, geometry.b);
-        }
-        return QRectF(c.unit * half_a, c.line * geometry.b, (unit < 256 ? 1 : 2) * half_a,
-                      geometry.b);
+        const Cell at = CharacterCell(c, geometry.layout != 0 && unit >= 256, geometry, devicePages);
+        return QRectF(at.x, at.y, at.width, at.height);
     };
     const std::vector<PlacedCharacter> placed = book.PlacePage(page);
     if (highlightLength > 0) {

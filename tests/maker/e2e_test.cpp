@@ -38,6 +38,7 @@
 #include "platform/qstring_path.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "platform/registry_store.h"
+#include "reader_layout.h"
 #include "tbook_type.h"
 #include "tqbk.h"
 #include "widgets.h"
@@ -262,7 +263,16 @@ TEST_F(EndToEnd, TextBooksFromGbkAndUtf8) {
         // Step 4: a refused make first, then the book.
         Next();
         ASSERT_EQ(Page(), 4);
-        EXPECT_EQ(main_->PageBuildQBKFile->Lab_BookPage->text(), QString::number(2 * (pages - 2)));
+        // The make page counts the pages the reader shows (at the book's size) and the editor's
+        // when they differ.
+        const int editorPages = 2 * (pages - 2);
+        const int readerPages = main_->Workflow->ReaderPageCount();
+        ASSERT_GT(readerPages, 0);
+        const QString shownPages = main_->PageBuildQBKFile->Lab_BookPage->text();
+        if (readerPages == editorPages)
+            EXPECT_EQ(shownPages, QString::number(editorPages));
+        else
+            EXPECT_EQ(shownPages, QStringLiteral("阅读器中 %1 页（编辑器中 %2 页）").arg(readerPages).arg(editorPages));
         const std::int32_t category = FillMakePage(QString(), 2, 3);
         Make();
         EXPECT_EQ(messages_.last(), "请输入书籍名称");
@@ -296,6 +306,13 @@ TEST_F(EndToEnd, TextBooksFromGbkAndUtf8) {
         EXPECT_GT(Difference(cover, plain, half, QRect(130, 130, 80, 80)),
                   Difference(cover, plain, half, QRect(130, 400, 80, 80)) + 10);
         QString stored = book.Text(out + "text.txt");
+        // The reader lays the made book out in as many pages as the make page said.
+        const maker::TTextDocFont& textFont = main_->TextDocFont;
+        EXPECT_EQ(static_cast<int>(reader::ReaderPageStarts(
+                      stored, {textFont.FontSize + textFont.CharSpace, textFont.FontSize + textFont.LineSpace,
+                               textFont.Horizontal == 1 ? 1 : 0})
+                                       .size()),
+                  readerPages);
         stored.remove(u'\r');
         EXPECT_EQ(stored, text);
 

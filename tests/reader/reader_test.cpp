@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAudioOutput>
+#include <QComboBox>
+#include <QLabel>
 #include <QFile>
 #include <QListWidget>
 #include <QMediaPlayer>
@@ -14,7 +16,9 @@
 #include <QUrl>
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 
 #include "control/qbk_maker_ctl_ctrl.h"
 #include "editor_fixtures.h"
@@ -285,6 +289,126 @@ TEST_F(ReaderTest, EditorTextBookOpensWithItsSettingsAndPictures) {
     EXPECT_EQ(spreads.back().right.content, reader::HalfPage::Content::BackCover);
 }
 
+// A vertical Chinese book made as the maker makes it (the editor, its font, a maroon ink,
+// spacings 9 and 2): the book says it is read right to left, and the reader writes its
+// columns as the maker does — characters 14 + 2 apart down a column, columns 14 + 9 apart
+// from the right — every character of a page once, no two cells over each other, the text
+// drawn in as many separate columns as the page has. The device's pages stay where the page
+// index the book carries puts them.
+TEST_F(ReaderTest, AVerticalBookIsReadInTheMakersColumnsFromTheRight) {
+    QString text = QString::fromUtf8("第一章 春天\n\n");
+    for (int i = 0; i < 40; ++i)
+        text += QString::fromUtf8("春天来了，小河边的柳树发出了嫩绿的新芽。孩子们在田野里奔跑，放着五颜六色的风筝。\n");
+    CQBKMakerCtlCtrl ctl;
+    ASSERT_EQ(ctl.MakeQBK(1, LibraryPath()), 0);
+    ctl.SetBookName(QString::fromUtf8("春天故事"));
+    ctl.SetTextFontFamily(QString::fromUtf8("文泉驿微米黑"));
+    ctl.SetTextFontSize(14);
+    ctl.SetTextLineSpace(9);
+    ctl.SetWordSpace(2);
+    ctl.SetTextFontColor(0x00000080);  // maroon
+    ctl.SetTextDirect(0);
+    WriteText(dir / "zh.txt", text);
+    ASSERT_GT(ctl.AddText(Q(dir / "zh.txt")), 2);
+    const QString path = Q(dir / "zh.qbk");
+    ASSERT_EQ(ctl.SaveTextQBK(path), 1);
+    EXPECT_EQ(GetReadDirection(U(path)), 0) << "columns are read right to left";
+    EXPECT_EQ(GetDispMode(U(path)), 0);
+
+    auto book = OpenBook(path);
+    ASSERT_TRUE(book);
+    EXPECT_FALSE(book->LeftToRight());
+    EXPECT_EQ(book->Ink(), QColor(0x80, 0, 0));
+    ASSERT_FALSE(book->DevicePages());
+    ASSERT_EQ(book->FontChoice(), reader::kBookFontSize);
+    const reader::DeviceGeometry& geometry = book->Geometry();
+    const QString& body = book->Text();
+    int expected = 0;
+    for (int page = 0; page < book->PageCount(); ++page) {
+        SCOPED_TRACE(page);
+        const auto placed = book->PlacePage(page);
+        std::vector<QRectF> cells;
+        std::map<int, double> columnX;
+        for (const auto& c : placed) {
+            // Every character once, in order, none left out.
+            for (; expected < c.index; ++expected)
+                EXPECT_TRUE(body[expected] == u'\n' || body[expected] == u'\r' || body[expected].isNull())
+                    << "character " << expected << " is not drawn";
+            EXPECT_EQ(c.index, expected);
+            expected = c.index + 1;
+            const reader::Cell at = reader::CharacterCell(c, false, geometry, false);
+            const QRectF cell(at.x, at.y, at.width, at.height);
+            EXPECT_EQ(cell.width(), 14 + 9);
+            EXPECT_EQ(cell.height(), 14 + 2);
+            EXPECT_GE(cell.left(), 0);
+            EXPECT_LE(cell.top(), reader::kDevicePageHeight);
+            for (const QRectF& other : cells)
+                EXPECT_FALSE(cell.adjusted(0.5, 0.5, -0.5, -0.5).intersects(other)) << "cells over each other";
+            cells.push_back(cell);
+            // One column, one place; the next column stands to its left.
+            const auto [known, added] = columnX.emplace(c.line, cell.left());
+            EXPECT_EQ(known->second, cell.left());
+            if (added && known != columnX.begin()) {
+                EXPECT_LT(cell.left(), std::prev(known)->second);
+            }
+        }
+    }
+    for (; expected < body.size(); ++expected)
+        EXPECT_TRUE(body[expected] == u'\n' || body[expected].isNull()) << "character " << expected;
+
+    // Drawn: page 1 (the right half of the first text spread) is so many bands of ink, one for
+    // each of its columns, with paper between them.
+    QImage spread(880, 630, QImage::Format_RGB32);
+    spread.fill(Qt::white);
+    {
+        QPainter painter(&spread);
+        reader::DrawSpread(painter, *book, 1, QRectF(0, 0, 880, 630));
+    }
+    std::vector<bool> inked(440, false);
+    for (int x = 440; x < 880; ++x)
+        for (int y = 0; y < 630; ++y) {
+            const QRgb p = spread.pixel(x, y);
+            if (qRed(p) > 90 && qGreen(p) < 70 && qBlue(p) < 70) inked[x - 440] = true;
+        }
+    int bands = 0;
+    for (int x = 0; x < 440; ++x) bands += inked[x] && (x == 0 || !inked[x - 1]);
+    std::set<int> columns;
+    for (const auto& c : book->PlacePage(0)) columns.insert(c.line);
+    EXPECT_EQ(bands, static_cast<int>(columns.size()));
+
+    // The maker counts the pages of the text it hands over as the reader shows them.
+    EXPECT_EQ(static_cast<int>(reader::ReaderPageStarts(text, geometry).size()), book->PageCount());
+
+    // The device's own pages break where the index the book carries says.
+    const QString indexed = Q(dir / "zh-indexed.qbk");
+    ASSERT_EQ(CopyQBKFile(U(path), U(indexed)), 1);
+    const auto index = IndexOf(dir / "zh-indexed.qbk");
+    ASSERT_EQ(index.size(), 3u);
+    for (const QString& copy : {path, indexed}) {
+        auto opened = OpenBook(copy);
+        ASSERT_TRUE(opened);
+        opened->SetDevicePages(true);
+        for (int s = 0; s < 3; ++s) {
+            opened->SetFontChoice(reader::kDeviceFontSizes[s]);
+            EXPECT_EQ(opened->PageStarts(), index[static_cast<std::size_t>(s)]);
+        }
+    }
+}
+
+// The reader's page count is the count of the text alone: the NULs that pad the stored text
+// to its last block open no page of their own (the device's pages count them, as its index
+// does). 588 wide characters fill one page of 28 lines of 21 exactly; the book stores 592.
+TEST_F(ReaderTest, ThePaddingOfTheStoredTextOpensNoPage) {
+    const QString text(588, QChar(0x6587));
+    auto book = OpenBook(WriteTextBook(dir, "full.qbk", {text, 1, 24, 2, 2}));
+    ASSERT_TRUE(book);
+    ASSERT_EQ(book->Text().size(), 592);
+    EXPECT_EQ(book->PageCount(), 1);
+    EXPECT_EQ(book->PageCount(), static_cast<int>(reader::ReaderPageStarts(text, book->Geometry()).size()));
+    book->SetDevicePages(true);
+    EXPECT_EQ(book->PageStarts(), reader::DevicePageStarts(book->Text(), book->Geometry()));
+}
+
 // The text colour chosen for a text book goes from the editor into the book and the reader
 // draws its pages in it; a book made without one keeps the reader's ink.
 TEST_F(ReaderTest, TheTextColourOfTheBookIsTheColourOfItsPages) {
@@ -370,15 +494,20 @@ TEST_F(ReaderTest, TheReadersOwnLinesFollowChineseLineBreaking) {
             book->SetFontChoice(size);
             ASSERT_FALSE(book->DevicePages());
             EXPECT_EQ(violations(*book), 0);
-            // Every character is on some page, in order, within the device's line.
+            // Every character is on some page, in order, within the line (a column holds
+            // 728 div a characters, as the maker's columns do); only closing punctuation that
+            // cannot move hangs past the line's end.
             int expected = 0;
-            const int capacity = displayMode == 1 ? 1104 / book->Geometry().a : 728 / book->Geometry().b;
+            const int capacity = displayMode == 1 ? 1104 / book->Geometry().a : 728 / book->Geometry().a;
             for (int page = 0; page < book->PageCount(); ++page)
                 for (const auto& c : book->PlacePage(page)) {
                     EXPECT_GE(c.index, expected);
                     expected = c.index + 1;
-                    const int width = displayMode == 1 && book->Text()[c.index].unicode() >= 256 ? 2 : 1;
-                    EXPECT_LE(c.unit + width, capacity);
+                    const char16_t unit = book->Text()[c.index].unicode();
+                    const int width = displayMode == 1 && unit >= 256 ? 2 : 1;
+                    if (!reader::IsClosingPunctuation(unit)) {
+                        EXPECT_LE(c.unit + width, capacity);
+                    }
                 }
             EXPECT_GE(expected, static_cast<int>(text.trimmed().size()));
             book->SetDevicePages(true);
@@ -770,14 +899,33 @@ TEST_F(ReaderTest, TextsFollowTheSystemLanguage) {
     struct Case {
         const char* locale;
         const char* library;
+        const char* fontSize;  // the label of the font-size box
     };
-    for (const Case& c : {Case{"zh_CN.UTF-8", "书柜"}, Case{"zh_TW.UTF-8", "書櫃"},
-                          Case{"de_DE.UTF-8", "Library"}}) {
+    const QString path = WriteTextBook(dir, "t.qbk", {Prose(), 1, 14, 9, 2});
+    for (const Case& c : {Case{"zh_CN.UTF-8", "书柜", "字号："}, Case{"zh_TW.UTF-8", "書櫃", "字號："},
+                          Case{"de_DE.UTF-8", "Library", "Font size:"}}) {
         ScopedEnv locale("LC_ALL", std::string(c.locale));
         auto window = MakeWindow();
         auto* button = window->findChild<QAction*>(QStringLiteral("Btn_Library"));
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->text(), QString::fromUtf8(c.library)) << c.locale;
+        // The font-size box of a text book has its label before it.
+        window->resize(1600, 760);
+        window->show();
+        ASSERT_TRUE(window->OpenBook(path));
+        QApplication::processEvents();
+        auto* label = window->findChild<QLabel*>(QStringLiteral("Lab_FontSize"));
+        auto* box = window->findChild<QComboBox*>(QStringLiteral("Cmb_FontSize"));
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.fontSize)) << c.locale;
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->buddy(), box);
+        EXPECT_LT(label->geometry().right(), box->geometry().left());
+        window->CloseBook();
+        QApplication::processEvents();
+        EXPECT_FALSE(label->isVisible()) << "no size box without a text book";
+        EXPECT_FALSE(box->isVisible());
     }
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <tuple>
 #include <vector>
 
 #include "test_support.h"
@@ -97,6 +98,24 @@ TEST(QbkText, EveryEncodingGivesTheSameBook) {
     EXPECT_EQ(forced.status, 1);
     EXPECT_NE(forced.err.find("not valid UTF-8"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "x.qbk"));
+}
+
+// Vertical columns are read right to left and the book says so; lines are read left to right.
+TEST(QbkText, TheReadDirectionFollowsTheWriting) {
+    ScratchDir dir;
+    std::ofstream(dir / "t.txt", std::ios::binary) << kTextUtf8;
+    for (const auto& [vertical, direction, mode] :
+         {std::tuple{true, "right to left", "vertical columns"},
+          std::tuple{false, "left to right", "horizontal lines"}}) {
+        std::vector<std::string> arguments{"text", (dir / "t.txt").string(), "-o", (dir / "t.qbk").string(),
+                                           "--force"};
+        if (vertical) arguments.push_back("--vertical");
+        const auto made = Qbk(dir, arguments);
+        ASSERT_EQ(made.status, 0) << made.err;
+        const auto info = Qbk(dir, {"info", (dir / "t.qbk").string()});
+        EXPECT_NE(info.out.find(std::string("read direction:    ") + direction), std::string::npos) << info.out;
+        EXPECT_NE(info.out.find(std::string("display mode:      ") + mode), std::string::npos) << info.out;
+    }
 }
 
 TEST(QbkPictures, NaturalOrderCoverAndExtractRoundTrip) {

@@ -198,11 +198,12 @@ int Text(const Args& args) {
         music(options.Value("--music"));
     const int traditional = platform::SystemDefaultLanguageId() == platform::kLangTraditionalChinese;
     const int before = LibraryMessageCount();
-    // Display mode 1 lays the text out in horizontal lines, 0 in vertical columns.
+    // Display mode 1 lays the text out in horizontal lines read left to right (read direction
+    // 1), 0 in vertical columns read right to left (read direction 0).
     // The library writes the book beside its place and puts it there only when it is whole.
     const int result = TarTxtFile(U16(utf16.Path()).c_str(), U16(book).c_str(), name.c_str(),
-                                  author.c_str(), font.c_str(), category.value_or(0), 1,
-                                  options.Has("--vertical") ? 0 : 1, size.value_or(24), traditional,
+                                  author.c_str(), font.c_str(), category.value_or(0),
+                                  options.Has("--vertical") ? 0 : 1, options.Has("--vertical") ? 0 : 1, size.value_or(24), traditional,
                                   lineSpace.value_or(4), charSpace.value_or(2), cover.Get(),
                                   backCover.Get(), left.Get(), right.Get(), *musicType, music.Get());
     const bool partsMissing = result == 1 && LibraryMessageCount() > before;

@@ -32,6 +32,10 @@ TPageBuildQBKFile::TPageBuildQBKFile(TFrmMain& main, QWidget* parent)
     Lab_BookSize = AddLabel("Lab_BookSize", "", {}, 160, 132, 100);
     AddLabel("Main_Lab_BookPage", "Main_Lab_BookPage", QStringLiteral("书籍页数:"), 270, 132, 96);
     Lab_BookPage = AddLabel("Lab_BookPage", "", {}, 370, 132, 100);
+    // A text book's pages in the reader and in the editor take two lines.
+    Lab_BookPage->setWordWrap(true);
+    Lab_BookPage->setGeometry(370, 124, 126, 40);
+    Lab_BookPage->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     auto* sortBack = Named(new TImage(this), "Image_BookSort", QStringLiteral("BookSort.jpg"));
     sortBack->setGeometry(40, 190, 460, 120);
