@@ -329,6 +329,12 @@ void TWorkflow::Main_FlashFSCommand(const QString& command, const QString& argum
     }
     main_.Btn_Prior->show();
     main_.Btn_Next->show();
+    // What the maker placed (default covers, the background) is the book's start, no step the
+    // author's first Undo takes away.
+    if (editor != nullptr && main_.CurrentProject) {
+        editor->ClearUndo();
+        UpdateUndoButtons();
+    }
     // The background page frames and ticks what the new project holds, nothing of the last one.
     main_.PageBackgroundSet->ShowProjectChoices();
     ShowStyleStates();

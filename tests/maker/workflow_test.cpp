@@ -927,6 +927,46 @@ TEST_F(ShownWindow, UndoAndRedoFollowTheEditorThroughButtonsKeysAndDrags) {
     EXPECT_EQ(Buttons(), Able(false, false));
 }
 
+// What the maker places in a new book (the default covers) is its start, not a step of the
+// author's: Undo right after it takes nothing away, and the author's first change still undoes.
+TEST_F(ShownWindow, UndoOnANewBookKeepsTheDefaultCovers) {
+    const QString covers = main_->Folders.DefaultCoverDir;
+    maker_test::WritePicture(covers + "cover.jpg", 44, 63, Qt::darkGreen);
+    maker_test::WritePicture(covers + "Backcover.jpg", 44, 63, Qt::darkRed);
+    const auto coversShown = [this] {
+        Editor().GotoPage(0);
+        const QColor front = Editor().Widget()->grab().toImage().pixelColor(660, 315);
+        Editor().GotoPage(1);
+        const QColor back = Editor().Widget()->grab().toImage().pixelColor(220, 315);
+        Editor().GotoPage(0);
+        return std::abs(front.green() - 128) < 30 && front.red() < 30 && std::abs(back.red() - 128) < 30 &&
+               back.green() < 30;
+    };
+    const QString picture = app_ + "p.bmp";
+    maker_test::WritePicture(picture, 40, 30, Qt::blue);
+    for (const auto& [kind, edit] : {std::pair{"1", &TFrmMain::Btn_Text_Edit}, std::pair{"2", &TFrmMain::Btn_Mag_Edit}}) {
+        SCOPED_TRACE(kind);
+        main_->suiImageButton67->click();
+        Menu(kind);
+        ((*main_).*edit)->click();
+        ASSERT_TRUE(coversShown());
+        EXPECT_EQ(Buttons(), Able(false, false));
+        QTest::keyClick(Editor().Widget(), Qt::Key_Z, Qt::ControlModifier);
+        flow_->Btn_UndoClick();
+        EXPECT_EQ(Editor().Undo(), 0);
+        EXPECT_TRUE(coversShown()) << "an undo took away what the maker placed";
+        // The author's first change is the first and only step to undo.
+        const int pages = Editor().GetTotalPage();
+        ASSERT_EQ(Editor().AddImage(picture, 100, 100, 40, 30, 0), 1);
+        EXPECT_EQ(Buttons(), Able(true, false));
+        QTest::mouseClick(flow_->Btn_Undo, Qt::LeftButton);
+        EXPECT_EQ(Buttons(), Able(false, true));
+        EXPECT_EQ(Editor().GetTotalPage(), pages);
+        EXPECT_TRUE(coversShown());
+        EXPECT_NE(Editor().Widget()->grab().toImage().pixelColor(120, 115), QColor(Qt::blue));
+    }
+}
+
 // Records the count on the "please wait..." panel each time it is painted during a make.
 class PaintedCounts : public QObject {
 public:
