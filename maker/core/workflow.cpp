@@ -277,13 +277,7 @@ void TWorkflow::Main_FlashFSCommand(const QString& command, const QString& argum
     const QString firstBackground = main_.BackgroundFiles.isEmpty() ? QString() : main_.BackgroundFiles.first();
     if (arguments == QLatin1String("1")) {
         if (editor != nullptr) editor->MakeQBK(1, library);
-        TTxtPageFont* font = main_.PageEditQBKFile->TxtPageFont;
-        font->Cmb_FontSizea->setCurrentIndex(font->Cmb_FontSizea->findText(QStringLiteral("14")));
-        font->Cmb_LindeSpace->setCurrentIndex(font->Cmb_LindeSpace->findText(QStringLiteral("9")));
-        font->Cmb_CharSpace->setCurrentIndex(font->Cmb_CharSpace->findText(QStringLiteral("2")));
-        main_.TextDocFont.FontSize = 14;
-        main_.TextDocFont.LineSpace = 9;
-        main_.TextDocFont.CharSpace = 2;
+        ResetTextAttributes();
         PlaceDefaultCovers();
         main_.Panel_Text->show();
         main_.CurrentProject = std::make_unique<TQBK>(TQBK::kTextBook, workDir);
@@ -680,6 +674,21 @@ void TWorkflow::Cmb_FontNameaChange(QObject* control) {
 
 void TWorkflow::rg_dispmodeClick() {
     main_.TextDocFont.Horizontal = main_.PageEditQBKFile->TxtPageFont->rg_dispmode_Heng->isChecked() ? 1 : 0;
+}
+
+void TWorkflow::ResetTextAttributes() {
+    TTxtPageFont* font = main_.PageEditQBKFile->TxtPageFont;
+    const auto choose = [](QComboBox* box, const QString& text) {
+        const int at = box->findText(text);
+        if (at >= 0) box->setCurrentIndex(at);
+    };
+    choose(font->Cmb_FontNamea, font->DefaultFamily);
+    choose(font->Cmb_FontSizea, QStringLiteral("14"));
+    choose(font->Cmb_LindeSpace, QStringLiteral("9"));
+    choose(font->Cmb_CharSpace, QStringLiteral("2"));
+    font->suiColorBox1->Select(0);  // black
+    font->rg_dispmode_Heng->setChecked(true);
+    main_.TextDocFont = TTextDocFont{font->Cmb_FontNamea->currentText(), 14, 0, 9, 2, 1};
 }
 
 void TWorkflow::SendTextAttributes() {
