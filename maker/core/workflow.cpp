@@ -984,21 +984,11 @@ QString TWorkflow::ReaderBookDir() const {
 }
 
 void TWorkflow::Edit_BookNameChange() {
-    if (filtering_) return;
-    QLineEdit* field = main_.PageBuildQBKFile->Edit_BookName;
+    // Nothing interrupts the typing: a name that cannot be a file name (pasted, or read from a
+    // project) is named beside the field, and the make refuses it with the whole list.
     QString offending;
-    const QString cleaned = FilterBookName(field->text(), &offending);
-    if (offending.isEmpty()) return;
-    // The offending character, then on a line of its own the whole list, in the interface language.
-    const QString text = LangText(QStringLiteral("MSG_BOOKNAMEBADCHAR"),
-                                  QStringLiteral("错误的书名，不可含有字符: \"%S\" !书名不超过20个字符其不可包含系列字符"))
-                             .replace(QLatin1String("%S"), offending) +
-                         QStringLiteral("\r\n") + ForbiddenBookNameChars();
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("QBKMaker"), text, QMessageBox::Ok, &main_);
-    RunModal(box);
-    filtering_ = true;
-    field->setText(cleaned);
-    filtering_ = false;
+    FilterBookName(main_.PageBuildQBKFile->Edit_BookName->text(), &offending);
+    main_.PageBuildQBKFile->ShowNameProblem(offending);
 }
 
 void TWorkflow::suiImageButton16Click(TsuiImageButton* button) {
@@ -1021,6 +1011,21 @@ bool TWorkflow::NamesGiven(const QString& name, const QString& author) {
     if (author.isEmpty()) {
         Message(QStringLiteral("MSG_PLEASEINPUTAUTHORNAME"), QStringLiteral("请输入作者名称"));
         build->Edit_AuthorName->setFocus();
+        return false;
+    }
+    QString offending;
+    FilterBookName(name, &offending);
+    if (!offending.isEmpty()) {
+        // The offending character, then on a line of its own the whole list, in the interface
+        // language.
+        const QString text =
+            LangText(QStringLiteral("MSG_BOOKNAMEBADCHAR"),
+                     QStringLiteral("错误的书名，不可含有字符: \"%S\" !书名不超过20个字符其不可包含系列字符"))
+                .replace(QLatin1String("%S"), offending) +
+            QStringLiteral("\r\n") + ForbiddenBookNameChars();
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("QBKMaker"), text, QMessageBox::Ok, &main_);
+        RunModal(box);
+        build->Edit_BookName->setFocus();
         return false;
     }
     // The fields hold at most kNameLimit characters; whatever reached them some other way is

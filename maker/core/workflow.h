@@ -187,7 +187,6 @@ private:
 
     TFrmMain& main_;
     std::vector<QToolButton*> strip_;
-    bool filtering_ = false;
     bool refreshPending_ = false;
     QString bookText_;   // the text file the editor holds, empty before the first import
     QString emptyText_;  // the empty file later imports hand over

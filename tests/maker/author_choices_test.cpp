@@ -544,10 +544,16 @@ TEST_F(AuthorChoices, NameFilterMessageSpeaksTheInterfaceLanguage) {
     WriteFile(app_ + "Language.sys", "[Language]\nLangID=1033\n");
     Start();
     PictureBookOnMakePage();
-    Build()->Edit_BookName->setText(QStringLiteral("my/book"));
+    QTest::keyClicks(Build()->Edit_BookName, QStringLiteral("mybook/"));
+    EXPECT_TRUE(messages_.isEmpty()) << "typing is not interrupted";
+    EXPECT_EQ(Build()->Edit_BookName->text(), QStringLiteral("mybook"));
+    EXPECT_EQ(Build()->Lab_BookNameProblem->text(), QStringLiteral("A title cannot contain \"/\""));
+    EXPECT_TRUE(Build()->Lab_BookNameProblem->isVisible());
+    // A bad name is refused when the book is made, in the same language.
+    Names(QStringLiteral("my/book"), QStringLiteral("Lin"));
+    Make();
     ASSERT_EQ(messages_.size(), 1);
     EXPECT_TRUE(messages_[0].startsWith(QStringLiteral("A title cannot contain \"/\""))) << messages_[0].toStdString();
-    EXPECT_EQ(Build()->Edit_BookName->text(), QStringLiteral("mybook"));
 }
 
 TEST_F(AuthorChoices, AFileThatIsNoFlashMovieIsRefused) {

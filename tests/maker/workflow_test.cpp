@@ -338,12 +338,32 @@ TEST_F(Workflow, MagazineStripAppendsDeletesAndScrolls) {
     EXPECT_TRUE(flow_->Shape_PageButton->isHidden());
 }
 
-TEST_F(Workflow, BookNameFilterShowsOneMessage) {
-    main_->PageBuildQBKFile->Edit_BookName->setText(QStringLiteral("my/book"));
+// A character a book name cannot hold never interrupts the typing: a typed one is not taken and
+// the reason stands beside the field; a name that holds one anyway (pasted, set) is named there
+// and refused with the whole list when the author makes the book.
+TEST_F(Workflow, BookNameFilterWaitsForTheMake) {
+    Menu("2");
+    maker::TPageBuildQBKFile* build = main_->PageBuildQBKFile;
+    QLineEdit* field = build->Edit_BookName;
+    QTest::keyClicks(field, QStringLiteral("my/book?"));
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join('|').toStdString();
+    EXPECT_EQ(field->text(), "mybook");
+    EXPECT_FALSE(build->Lab_BookNameProblem->isHidden());
+    EXPECT_TRUE(build->Lab_BookNameProblem->text().contains(QStringLiteral("\"?\""))) << build->Lab_BookNameProblem->text().toStdString();
+    QTest::keyClicks(field, QStringLiteral("s"));
+    EXPECT_TRUE(build->Lab_BookNameProblem->isHidden()) << "the next character taken clears the reason";
+
+    FillMakePage(QStringLiteral("my/book"));
+    EXPECT_TRUE(messages_.isEmpty());
+    EXPECT_EQ(field->text(), "my/book");
+    EXPECT_TRUE(build->Lab_BookNameProblem->text().contains(QStringLiteral("\"/\"")));
+    Make();
     ASSERT_EQ(messages_.size(), 1);
     EXPECT_TRUE(messages_[0].contains(QStringLiteral("\"/\"")));
     EXPECT_TRUE(messages_[0].endsWith(QStringLiteral("\r\n") + maker::ForbiddenBookNameChars()));
-    EXPECT_EQ(main_->PageBuildQBKFile->Edit_BookName->text(), "mybook");
+    EXPECT_EQ(field->text(), "my/book");
+    EXPECT_NE(main_->CurrentProject, nullptr);
+
     EXPECT_EQ(maker::ForbiddenBookNameChars().size(), 22);
     QString offending;
     EXPECT_EQ(maker::FilterBookName(QStringLiteral(" a b|c."), &offending), "a bc");
