@@ -16,7 +16,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -54,7 +53,9 @@
 #include "media/picture_check.h"
 #include "pages/txt_page_textbox.h"
 #include "pages/text_box_tools.h"
+#include "platform/file_io.h"
 #include "platform/language.h"
+#include "platform/qstring_path.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "platform/registry_store.h"
 #include "snapshot_flash.h"
@@ -787,9 +788,11 @@ QString TWorkflow::BookTextFile(const QString& text) {
     QString target = first ? scratch("BookText") : bookText_;
     QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
     const QByteArray bytes = encoder.encode(text);
-    QSaveFile out(target);
-    bool written = !target.isEmpty() && out.open(QIODevice::WriteOnly) &&
-                   out.write(bytes) == bytes.size() && out.commit();
+    // Beside the target and renamed into place whole: a failed write leaves the text the editor
+    // holds as it was.
+    bool written = !target.isEmpty() &&
+                   platform::ReplaceFileContents(platform::PathFromQString(target), bytes.constData(),
+                                                 static_cast<std::size_t>(bytes.size()));
     QString handOver = target;
     if (written && !first) {
         // The editor already holds the book's file, now rewritten; it takes an empty one.
