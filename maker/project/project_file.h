@@ -78,8 +78,4 @@ struct TProjectSummary {
 };
 TProjectSummary ReadProjectSummary(const QString& source);
 
-// The backslash escapes the description's texts are written with (as the editor's document).
-QString EscapeProjectText(const QString& text);
-bool UnescapeProjectText(const QString& text, QString* out);
-
 }  // namespace maker

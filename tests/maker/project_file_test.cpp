@@ -12,6 +12,7 @@
 #include <string>
 
 #include "model_fixtures.h"
+#include "platform/escaped_text.h"
 #include "project/project_file.h"
 #include "test_support.h"
 
@@ -287,9 +288,9 @@ TEST(ProjectText, EscapesRoundTrip) {
     text += QChar(0x0002);
     text += QChar(0xFFFF);
     QString back;
-    ASSERT_TRUE(UnescapeProjectText(EscapeProjectText(text), &back));
+    ASSERT_TRUE(platform::UnescapeXmlText(platform::EscapeXmlText(text), &back));
     EXPECT_EQ(back, text);
-    EXPECT_FALSE(UnescapeProjectText(QStringLiteral("\\x"), &back));
+    EXPECT_FALSE(platform::UnescapeXmlText(QStringLiteral("\\x"), &back));
 }
 
 }  // namespace
