@@ -15,30 +15,9 @@
 
 namespace {
 
+using bench_support::Qbk;
+
 constexpr std::size_t kTextBytes = 2u << 20;
-
-std::string Tool() {
-    const char* tool = std::getenv("QBK_BENCH_TOOL");
-    return tool != nullptr && tool[0] != '\0' ? tool : QBK_TOOL;
-}
-
-bool Qbk(std::vector<std::string> arguments) {
-    const std::string tool = Tool();
-    arguments.insert(arguments.begin(), tool);
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned = ::posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return false;
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 struct Files {
     std::filesystem::path dir, text, book, indexed, epub, again;

@@ -14,34 +14,10 @@
 namespace {
 
 using bench_support::Cp;
+using bench_support::Qbk;
 
 constexpr std::size_t kFileSize = 200u << 20;
 constexpr std::size_t kTextBytes = 12u * (1u << 20) + 3u * (1u << 18);  // 12.75 MB
-
-// The qbk built beside this program; $QBK_BENCH_TOOL names another (an older build to compare).
-std::string Tool() {
-    const char* tool = std::getenv("QBK_BENCH_TOOL");
-    return tool != nullptr && tool[0] != '\0' ? tool : QBK_TOOL;
-}
-
-// Runs qbk with the arguments; true when it succeeded.
-bool Qbk(std::vector<std::string> arguments) {
-    const std::string tool = Tool();
-    arguments.insert(arguments.begin(), tool);
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned = ::posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return false;
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 struct Files {
     std::filesystem::path dir, movie, movieBook, movieOut, text, textBook, indexed, copy;

@@ -1,4 +1,5 @@
-// Helpers the benchmark programs share: a scratch folder and the cp baseline.
+// Helpers the benchmark programs share: a scratch folder, the cp baseline and, in programs
+// built with QBK_TOOL, the qbk tool run as a user runs it.
 #pragma once
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -30,17 +32,41 @@ inline std::filesystem::path MakeScratchFolder() {
     return ::mkdtemp(pattern.data());
 }
 
-// Runs cp with the arguments, as a user would copy the same files; true when it succeeded.
-inline bool Cp(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "cp");
+// Runs program (found on $PATH unless it names a folder) with the arguments and waits for it;
+// quiet sends its output and errors to /dev/null. True when it ran and exited with 0.
+inline bool Spawn(const std::string& program, std::vector<std::string> arguments, bool quiet) {
+    arguments.insert(arguments.begin(), program);
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t pid;
-    if (::posix_spawnp(&pid, "cp", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (quiet) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
+    const int spawned = ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
     int status = 0;
     return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+// Runs cp with the arguments, as a user would copy the same files; true when it succeeded.
+inline bool Cp(std::vector<std::string> arguments) { return Spawn("cp", std::move(arguments), false); }
+
+#ifdef QBK_TOOL
+// The qbk built beside the benchmark (QBK_TOOL); $QBK_BENCH_TOOL names another (an older build
+// to compare).
+inline std::string QbkTool() {
+    const char* tool = std::getenv("QBK_BENCH_TOOL");
+    return tool != nullptr && tool[0] != '\0' ? tool : QBK_TOOL;
+}
+
+// Runs qbk with the arguments, as a user runs it, its output thrown away; true when it succeeded.
+inline bool Qbk(std::vector<std::string> arguments) { return Spawn(QbkTool(), std::move(arguments), true); }
+#endif
 
 inline std::u16string U16(const std::filesystem::path& path) {
     return platform::Utf8ToUtf16(path.string());

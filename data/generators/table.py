@@ -77,6 +77,7 @@ CODE_KEYS = [
     ('MSG_BOOKNAMEBADCHAR', '错误的书名，不可含有字符: "%S" !书名不超过20个字符其不可包含系列字符',
      '錯誤的書名，不可含有字元: "%S" !書名不超過20個字元且不可包含下列字元',
      'A title cannot contain "%S". Titles are at most 20 characters long and may not contain any of these characters:'),
+    ('Lab_BookNameBadChar', '书名不可含有字符 "%S"', '書名不可含有字元 "%S"', 'A title cannot contain "%S"'),
     ('MSG_SAMEDRAFTFILENAME', '该草稿文件已经存在，请重新设置书籍名称', '該草稿檔案已經存在，請重新設定書籍名稱',
      'A draft with this title already exists. Please choose another title.'),
     ('MSG_SAVEDRAFTFILEOK', '保存草稿文件成功', '儲存草稿檔案成功', 'The draft has been saved.'),

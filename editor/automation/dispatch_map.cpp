@@ -77,6 +77,7 @@ constexpr DispatchEntry<C> kMap[] = {
     Method<&C::CanRedo>(kDispidCanRedo),
     Method<&C::SaveProject>(kDispidSaveProject),
     Method<&C::OpenProject>(kDispidOpenProject),
+    Method<&C::ClearUndo>(kDispidClearUndo),
 };
 
 }  // namespace

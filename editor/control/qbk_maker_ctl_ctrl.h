@@ -153,8 +153,8 @@ public:
                                    std::int32_t fontColor, std::int16_t fontStyle,
                                    std::int16_t fontAlign);
 
-    // --- The undo history. Every change to the book is a step; MakeQBK, CloseQBK and AddText
-    // clear the history. Undoing or redoing a change on another page shows that page first;
+    // --- The undo history. Every change to the book is a step; MakeQBK, CloseQBK, AddText,
+    // OpenProject and ClearUndo clear the history. Undoing or redoing a change on another page shows that page first;
     // what is being typed into a text box becomes a step of its own first.
     // 1 done; 0 nothing to undo or redo.
     std::int32_t Undo();
@@ -162,6 +162,13 @@ public:
     // 1 when there is a step to undo or redo, else 0.
     std::int32_t CanUndo() const { return history_.canUndo() ? 1 : 0; }
     std::int32_t CanRedo() const { return history_.canRedo() ? 1 : 0; }
+    // Empties the history and leaves the book as it is: a host calls it once its own set-up of
+    // a new book (default covers, background) is done, so the author's first Undo never takes
+    // away what the host placed. 1.
+    std::int32_t ClearUndo() {
+        ClearHistory();
+        return 1;
+    }
     // The steps, for hosts that follow canUndoChanged and canRedoChanged.
     QUndoStack& History() { return history_; }
     // The mouse tool's record of a change to object on page from before; the steps of one

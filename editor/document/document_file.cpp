@@ -18,10 +18,14 @@
 
 #include "flash_archive.h"
 #include "image_archive.h"
+#include "platform/escaped_text.h"
 #include "text_box_archive.h"
 
 namespace editor {
 namespace {
+
+// Texts are kept with the escapes of platform/escaped_text.h, whose "\s" is the soft break.
+static_assert(CTextArchive::kSoftBreak == u'\xFFFF');
 
 constexpr auto kRoot = "qbkdocument";
 // Bounds a damaged file cannot push the reader past.
@@ -59,7 +63,7 @@ public:
     explicit Writer(QXmlStreamWriter& xml) : xml_(xml) {}
 
     void Text(const char* name, const QString& value) {
-        xml_.writeAttribute(QLatin1String(name), EscapeDocumentText(value));
+        xml_.writeAttribute(QLatin1String(name), platform::EscapeXmlText(value));
     }
     void Int(const char* name, qint64 value) {
         xml_.writeAttribute(QLatin1String(name), QString::number(value));
@@ -118,7 +122,7 @@ public:
         Int("linespace", t.lineSpace);
         Int("direction", t.direction);
         Int("dc", t.dcMode ? 1 : 0);
-        xml_.writeCharacters(EscapeDocumentText(t.text));
+        xml_.writeCharacters(platform::EscapeXmlText(t.text));
         xml_.writeEndElement();
     }
 
@@ -195,7 +199,7 @@ public:
     }
     QString Text(const char* name) const {
         QString out;
-        if (!UnescapeDocumentText(attributes_.value(QLatin1String(name)).toString(), &out))
+        if (!platform::UnescapeXmlText(attributes_.value(QLatin1String(name)).toString(), &out))
             throw Bad(name);
         return out;
     }
@@ -438,7 +442,7 @@ private:
         t.dcMode = a.Int<int>("dc", t.dcMode ? 1 : 0, 0, 1) == 1;
         const QString content = xml_.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         if (xml_.hasError()) throw XmlError();
-        if (!UnescapeDocumentText(content, &t.text))
+        if (!platform::UnescapeXmlText(content, &t.text))
             throw ReadError(QStringLiteral("a text holds an unknown escape (line %1)")
                                 .arg(xml_.lineNumber()));
     }
@@ -474,72 +478,7 @@ private:
     std::vector<QString> files_;
 };
 
-bool IsXmlCharacter(char32_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
 }  // namespace
-
-QString EscapeDocumentText(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
-            QChar::isLowSurrogate(text[i + 1].unicode())) {
-            out.append(text[i]).append(text[i + 1]);
-            ++i;
-        } else if (c == u'\\') {
-            out.append(QLatin1String("\\\\"));
-        } else if (c == u'\r') {
-            out.append(QLatin1String("\\r"));
-        } else if (c == u'\n') {
-            out.append(QLatin1String("\\n"));
-        } else if (c == u'\t') {
-            out.append(QLatin1String("\\t"));
-        } else if (c == CTextArchive::kSoftBreak) {
-            out.append(QLatin1String("\\s"));
-        } else if (!IsXmlCharacter(c) || QChar::isSurrogate(c)) {
-            out.append(QStringLiteral("\\u%1").arg(static_cast<uint>(c), 4, 16, QChar(u'0')));
-        } else {
-            out.append(QChar(c));
-        }
-    }
-    return out;
-}
-
-bool UnescapeDocumentText(const QString& text, QString* out) {
-    QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\\') {
-            result.append(c);
-            continue;
-        }
-        if (++i >= text.size()) return false;
-        switch (text[i].unicode()) {
-        case u'\\': result.append(u'\\'); break;
-        case u'r': result.append(u'\r'); break;
-        case u'n': result.append(u'\n'); break;
-        case u't': result.append(u'\t'); break;
-        case u's': result.append(QChar(CTextArchive::kSoftBreak)); break;
-        case u'u': {
-            if (i + 4 >= text.size()) return false;
-            bool ok = false;
-            const uint unit = QStringView(text).mid(i + 1, 4).toUInt(&ok, 16);
-            if (!ok) return false;
-            result.append(QChar(static_cast<char16_t>(unit)));
-            i += 4;
-            break;
-        }
-        default: return false;
-        }
-    }
-    *out = std::move(result);
-    return true;
-}
 
 QByteArray WriteDocumentBytes(const BookDocument& d, const DocumentFileExtras& extras) {
     QByteArray bytes;

@@ -48,9 +48,4 @@ bool ReadDocumentBytes(const QByteArray& bytes, const QString& baseFolder, BookD
 bool ReadDocumentFile(const QString& path, BookDocument& document, DocumentFileExtras& extras,
                       QString* error);
 
-// The text escaping of document files, exposed for tests.
-QString EscapeDocumentText(const QString& text);
-// False when text holds an escape that is not one of the above.
-bool UnescapeDocumentText(const QString& text, QString* out);
-
 }  // namespace editor

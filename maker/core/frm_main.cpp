@@ -271,6 +271,7 @@ void TFrmMain::FillAttributeLists() {
     QStringList families;
     InstalledFontNames(families);
     const QString family = DefaultFontFamily(platform::SystemDefaultLanguageId(), families);
+    PageEditQBKFile->TxtPageFont->DefaultFamily = family;
     TTxtPageFont* font = PageEditQBKFile->TxtPageFont;
     TTxtPageImport* cover = PageEditQBKFile->TxtPageImport;
     TTxtPageTextBox* box = PageEditQBKFile->TxtPageTextBox;

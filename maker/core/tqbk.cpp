@@ -5,14 +5,15 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <memory>
 #include <utility>
 
 #include "media/file_names.h"
 #include "media/file_utils.h"
+#include "platform/file_io.h"
 #include "platform/language.h"
+#include "platform/qstring_path.h"
 
 namespace maker {
 namespace {
@@ -132,21 +133,19 @@ int TQBK::SaveDescription(const QString& path, bool refuseExisting) const {
     writer.reset();  // flushes the converted text into the buffer
 
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return kWriteFailed;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return kWriteFailed;
-    const auto size = static_cast<qint64>(xmlBufferLength(buffer.get()));
-    if (file.write(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())), size) != size) {
-        file.cancelWriting();
-        return kWriteFailed;
-    }
-    return file.commit() ? kWritten : kWriteFailed;
+    // Beside the target and renamed into place whole: a failed write leaves an older file as it was.
+    return platform::ReplaceFileContents(platform::PathFromQString(path), xmlBufferContent(buffer.get()),
+                                         static_cast<std::size_t>(xmlBufferLength(buffer.get())))
+               ? kWritten
+               : kWriteFailed;
 }
 
 bool TQBK::PackDraft(const QString& target) const {
     const QString folder = workDir_.endsWith('/') ? workDir_ : workDir_ + '/';
     const QString description = folder + QFileInfo(target).completeBaseName() + QStringLiteral(".XML");
-    // A project without pictures still packs, only without a description.
-    SaveDescription(description, false);
+    // A project without pictures still packs, only without a description; one that could not
+    // be written fails the draft.
+    if (SaveDescription(description, false) == kWriteFailed) return false;
     QStringList files;
     ListFiles(files, workDir_, QStringLiteral("*.*"));
     return ZipFiles(files, target) == 1;

@@ -17,7 +17,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -55,7 +54,9 @@
 #include "media/picture_check.h"
 #include "pages/txt_page_textbox.h"
 #include "pages/text_box_tools.h"
+#include "platform/file_io.h"
 #include "platform/language.h"
+#include "platform/qstring_path.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "platform/registry_store.h"
 #include "reader_layout.h"
@@ -282,13 +283,7 @@ void TWorkflow::Main_FlashFSCommand(const QString& command, const QString& argum
     const QString firstBackground = main_.BackgroundFiles.isEmpty() ? QString() : main_.BackgroundFiles.first();
     if (arguments == QLatin1String("1")) {
         if (editor != nullptr) editor->MakeQBK(1, library);
-        TTxtPageFont* font = main_.PageEditQBKFile->TxtPageFont;
-        font->Cmb_FontSizea->setCurrentIndex(font->Cmb_FontSizea->findText(QStringLiteral("14")));
-        font->Cmb_LindeSpace->setCurrentIndex(font->Cmb_LindeSpace->findText(QStringLiteral("9")));
-        font->Cmb_CharSpace->setCurrentIndex(font->Cmb_CharSpace->findText(QStringLiteral("2")));
-        main_.TextDocFont.FontSize = 14;
-        main_.TextDocFont.LineSpace = 9;
-        main_.TextDocFont.CharSpace = 2;
+        ResetTextAttributes();
         PlaceDefaultCovers();
         main_.Panel_Text->show();
         main_.CurrentProject = std::make_unique<TQBK>(TQBK::kTextBook, workDir);
@@ -334,6 +329,12 @@ void TWorkflow::Main_FlashFSCommand(const QString& command, const QString& argum
     }
     main_.Btn_Prior->show();
     main_.Btn_Next->show();
+    // What the maker placed (default covers, the background) is the book's start, no step the
+    // author's first Undo takes away.
+    if (editor != nullptr && main_.CurrentProject) {
+        editor->ClearUndo();
+        UpdateUndoButtons();
+    }
     // The background page frames and ticks what the new project holds, nothing of the last one.
     main_.PageBackgroundSet->ShowProjectChoices();
     ShowStyleStates();
@@ -728,6 +729,21 @@ void TWorkflow::rg_dispmodeClick() {
     main_.TextDocFont.Horizontal = main_.PageEditQBKFile->TxtPageFont->rg_dispmode_Heng->isChecked() ? 1 : 0;
 }
 
+void TWorkflow::ResetTextAttributes() {
+    TTxtPageFont* font = main_.PageEditQBKFile->TxtPageFont;
+    const auto choose = [](QComboBox* box, const QString& text) {
+        const int at = box->findText(text);
+        if (at >= 0) box->setCurrentIndex(at);
+    };
+    choose(font->Cmb_FontNamea, font->DefaultFamily);
+    choose(font->Cmb_FontSizea, QStringLiteral("14"));
+    choose(font->Cmb_LindeSpace, QStringLiteral("9"));
+    choose(font->Cmb_CharSpace, QStringLiteral("2"));
+    font->suiColorBox1->Select(0);  // black
+    font->rg_dispmode_Heng->setChecked(true);
+    main_.TextDocFont = TTextDocFont{font->Cmb_FontNamea->currentText(), 14, 0, 9, 2, 1};
+}
+
 void TWorkflow::SendTextAttributes() {
     platform::TQBKMakerCtl* editor = main_.Editor();
     if (editor == nullptr) return;
@@ -832,9 +848,11 @@ QString TWorkflow::BookTextFile(const QString& text) {
     QString target = first ? scratch("BookText") : bookText_;
     QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
     const QByteArray bytes = encoder.encode(text);
-    QSaveFile out(target);
-    bool written = !target.isEmpty() && out.open(QIODevice::WriteOnly) &&
-                   out.write(bytes) == bytes.size() && out.commit();
+    // Beside the target and renamed into place whole: a failed write leaves the text the editor
+    // holds as it was.
+    bool written = !target.isEmpty() &&
+                   platform::ReplaceFileContents(platform::PathFromQString(target), bytes.constData(),
+                                                 static_cast<std::size_t>(bytes.size()));
     QString handOver = target;
     if (written && !first) {
         // The editor already holds the book's file, now rewritten; it takes an empty one.
@@ -1029,21 +1047,11 @@ QString TWorkflow::ReaderBookDir() const {
 }
 
 void TWorkflow::Edit_BookNameChange() {
-    if (filtering_) return;
-    QLineEdit* field = main_.PageBuildQBKFile->Edit_BookName;
+    // Nothing interrupts the typing: a name that cannot be a file name (pasted, or read from a
+    // project) is named beside the field, and the make refuses it with the whole list.
     QString offending;
-    const QString cleaned = FilterBookName(field->text(), &offending);
-    if (offending.isEmpty()) return;
-    // The offending character, then on a line of its own the whole list, in the interface language.
-    const QString text = LangText(QStringLiteral("MSG_BOOKNAMEBADCHAR"),
-                                  QStringLiteral("错误的书名，不可含有字符: \"%S\" !书名不超过20个字符其不可包含系列字符"))
-                             .replace(QLatin1String("%S"), offending) +
-                         QStringLiteral("\r\n") + ForbiddenBookNameChars();
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("QBKMaker"), text, QMessageBox::Ok, &main_);
-    RunModal(box);
-    filtering_ = true;
-    field->setText(cleaned);
-    filtering_ = false;
+    FilterBookName(main_.PageBuildQBKFile->Edit_BookName->text(), &offending);
+    main_.PageBuildQBKFile->ShowNameProblem(offending);
 }
 
 void TWorkflow::suiImageButton16Click(TsuiImageButton* button) {
@@ -1066,6 +1074,21 @@ bool TWorkflow::NamesGiven(const QString& name, const QString& author) {
     if (author.isEmpty()) {
         Message(QStringLiteral("MSG_PLEASEINPUTAUTHORNAME"), QStringLiteral("请输入作者名称"));
         build->Edit_AuthorName->setFocus();
+        return false;
+    }
+    QString offending;
+    FilterBookName(name, &offending);
+    if (!offending.isEmpty()) {
+        // The offending character, then on a line of its own the whole list, in the interface
+        // language.
+        const QString text =
+            LangText(QStringLiteral("MSG_BOOKNAMEBADCHAR"),
+                     QStringLiteral("错误的书名，不可含有字符: \"%S\" !书名不超过20个字符其不可包含系列字符"))
+                .replace(QLatin1String("%S"), offending) +
+            QStringLiteral("\r\n") + ForbiddenBookNameChars();
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("QBKMaker"), text, QMessageBox::Ok, &main_);
+        RunModal(box);
+        build->Edit_BookName->setFocus();
         return false;
     }
     // The fields hold at most kNameLimit characters; whatever reached them some other way is

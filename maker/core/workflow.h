@@ -82,6 +82,9 @@ public:
     // The text attributes on step 2 and the page margins of the settings, to the editor: before
     // the preview, every import and every make.
     void SendTextAttributes();
+    // A new text book's attributes on step 2 and in TextDocFont: the default family, size 14,
+    // line spacing 9, character spacing 2, black, horizontal lines; nothing of an earlier book.
+    void ResetTextAttributes();
 
     // --- Page strip
     void AddStripButton();
@@ -192,7 +195,6 @@ private:
 
     TFrmMain& main_;
     std::vector<QToolButton*> strip_;
-    bool filtering_ = false;
     bool refreshPending_ = false;
     QString bookText_;   // the text file the editor holds, empty before the first import
     QString emptyText_;  // the empty file later imports hand over

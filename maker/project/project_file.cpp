@@ -22,6 +22,8 @@
 #include <limits>
 #include <memory>
 
+#include "platform/escaped_text.h"
+
 namespace maker {
 namespace {
 
@@ -71,17 +73,12 @@ private:
     QString text_;
 };
 
-bool IsXmlCharacter(char32_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-           (c >= 0xE000 && c <= 0xFFFD);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Attributes
 
 void Set(xmlNode* node, const char* name, const QString& value) {
     if (value.isEmpty()) return;
-    xmlSetProp(node, X(name), X(EscapeProjectText(value).toUtf8().constData()));
+    xmlSetProp(node, X(name), X(platform::EscapeXmlText(value).toUtf8().constData()));
 }
 void Set(xmlNode* node, const char* name, long long value) {
     xmlSetProp(node, X(name), X(QByteArray::number(value).constData()));
@@ -98,7 +95,7 @@ public:
         const QString value = QString::fromUtf8(reinterpret_cast<const char*>(raw));
         xmlFree(raw);
         QString out;
-        if (!UnescapeProjectText(value, &out)) throw Bad(name);
+        if (!platform::UnescapeXmlText(value, &out)) throw Bad(name);
         return out;
     }
     long long Int(const char* name, long long fallback, long long min, long long max) const {
@@ -543,64 +540,6 @@ TProjectReadResult ReadOpened(zip_t* raw, const QString& extractDir) {
 
 void SetProjectReasonTranslator(TProjectReasonTranslator translator) {
     Translator() = std::move(translator);
-}
-
-QString EscapeProjectText(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            out.append(text[i]).append(text[i + 1]);
-            ++i;
-        } else if (c == u'\\') {
-            out.append(QLatin1String("\\\\"));
-        } else if (c == u'\r') {
-            out.append(QLatin1String("\\r"));
-        } else if (c == u'\n') {
-            out.append(QLatin1String("\\n"));
-        } else if (c == u'\t') {
-            out.append(QLatin1String("\\t"));
-        } else if (c == 0xFFFF) {
-            out.append(QLatin1String("\\s"));
-        } else if (!IsXmlCharacter(c) || QChar::isSurrogate(c)) {
-            out.append(QStringLiteral("\\u%1").arg(static_cast<uint>(c), 4, 16, QChar(u'0')));
-        } else {
-            out.append(QChar(c));
-        }
-    }
-    return out;
-}
-
-bool UnescapeProjectText(const QString& text, QString* out) {
-    QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\\') {
-            result.append(text[i]);
-            continue;
-        }
-        if (++i >= text.size()) return false;
-        switch (text[i].unicode()) {
-        case u'\\': result.append(u'\\'); break;
-        case u'r': result.append(u'\r'); break;
-        case u'n': result.append(u'\n'); break;
-        case u't': result.append(u'\t'); break;
-        case u's': result.append(QChar(0xFFFF)); break;
-        case u'u': {
-            if (i + 4 >= text.size()) return false;
-            bool ok = false;
-            const uint unit = QStringView(text).mid(i + 1, 4).toUInt(&ok, 16);
-            if (!ok) return false;
-            result.append(QChar(static_cast<char16_t>(unit)));
-            i += 4;
-            break;
-        }
-        default: return false;
-        }
-    }
-    *out = std::move(result);
-    return true;
 }
 
 TProjectWriteResult WriteProjectFile(const QString& target, TProjectDescription description,

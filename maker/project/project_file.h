@@ -95,8 +95,4 @@ TProjectSummary ReadProjectSummary(const QString& source);
 using TProjectReasonTranslator = std::function<QString(const QString& key, const QString& english)>;
 void SetProjectReasonTranslator(TProjectReasonTranslator translator);
 
-// The backslash escapes the description's texts are written with (as the editor's document).
-QString EscapeProjectText(const QString& text);
-bool UnescapeProjectText(const QString& text, QString* out);
-
 }  // namespace maker

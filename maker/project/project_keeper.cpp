@@ -41,6 +41,7 @@
 #include "pages/txt_page_font.h"
 #include "pages/txt_page_mag_picture.h"
 #include "pages/txt_page_video.h"
+#include "platform/escaped_text.h"
 #include "platform/profile.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "qbk_image_list.h"
@@ -62,12 +63,12 @@ std::filesystem::path PathOf(const QString& file) {
 // file's escaped form ("\\udcff"), marked by a leading "\\!", and read back byte for byte.
 QString RecentForConfig(const QString& path) {
     for (const QChar c : path)
-        if (c.isSurrogate()) return QStringLiteral("\\!") + EscapeProjectText(path);
+        if (c.isSurrogate()) return QStringLiteral("\\!") + platform::EscapeXmlText(path);
     return path;
 }
 QString RecentFromConfig(const QString& value) {
     QString path;
-    if (value.startsWith(QLatin1String("\\!")) && UnescapeProjectText(value.mid(2), &path)) return path;
+    if (value.startsWith(QLatin1String("\\!")) && platform::UnescapeXmlText(value.mid(2), &path)) return path;
     return value;
 }
 

@@ -331,7 +331,8 @@ constexpr const char* kMemberNames[] = {"BackgroundImage",
                                         "CanUndo",
                                         "CanRedo",
                                         "SaveProject",
-                                        "OpenProject"};
+                                        "OpenProject",
+                                        "ClearUndo"};
 
 // Parameter types of the methods, one letter each: B BSTR, S short, L long.
 const std::map<std::string, std::string> kMethodParams = {{"AddImage", "BSSSSS"},
@@ -375,7 +376,8 @@ const std::map<std::string, std::string> kMethodParams = {{"AddImage", "BSSSSS"}
                                                           {"CanUndo", ""},
                                                           {"CanRedo", ""},
                                                           {"SaveProject", "B"},
-                                                          {"OpenProject", "B"}};
+                                                          {"OpenProject", "B"},
+                                                          {"ClearUndo", ""}};
 // Property types.
 const std::map<std::string, char> kPropertyTypes = {
     {"BackgroundImage", 'B'}, {"BackgroundAudio", 'B'}, {"Cover", 'B'},

@@ -18,6 +18,7 @@
 #include "document/image_archive.h"
 #include "document/text_box_archive.h"
 #include "editor_fixtures.h"
+#include "platform/escaped_text.h"
 #include "test_support.h"
 
 using namespace editor;
@@ -297,11 +298,11 @@ TEST(DocumentFile, TextEscapesRoundTripEveryUnit) {
     text += QChar(0xD800);  // an unpaired surrogate
     text += QStringLiteral("\U0001F600 end");
     QString back;
-    ASSERT_TRUE(UnescapeDocumentText(EscapeDocumentText(text), &back));
+    ASSERT_TRUE(platform::UnescapeXmlText(platform::EscapeXmlText(text), &back));
     EXPECT_EQ(back, text);
-    EXPECT_FALSE(UnescapeDocumentText(QStringLiteral("bad \\q"), &back));
-    EXPECT_FALSE(UnescapeDocumentText(QStringLiteral("cut \\u12"), &back));
-    EXPECT_FALSE(UnescapeDocumentText(QStringLiteral("ends \\"), &back));
+    EXPECT_FALSE(platform::UnescapeXmlText(QStringLiteral("bad \\q"), &back));
+    EXPECT_FALSE(platform::UnescapeXmlText(QStringLiteral("cut \\u12"), &back));
+    EXPECT_FALSE(platform::UnescapeXmlText(QStringLiteral("ends \\"), &back));
 }
 
 // Damaged, truncated and newer files are refused with a reason; the book in the control and

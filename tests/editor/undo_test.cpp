@@ -231,6 +231,7 @@ TEST_F(History, NewBookClosingAndLayingOutTextClearTheHistory) {
         {"AddText", [&] { ctl->AddText(text); }},
         {"CloseQBK", [&] { ctl->CloseQBK(); }},
         {"MakeQBK", [&] { ctl->MakeQBK(2, LibraryPath()); }},
+        {"ClearUndo", [&] { EXPECT_EQ(ctl->ClearUndo(), 1); }},
     };
     for (const auto& [name, clear] : clearing) {
         SCOPED_TRACE(name);
@@ -245,6 +246,26 @@ TEST_F(History, NewBookClosingAndLayingOutTextClearTheHistory) {
         EXPECT_EQ(ctl->CanRedo(), 0);
         EXPECT_EQ(ctl->Undo(), 0);
     }
+}
+
+// A host's own set-up of a new book (its default covers) is no step of the author's: after
+// ClearUndo the book stays as it was, and the author's first change is the first to undo.
+TEST_F(History, ClearUndoKeepsTheBookAndLaterStepsUndo) {
+    ctl->MakeQBK(2, LibraryPath());
+    ctl->AddImage(picturePath, 440, 0, 440, 630, 0);
+    ctl->GotoPage(1);
+    ctl->AddImage(picturePath, 0, 0, 440, 630, 0);
+    ctl->GotoPage(0);
+    const std::string setUp = Dump();
+    ASSERT_EQ(ctl->ClearUndo(), 1);
+    EXPECT_EQ(Dump(), setUp);
+    EXPECT_EQ(ctl->Undo(), 0);
+    EXPECT_EQ(Dump(), setUp);
+    ctl->InsertPage(2);
+    ASSERT_NE(Dump(), setUp);
+    EXPECT_EQ(ctl->Undo(), 1);
+    EXPECT_EQ(Dump(), setUp);
+    EXPECT_EQ(ctl->CanUndo(), 0);
 }
 
 TEST_F(History, TheStepsAreBounded) {

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -28,6 +29,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <functional>
+#include <tuple>
 
 #include "book_reader.h"
 #include "dialogs.h"
@@ -277,6 +279,46 @@ TEST_F(AuthorChoices, TextAttributesOnStepTwoReachTheBookWithoutAPreview) {
     EXPECT_EQ(book.IntOut("GetCharacterSpace"), 5);
 }
 
+// What the author chose for one text book is not the next one's start: a new text book shows and
+// sends the default attributes, and the page margins of the settings.
+TEST_F(AuthorChoices, ANewTextBookStartsFromTheDefaultAttributes) {
+    Start();
+    maker::TTxtPageFont* font = main_->PageEditQBKFile->TxtPageFont;
+    Menu("1");
+    const QString family = font->Cmb_FontNamea->currentText();
+    main_->Btn_Next->click();  // step 2: attributes
+    if (font->Cmb_FontNamea->count() > 1) font->Cmb_FontNamea->setCurrentIndex(font->Cmb_FontNamea->currentIndex() == 0 ? 1 : 0);
+    font->Cmb_FontSizea->setCurrentIndex(font->Cmb_FontSizea->findText("28"));
+    font->Cmb_LindeSpace->setCurrentIndex(font->Cmb_LindeSpace->findText("14"));
+    font->Cmb_CharSpace->setCurrentIndex(font->Cmb_CharSpace->findText("5"));
+    font->suiColorBox1->Select(0x000000FF);  // red
+    font->rg_dispmode_Shu->setChecked(true);
+    font->suiImageButton17->click();  // the preview sends them
+    platform::TQBKMakerCtl* editor = main_->Editor();
+    ASSERT_EQ(editor->TextFontColor(), 0x000000FF);
+    ASSERT_EQ(editor->TextDirect(), 0);
+
+    main_->suiImageButton67->click();
+    main_->Settings.MargL = 21;
+    Menu("1");
+    EXPECT_EQ(font->Cmb_FontNamea->currentText(), family);
+    EXPECT_EQ(font->Cmb_FontSizea->currentText(), "14");
+    EXPECT_EQ(font->Cmb_LindeSpace->currentText(), "9");
+    EXPECT_EQ(font->Cmb_CharSpace->currentText(), "2");
+    EXPECT_EQ(font->suiColorBox1->Selected(), 0U);
+    EXPECT_TRUE(font->rg_dispmode_Heng->isChecked());
+    const maker::TTextDocFont& f = main_->TextDocFont;
+    EXPECT_EQ(f.FontName, family);
+    EXPECT_EQ(std::tuple(f.FontSize, f.LineSpace, f.CharSpace, f.FontColor, f.Horizontal),
+              std::tuple(14, 9, 2, 0U, 1));
+    main_->Btn_Next->click();
+    font->suiImageButton17->click();
+    // Family, colour, size, line and character spacing, direction, left margin.
+    EXPECT_EQ(std::tuple(editor->TextFontFamily(), editor->TextFontColor(), editor->TextFontSize(),
+                         editor->TextLineSpace(), editor->WordSpace(), editor->TextDirect(), editor->LeftMargin()),
+              std::tuple(family, 0, 14, 9, 2, 1, 21));
+}
+
 // --- The background page marks what the project holds
 
 TEST_F(AuthorChoices, BackgroundFrameAndMusicTickShowTheProjectsChoice) {
@@ -517,10 +559,16 @@ TEST_F(AuthorChoices, NameFilterMessageSpeaksTheInterfaceLanguage) {
     WriteFile(app_ + "Language.sys", "[Language]\nLangID=1033\n");
     Start();
     PictureBookOnMakePage();
-    Build()->Edit_BookName->setText(QStringLiteral("my/book"));
+    QTest::keyClicks(Build()->Edit_BookName, QStringLiteral("mybook/"));
+    EXPECT_TRUE(messages_.isEmpty()) << "typing is not interrupted";
+    EXPECT_EQ(Build()->Edit_BookName->text(), QStringLiteral("mybook"));
+    EXPECT_EQ(Build()->Lab_BookNameProblem->text(), QStringLiteral("A title cannot contain \"/\""));
+    EXPECT_TRUE(Build()->Lab_BookNameProblem->isVisible());
+    // A bad name is refused when the book is made, in the same language.
+    Names(QStringLiteral("my/book"), QStringLiteral("Lin"));
+    Make();
     ASSERT_EQ(messages_.size(), 1);
     EXPECT_TRUE(messages_[0].startsWith(QStringLiteral("A title cannot contain \"/\""))) << messages_[0].toStdString();
-    EXPECT_EQ(Build()->Edit_BookName->text(), QStringLiteral("mybook"));
 }
 
 TEST_F(AuthorChoices, AFileThatIsNoFlashMovieIsRefused) {

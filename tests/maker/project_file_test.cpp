@@ -16,6 +16,7 @@
 #include "model_fixtures.h"
 #include "platform/qstring_path.h"
 #include "project/book_opening.h"
+#include "platform/escaped_text.h"
 #include "project/project_file.h"
 #include "test_support.h"
 
@@ -306,9 +307,9 @@ TEST(ProjectText, EscapesRoundTrip) {
     text += QChar(0x0002);
     text += QChar(0xFFFF);
     QString back;
-    ASSERT_TRUE(UnescapeProjectText(EscapeProjectText(text), &back));
+    ASSERT_TRUE(platform::UnescapeXmlText(platform::EscapeXmlText(text), &back));
     EXPECT_EQ(back, text);
-    EXPECT_FALSE(UnescapeProjectText(QStringLiteral("\\x"), &back));
+    EXPECT_FALSE(platform::UnescapeXmlText(QStringLiteral("\\x"), &back));
 }
 
 // A book keeps one byte of its category: the byte leads back to the make page's two positions

@@ -438,4 +438,53 @@ TEST_F(SidePanels, OneClickMagazinePlacesPicturesLeftThenRightWithoutGaps) {
     }
 }
 
+// Pictures of the one-click magazine keep their shape: as large as the page takes, centred,
+// a turned picture by its turned shape; the page around them stays free.
+TEST_F(SidePanels, OneClickMagazineKeepsEachPicturesShape) {
+    MagazinePage();
+    main_->suiImageButton67->click();
+    Menu("2");
+    main_->Btn_Mag_Edit->click();
+    struct Picture {
+        const char* name;
+        int width, height, turn;
+        QColor color;
+    };
+    const Picture pictures[] = {{"portrait", 40, 80, 0, Qt::red},
+                                {"landscape", 80, 40, 0, Qt::blue},
+                                {"portrait turned", 40, 80, 90, Qt::yellow}};
+    for (std::size_t i = 0; i < std::size(pictures); ++i) {
+        const QString file = FolderOf(dir_) + QStringLiteral("shape%1.bmp").arg(i);
+        WritePicture(file, pictures[i].width, pictures[i].height, pictures[i].color);
+        main_->PagePictureStore->SelectFile(file);
+        main_->PagePictureStore->Btn_AddPicToLibraryClick();
+        if (pictures[i].turn != 0) ASSERT_EQ(main_->CurrentProject->RotatePicture(static_cast<int>(i), pictures[i].turn), 90);
+    }
+    const int total = Editor().GetTotalPage();
+    Edit()->TxtPageMagPicture->Btn_SoonDoMagazine->click();
+    ASSERT_EQ(Editor().GetTotalPage(), total + 2);
+    struct Probe {
+        int spread, x, y;
+        const Picture& picture;
+        bool covered;
+    };
+    // Portrait on the left page: 315 × 630 from x 62; landscape on the right: 440 × 220 from
+    // y 205; the turned portrait shows 440 × 220 on the left page of the next spread.
+    const Probe probes[] = {{0, 220, 315, pictures[0], true},  {0, 220, 8, pictures[0], true},
+                            {0, 30, 315, pictures[0], false},  {0, 410, 315, pictures[0], false},
+                            {0, 660, 315, pictures[1], true},  {0, 875, 315, pictures[1], true},
+                            {0, 660, 150, pictures[1], false}, {0, 660, 480, pictures[1], false},
+                            {1, 220, 315, pictures[2], true},  {1, 8, 315, pictures[2], true},
+                            {1, 220, 150, pictures[2], false}, {1, 220, 480, pictures[2], false}};
+    for (int spreadIndex = 0; spreadIndex < 2; ++spreadIndex) {
+        Editor().GotoPage(total + spreadIndex);
+        const QImage spread = Spread();
+        for (const Probe& p : probes) {
+            if (p.spread != spreadIndex) continue;
+            EXPECT_EQ(Near(At(spread, p.x, p.y), p.picture.color), p.covered)
+                << p.picture.name << " at " << p.x << "," << p.y;
+        }
+    }
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -180,6 +183,33 @@ TEST_F(ProjectTest, SaveDescriptionResultCodes) {
     // A folder that cannot be made: code 7.
     project.AddPicture(Pic("c.gif"));
     EXPECT_EQ(project.SaveDescription(Q(dir / "pics" / "c.gif" / "f.XML"), false), TQBK::kWriteFailed);
+}
+
+// A description that cannot be written whole (the file size limit stops it half way) is
+// reported as not written and leaves the earlier one byte for byte, with nothing beside it.
+TEST_F(ProjectTest, ADescriptionWriteFailingHalfWayKeepsTheOldFile) {
+    TQBK project(TQBK::kPictureBook, WorkDir());
+    project.AddPicture(Pic("a.jpg"));
+    project.SetMemo(QString(4000, u'm'));
+    const fs::path path = dir / "out" / "d.XML";
+    WriteFile(path, "the earlier description");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int result = project.SaveDescription(Q(path), false);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(result, TQBK::kWriteFailed);
+    EXPECT_EQ(ReadFile(path), "the earlier description");
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir / "out")) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1) << "a partial description was left beside the old one";
+    // Without the limit it is written whole.
+    ASSERT_EQ(project.SaveDescription(Q(path), false), TQBK::kWritten);
+    EXPECT_NE(ReadFile(path).find(std::string(4000, 'm')), std::string::npos);
 }
 
 struct EncodingCase {

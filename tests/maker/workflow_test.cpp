@@ -338,12 +338,32 @@ TEST_F(Workflow, MagazineStripAppendsDeletesAndScrolls) {
     EXPECT_TRUE(flow_->Shape_PageButton->isHidden());
 }
 
-TEST_F(Workflow, BookNameFilterShowsOneMessage) {
-    main_->PageBuildQBKFile->Edit_BookName->setText(QStringLiteral("my/book"));
+// A character a book name cannot hold never interrupts the typing: a typed one is not taken and
+// the reason stands beside the field; a name that holds one anyway (pasted, set) is named there
+// and refused with the whole list when the author makes the book.
+TEST_F(Workflow, BookNameFilterWaitsForTheMake) {
+    Menu("2");
+    maker::TPageBuildQBKFile* build = main_->PageBuildQBKFile;
+    QLineEdit* field = build->Edit_BookName;
+    QTest::keyClicks(field, QStringLiteral("my/book?"));
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join('|').toStdString();
+    EXPECT_EQ(field->text(), "mybook");
+    EXPECT_FALSE(build->Lab_BookNameProblem->isHidden());
+    EXPECT_TRUE(build->Lab_BookNameProblem->text().contains(QStringLiteral("\"?\""))) << build->Lab_BookNameProblem->text().toStdString();
+    QTest::keyClicks(field, QStringLiteral("s"));
+    EXPECT_TRUE(build->Lab_BookNameProblem->isHidden()) << "the next character taken clears the reason";
+
+    FillMakePage(QStringLiteral("my/book"));
+    EXPECT_TRUE(messages_.isEmpty());
+    EXPECT_EQ(field->text(), "my/book");
+    EXPECT_TRUE(build->Lab_BookNameProblem->text().contains(QStringLiteral("\"/\"")));
+    Make();
     ASSERT_EQ(messages_.size(), 1);
     EXPECT_TRUE(messages_[0].contains(QStringLiteral("\"/\"")));
     EXPECT_TRUE(messages_[0].endsWith(QStringLiteral("\r\n") + maker::ForbiddenBookNameChars()));
-    EXPECT_EQ(main_->PageBuildQBKFile->Edit_BookName->text(), "mybook");
+    EXPECT_EQ(field->text(), "my/book");
+    EXPECT_NE(main_->CurrentProject, nullptr);
+
     EXPECT_EQ(maker::ForbiddenBookNameChars().size(), 22);
     QString offending;
     EXPECT_EQ(maker::FilterBookName(QStringLiteral(" a b|c."), &offending), "a bc");
@@ -929,6 +949,46 @@ TEST_F(ShownWindow, UndoAndRedoFollowTheEditorThroughButtonsKeysAndDrags) {
     // Back at the menu there is nothing to undo.
     main_->suiImageButton67->click();
     EXPECT_EQ(Buttons(), Able(false, false));
+}
+
+// What the maker places in a new book (the default covers) is its start, not a step of the
+// author's: Undo right after it takes nothing away, and the author's first change still undoes.
+TEST_F(ShownWindow, UndoOnANewBookKeepsTheDefaultCovers) {
+    const QString covers = main_->Folders.DefaultCoverDir;
+    maker_test::WritePicture(covers + "cover.jpg", 44, 63, Qt::darkGreen);
+    maker_test::WritePicture(covers + "Backcover.jpg", 44, 63, Qt::darkRed);
+    const auto coversShown = [this] {
+        Editor().GotoPage(0);
+        const QColor front = Editor().Widget()->grab().toImage().pixelColor(660, 315);
+        Editor().GotoPage(1);
+        const QColor back = Editor().Widget()->grab().toImage().pixelColor(220, 315);
+        Editor().GotoPage(0);
+        return std::abs(front.green() - 128) < 30 && front.red() < 30 && std::abs(back.red() - 128) < 30 &&
+               back.green() < 30;
+    };
+    const QString picture = app_ + "p.bmp";
+    maker_test::WritePicture(picture, 40, 30, Qt::blue);
+    for (const auto& [kind, edit] : {std::pair{"1", &TFrmMain::Btn_Text_Edit}, std::pair{"2", &TFrmMain::Btn_Mag_Edit}}) {
+        SCOPED_TRACE(kind);
+        main_->suiImageButton67->click();
+        Menu(kind);
+        ((*main_).*edit)->click();
+        ASSERT_TRUE(coversShown());
+        EXPECT_EQ(Buttons(), Able(false, false));
+        QTest::keyClick(Editor().Widget(), Qt::Key_Z, Qt::ControlModifier);
+        flow_->Btn_UndoClick();
+        EXPECT_EQ(Editor().Undo(), 0);
+        EXPECT_TRUE(coversShown()) << "an undo took away what the maker placed";
+        // The author's first change is the first and only step to undo.
+        const int pages = Editor().GetTotalPage();
+        ASSERT_EQ(Editor().AddImage(picture, 100, 100, 40, 30, 0), 1);
+        EXPECT_EQ(Buttons(), Able(true, false));
+        QTest::mouseClick(flow_->Btn_Undo, Qt::LeftButton);
+        EXPECT_EQ(Buttons(), Able(false, true));
+        EXPECT_EQ(Editor().GetTotalPage(), pages);
+        EXPECT_TRUE(coversShown());
+        EXPECT_NE(Editor().Widget()->grab().toImage().pixelColor(120, 115), QColor(Qt::blue));
+    }
 }
 
 // Records the count on the "please wait..." panel each time it is painted during a make.

@@ -10,8 +10,10 @@
 #include <algorithm>
 
 #include "frm_main.h"
+#include "lang_text.h"
 #include "tbook_type.h"
 #include "widgets.h"
+#include "workflow.h"
 
 namespace maker {
 
@@ -36,6 +38,9 @@ TPageBuildQBKFile::TPageBuildQBKFile(TFrmMain& main, QWidget* parent)
     Lab_BookPage->setWordWrap(true);
     Lab_BookPage->setGeometry(370, 124, 126, 40);
     Lab_BookPage->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Lab_BookNameProblem = AddLabel("Lab_BookNameProblem", "", {}, 60, 150, 430);
+    Lab_BookNameProblem->setStyleSheet(QStringLiteral("color: #c00000;"));
+    Lab_BookNameProblem->hide();
 
     auto* sortBack = Named(new TImage(this), "Image_BookSort", QStringLiteral("BookSort.jpg"));
     sortBack->setGeometry(40, 190, 460, 120);
@@ -81,6 +86,10 @@ bool TPageBuildQBKFile::eventFilter(QObject* watched, QEvent* event) {
         if (!typed.isEmpty() && typed.trimmed().isEmpty() && typed != QLatin1String("\r") &&
             typed != QLatin1String("\t") && Edit_BookName->cursorPosition() == 0)
             return true;
+        if (typed.size() == 1 && ForbiddenBookNameChars().contains(typed[0])) {
+            ShowNameProblem(typed);
+            return true;
+        }
     }
     return TMakerPage::eventFilter(watched, event);
 }
@@ -95,6 +104,17 @@ void TPageBuildQBKFile::ShowMakeProgress(int done, int total) {
         Lab_DoQBKCount->setText(QStringLiteral("%1 / %2").arg(done).arg(total));
     }
     if (Panel_DoQBKProgress->isVisible()) Panel_DoQBKProgress->repaint();
+}
+
+void TPageBuildQBKFile::ShowNameProblem(const QString& offending) {
+    if (offending.isEmpty()) {
+        Lab_BookNameProblem->hide();
+        return;
+    }
+    Lab_BookNameProblem->setText(
+        LangText(QStringLiteral("Lab_BookNameBadChar"), QStringLiteral("书名不可含有字符 \"%S\""))
+            .replace(QLatin1String("%S"), offending));
+    Lab_BookNameProblem->show();
 }
 
 void TPageBuildQBKFile::FillCategoryLists(const TBookType& categories) {

@@ -32,14 +32,19 @@ public:
     // The progress of a make on the "please wait..." panel: "done / total" and the bar, painted
     // at once. A total of 0 shows the panel's text alone (nothing counted yet).
     void ShowMakeProgress(int done, int total);
+    // Lab_BookNameProblem says that a book name cannot hold offending; an empty one hides it.
+    void ShowNameProblem(const QString& offending);
 
 protected:
-    // Edit_BookNameKeyPress: a blank typed at the start of the name is discarded.
+    // Edit_BookNameKeyPress: a blank typed at the start of the name is discarded; so is a
+    // character a book name cannot hold, quietly, with the reason beside the field (no message
+    // interrupts the typing).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
 
     QLineEdit* Edit_BookName;  // at most kNameLimit characters; blanks inside stay
+    QLabel* Lab_BookNameProblem;  // below the name: the character it cannot hold, else hidden
     QLineEdit* Edit_AuthorName;
     QComboBox* Cmb_Sortone;
     QComboBox* Cmb_SortTwo;

@@ -1,6 +1,8 @@
 // Notebook_TxtPage page 0, "字体选择": the text book's attributes.
 #pragma once
 
+#include <QString>
+
 #include "maker_page.h"
 
 class QButtonGroup;
@@ -27,6 +29,8 @@ public:
     QRadioButton* rg_dispmode_Heng;
     QRadioButton* rg_dispmode_Shu;
     TsuiImageButton* suiImageButton17;  // "TxtPreview"
+    // The family the font list starts on (the system language's, among those installed).
+    QString DefaultFamily;
 };
 
 }  // namespace maker

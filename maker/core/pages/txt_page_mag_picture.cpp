@@ -2,12 +2,17 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QProgressBar>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "frm_main.h"
 #include "frm_message_box.h"
 #include "lang_text.h"
 #include "media/qbk_image_list.h"
+#include "platform/qstring_path.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "tqbk.h"
 #include "widgets.h"
@@ -67,6 +72,20 @@ int TTxtPageMagPicture::ProgressOf(int done, int count) {
     return static_cast<int>(q);
 }
 
+QRect TTxtPageMagPicture::PlaceOnPage(QSize picture, int rotation, int left) {
+    constexpr int kPageWidth = 440, kPageHeight = 630;
+    if (picture.isEmpty()) return {left, 0, kPageWidth, kPageHeight};
+    // The turned picture's bounding box is what has to fit.
+    const double turn = rotation * std::numbers::pi / 180.0;
+    const double c = std::abs(std::cos(turn)), s = std::abs(std::sin(turn));
+    const double w = picture.width(), h = picture.height();
+    const double scale = std::min(kPageWidth / (w * c + h * s), kPageHeight / (w * s + h * c));
+    const int width = std::max(1, static_cast<int>(std::lround(w * scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(h * scale)));
+    // The editor turns a picture about (x + (width + 1) / 2, y + (height + 1) / 2).
+    return {left + kPageWidth / 2 - (width + 1) / 2, kPageHeight / 2 - (height + 1) / 2, width, height};
+}
+
 void TTxtPageMagPicture::SoonDoMagazineClick() {
     TFrmMain& main = Main();
     if (QBKImageList_MagLib->Count() == 0) {
@@ -104,7 +123,13 @@ void TTxtPageMagPicture::SoonDoMagazineClick() {
             editor->InsertPage(0);
             x = 0;
         }
-        editor->AddImage(picture.PicName, x, 0, 440, 630, static_cast<std::int16_t>(picture.Rotate));
+        // Opened by the bytes of its name, as the editor reads it.
+        const auto file = platform::OpenFileForReading(picture.PicName);
+        const QSize size = file ? QImageReader(file.get()).size() : QSize();
+        const QRect place = PlaceOnPage(size, picture.Rotate, x);
+        editor->AddImage(picture.PicName, static_cast<std::int16_t>(place.x()), static_cast<std::int16_t>(place.y()),
+                         static_cast<std::int16_t>(place.width()), static_cast<std::int16_t>(place.height()),
+                         static_cast<std::int16_t>(picture.Rotate));
     }
 }
 

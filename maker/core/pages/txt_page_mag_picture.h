@@ -2,6 +2,9 @@
 // library, whose thumbnails are dragged onto the pages, and the one-click magazine.
 #pragma once
 
+#include <QRect>
+#include <QSize>
+
 #include "maker_page.h"
 
 class QProgressBar;
@@ -26,9 +29,14 @@ public:
 
     // Percent of done out of count, rounded to the nearest whole number with halves to even.
     static int ProgressOf(int done, int count);
-    // The one-click magazine: every picture of the project fills one page of a new spread, the
-    // even entries the left page of a new spread and the odd ones the right page.
+    // The one-click magazine: every picture of the project on one page of a new spread, the
+    // even entries the left page of a new spread and the odd ones the right page, each as large
+    // as the page takes with its shape kept (PlaceOnPage).
     void SoonDoMagazineClick();
+    // Where a picture of size picture, turned by rotation degrees, goes on the 440 × 630 page
+    // whose left edge is left: as large as fits inside the page with its aspect ratio kept,
+    // centred (the unturned box, as AddImage takes it). An unknown size fills the page.
+    static QRect PlaceOnPage(QSize picture, int rotation, int left);
 
 protected:
     // The floating drag image lives on the main window, which the page joins after it is built.

@@ -292,6 +292,11 @@ void ReplacingFile::Abandon() {
     errno = savedErrno;
 }
 
+bool ReplaceFileContents(const fs::path& target, const void* data, std::size_t size) {
+    ReplacingFile file;
+    return file.Create(target) && file.file().WriteAll(data, size) && file.Commit();
+}
+
 void RemoveStaleReplacements(const fs::path& folder) {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) return;

@@ -278,6 +278,8 @@ constexpr MemberDesc kMembers[] = {
     {kDispidOpenProject, "OpenProject", MemberKind::Method, VarType::I4, kProjectParams,
      "1 the book read back as saved, undo history empty; 0 missing, damaged or newer file "
      "(the book stays)"},
+    {kDispidClearUndo, "ClearUndo", MemberKind::Method, VarType::I4, {},
+     "1; the undo history is emptied (the book stays as it is)"},
 };
 
 constexpr InterfaceDesc kDispatch{kDispatchIid, "_DQBKMakerCtl",

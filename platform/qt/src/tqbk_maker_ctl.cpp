@@ -227,5 +227,6 @@ std::int32_t TQBKMakerCtl::SaveProject(const QString& path) {
 std::int32_t TQBKMakerCtl::OpenProject(const QString& path) {
     return Call(qbkmakerctl::kDispidOpenProject, {Variant(path)});
 }
+std::int32_t TQBKMakerCtl::ClearUndo() { return Call(qbkmakerctl::kDispidClearUndo, {}); }
 
 }  // namespace platform

@@ -102,6 +102,10 @@ private:
     bool inPlace_ = false;
 };
 
+// Writes size bytes of data into a ReplacingFile for target and commits it: true when every
+// byte is in target's place; false with errno set and target left as it was.
+bool ReplaceFileContents(const std::filesystem::path& target, const void* data, std::size_t size);
+
 // Removes the hidden files of ReplacingFile in folder whose writer is gone (their lock is free
 // and their process has ended). Files of running writers and all other files stay.
 void RemoveStaleReplacements(const std::filesystem::path& folder);

@@ -20,8 +20,8 @@ constexpr const char* kProgId = "QBKMAKERCTL.QBKMakerCtlCtrl.1";
 constexpr std::uint16_t kMajorVersion = 1;
 constexpr std::uint16_t kMinorVersion = 0;
 
-// Properties 1 to 22, methods 23 to 58, then the undo history's methods 59 to 62 and the
-// document file's 63 and 64.
+// Properties 1 to 22, methods 23 to 58, then the undo history's methods 59 to 62, the
+// document file's 63 and 64, and 65 that empties the undo history.
 enum : DispId {
     kDispidBackgroundImage = 1,
     kDispidBackgroundAudio,
@@ -87,6 +87,7 @@ enum : DispId {
     kDispidCanRedo,  // 62
     kDispidSaveProject,  // 63: the whole book in a document file and back
     kDispidOpenProject,  // 64
+    kDispidClearUndo,    // 65: the host's own set-up of a new book is no step to undo
 };
 
 // QBKMAKERCTLLib 1.0 with its two interfaces and the control class.

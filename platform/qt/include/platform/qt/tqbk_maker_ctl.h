@@ -198,6 +198,8 @@ public:
     std::int32_t SaveProject(const QString& path);
     // 1 the book read back from the document file at path, undo history empty; 0 refused
     std::int32_t OpenProject(const QString& path);
+    // 1; the undo history emptied, the book left as it is (after the host's own set-up)
+    std::int32_t ClearUndo();
 
 private:
     automation::Variant Get(automation::DispId id);
