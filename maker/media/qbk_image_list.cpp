@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
@@ -162,10 +163,21 @@ QImage TQBKImageList::DecodePicture(const QString& file, QSize size, int quarter
     RaisePictureAllocationLimit();
     QImageReader reader(file);
     if (!reader.canRead() || size.width() < 1 || size.height() < 1) return {};
+    const QSize target = quarterTurns % 2 ? size.transposed() : size;
     // Decoding straight at the small size lets the JPEG decoder skip most of a large photo.
-    reader.setScaledSize(quarterTurns % 2 ? size.transposed() : size);
+    // Other formats are scaled here in full colour: the reader would scale a 1-bit or palette
+    // picture in its own format, and a plain pink page came out as black and white dots.
+    const QImage::Format stored = reader.imageFormat();
+    const bool palette = stored == QImage::Format_Mono || stored == QImage::Format_MonoLSB ||
+                         stored == QImage::Format_Indexed8;
+    if (!palette && reader.supportsOption(QImageIOHandler::ScaledSize)) reader.setScaledSize(target);
     QImage image = reader.read();
     if (image.isNull()) return {};
+    if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB ||
+        image.format() == QImage::Format_Indexed8)
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.size() != target)
+        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (quarterTurns != 0) image = image.transformed(QTransform().rotate(90.0 * quarterTurns));
     return image;
 }
