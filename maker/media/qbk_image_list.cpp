@@ -481,10 +481,28 @@ void TQBKImageList::ThumbClicked(TQBKImageItem* item) {
     emit OnImgSelect(index);
 }
 
+void TQBKImageList::DoubleClicked(int index) {
+    if (index < 1 || index > Count()) return;
+    if (index != currentIndex_) {
+        SelectImg(index);
+        ShowPreview(Item(index));
+        emit OnImgSelect(index);
+    }
+    emit OnImgDblClick(index);
+}
+
 bool TQBKImageList::eventFilter(QObject* watched, QEvent* event) {
     if (floatImage_ != nullptr && watched == floatImage_) {
         auto* mouse = dynamic_cast<QMouseEvent*>(event);
         switch (event->type()) {
+        case QEvent::MouseButtonDblClick:
+            if (mouse->button() != Qt::LeftButton) return true;
+            // The second press of a double-click began a drag: it is taken back.
+            dragging_ = false;
+            inside_ = false;
+            floatPanel_->hide();
+            DoubleClicked(floatImage_->tag_);
+            return true;
         case QEvent::MouseButtonPress:
             if (dragging_ || mouse->button() != Qt::LeftButton) return true;
             inside_ = false;
@@ -526,6 +544,11 @@ bool TQBKImageList::eventFilter(QObject* watched, QEvent* event) {
     auto* item = dynamic_cast<TQBKImageItem*>(watched);
     if (item == nullptr || std::find(items_.begin(), items_.end(), item) == items_.end())
         return QScrollArea::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        DoubleClicked(item->tag_);
+        return true;
+    }
     if (floatPanel_) {
         if (event->type() == QEvent::MouseMove) ShowFloatingOver(item);
         return false;
