@@ -229,10 +229,15 @@ def icon(name, c, cx, cy, size, colour, back=(255, 255, 255)):
         _arc(c, x0 + h * 0.2, y0 + h * 0.25, x1 - h * 0.2, y1 - h * 0.15, 300, 240, colour, w)
         _line(c, [(cx, y0 + h * 0.05), (cx, cy)], colour, w)
     elif name in ('page_plus', 'page_minus'):
-        _rect(c, cx - h * 0.55, y0 + h * 0.05, cx + h * 0.45, y1 - h * 0.05, outline=colour, w=w * 0.8, r=h * 0.1)
-        _line(c, [(cx - h * 0.3, cy), (cx + h * 0.2, cy)], colour, w)
+        # A page with a large sign on a disc at its lower right: green to add, red to take away,
+        # so the two buttons side by side cannot be taken for each other.
+        _rect(c, cx - h * 0.95, y0 + h * 0.05, cx + h * 0.15, y1 - h * 0.05, outline=colour, w=w * 0.8, r=h * 0.1)
+        sign = (46, 158, 79) if name == 'page_plus' else (200, 60, 60)
+        sx, sy, sr = cx + h * 0.35, cy + h * 0.3, h * 0.65
+        _ellipse(c, sx - sr, sy - sr, sx + sr, sy + sr, fill=sign)
+        _line(c, [(sx - sr * 0.55, sy), (sx + sr * 0.55, sy)], back, w * 1.1)
         if name == 'page_plus':
-            _line(c, [(cx - h * 0.05, cy - h * 0.25), (cx - h * 0.05, cy + h * 0.25)], colour, w)
+            _line(c, [(sx, sy - sr * 0.55), (sx, sy + sr * 0.55)], back, w * 1.1)
     elif name in ('undo', 'redo'):
         d = 1 if name == 'undo' else -1
         _arc(c, cx - h * 0.6, cy - h * 0.45, cx + h * 0.6, cy + h * 0.75, 180 if d == 1 else 270,

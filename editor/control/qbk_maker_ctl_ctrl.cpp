@@ -296,10 +296,14 @@ std::int32_t CQBKMakerCtlCtrl::AddImage(const QString& pathname, std::int16_t xp
         auto picture = std::make_unique<CImageArchive>();
         picture->picturePath = pathname;
         picture->ProbePicture();
-        picture->x = xpos;
-        picture->y = ypos;
-        picture->width = width;
-        picture->height = height;
+        // The rectangle is the place the picture takes on the page. A picture turned a quarter
+        // (as the picture library turns them) is laid out upright the other way round about the
+        // same centre, so that once turned it fills that place and stays on its page.
+        QRect upright = QuarterTurnedPlace(QRect(xpos, ypos, width, height), rotate);
+        picture->x = static_cast<std::int16_t>(upright.x());
+        picture->y = static_cast<std::int16_t>(upright.y());
+        picture->width = static_cast<std::int16_t>(upright.width());
+        picture->height = static_cast<std::int16_t>(upright.height());
         picture->rotation = rotate;
         picture->UpdateGeometry();
         const std::vector<CQBKObject*> before = ObjectOrder(*currentPage_);

@@ -31,6 +31,15 @@ inline QRect RectFromEdges(int left, int top, int right, int bottom) {
     return QRect(left, top, right - left, bottom - top);
 }
 
+// The upright rectangle of a picture turned by degrees that, once turned about its centre,
+// covers place: place itself, or for a quarter turn (90 or 270) the other way round about the
+// same centre.
+inline QRect QuarterTurnedPlace(const QRect& place, int degrees) {
+    if (((degrees % 180) + 180) % 180 != 90) return place;
+    return QRect(place.x() + (place.width() - place.height()) / 2,
+                 place.y() + (place.height() - place.width()) / 2, place.height(), place.width());
+}
+
 // Even-odd test of the pixel at p against a quadrilateral. The pixel's centre is tested, so an
 // upright square covers its left and top edges and leaves its right and bottom edges out, as a
 // polygon region does.

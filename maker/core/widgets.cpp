@@ -45,7 +45,14 @@ TsuiImageButton::TsuiImageButton(QWidget* parent) : QAbstractButton(parent) {
 void TsuiImageButton::SetPicture(Picture which, const QPixmap& picture) {
     (which == Picture::Normal ? normal_ : which == Picture::Over ? over_ : pressed_) = picture;
     if (which == Picture::Normal && !picture.isNull()) resize(picture.size());
+    NameForAssistiveTools();
     update();
+}
+
+void TsuiImageButton::NameForAssistiveTools() {
+    // A button that shows a picture (or no caption) is named by its hint, in the interface
+    // language; a caption drawn in words names its button by itself.
+    if (!normal_.isNull() || text().isEmpty()) setAccessibleName(hint_);
 }
 
 QPixmap TsuiImageButton::PictureOf(Picture which) const {
@@ -62,6 +69,7 @@ bool TsuiImageButton::LoadPicture(Picture which, const QString& path) {
 void TsuiImageButton::SetHint(const QString& hint) {
     hint_ = hint;
     setToolTip(hint);
+    NameForAssistiveTools();
 }
 
 TsuiImageButton::Picture TsuiImageButton::Showing() const {

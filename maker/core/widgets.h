@@ -52,6 +52,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void NameForAssistiveTools();
+
     QPixmap normal_;
     QPixmap over_;
     QPixmap pressed_;

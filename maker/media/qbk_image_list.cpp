@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
@@ -164,10 +165,21 @@ QImage TQBKImageList::DecodePicture(const QString& file, QSize size, int quarter
     PictureFile source(file);  // by the bytes of its name
     QImageReader& reader = source.Reader();
     if (!source.IsOpen() || !reader.canRead() || size.width() < 1 || size.height() < 1) return {};
+    const QSize target = quarterTurns % 2 ? size.transposed() : size;
     // Decoding straight at the small size lets the JPEG decoder skip most of a large photo.
-    reader.setScaledSize(quarterTurns % 2 ? size.transposed() : size);
+    // Other formats are scaled here in full colour: the reader would scale a 1-bit or palette
+    // picture in its own format, and a plain pink page came out as black and white dots.
+    const QImage::Format stored = reader.imageFormat();
+    const bool palette = stored == QImage::Format_Mono || stored == QImage::Format_MonoLSB ||
+                         stored == QImage::Format_Indexed8;
+    if (!palette && reader.supportsOption(QImageIOHandler::ScaledSize)) reader.setScaledSize(target);
     QImage image = reader.read();
     if (image.isNull()) return {};
+    if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB ||
+        image.format() == QImage::Format_Indexed8)
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.size() != target)
+        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (quarterTurns != 0) image = image.transformed(QTransform().rotate(90.0 * quarterTurns));
     return image;
 }
@@ -474,10 +486,28 @@ void TQBKImageList::ThumbClicked(TQBKImageItem* item) {
     emit OnImgSelect(index);
 }
 
+void TQBKImageList::DoubleClicked(int index) {
+    if (index < 1 || index > Count()) return;
+    if (index != currentIndex_) {
+        SelectImg(index);
+        ShowPreview(Item(index));
+        emit OnImgSelect(index);
+    }
+    emit OnImgDblClick(index);
+}
+
 bool TQBKImageList::eventFilter(QObject* watched, QEvent* event) {
     if (floatImage_ != nullptr && watched == floatImage_) {
         auto* mouse = dynamic_cast<QMouseEvent*>(event);
         switch (event->type()) {
+        case QEvent::MouseButtonDblClick:
+            if (mouse->button() != Qt::LeftButton) return true;
+            // The second press of a double-click began a drag: it is taken back.
+            dragging_ = false;
+            inside_ = false;
+            floatPanel_->hide();
+            DoubleClicked(floatImage_->tag_);
+            return true;
         case QEvent::MouseButtonPress:
             if (dragging_ || mouse->button() != Qt::LeftButton) return true;
             inside_ = false;
@@ -519,6 +549,11 @@ bool TQBKImageList::eventFilter(QObject* watched, QEvent* event) {
     auto* item = dynamic_cast<TQBKImageItem*>(watched);
     if (item == nullptr || std::find(items_.begin(), items_.end(), item) == items_.end())
         return QScrollArea::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        DoubleClicked(item->tag_);
+        return true;
+    }
     if (floatPanel_) {
         if (event->type() == QEvent::MouseMove) ShowFloatingOver(item);
         return false;

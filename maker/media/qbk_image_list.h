@@ -159,6 +159,8 @@ signals:
     void OnImgDropEnd(bool ifIn, maker::TQBKImageItem* dropImg, int posTop, int posLeft);
     // A thumbnail was clicked while dragging is off.
     void OnImgClick(int index);
+    // A thumbnail (or the floating drag image over it) was double-clicked; it is selected.
+    void OnImgDblClick(int index);
     // The author selected a thumbnail: by a click, or by pressing on the floating drag image.
     // SelectImg and the list's own operations do not raise it.
     void OnImgSelect(int index);
@@ -182,6 +184,7 @@ private:
     void CopyContents(TQBKImageItem* from, TQBKImageItem* to);
     void ShowFloatingOver(TQBKImageItem* item);
     void ThumbClicked(TQBKImageItem* item);
+    void DoubleClicked(int index);
     QWidget* OwnerForm() const;
 
     QWidget* content_;

@@ -205,7 +205,10 @@ TEST_F(Control, AddImageRecordsThePictureOnTopOfTheFrontRun) {
     EXPECT_EQ(Objects().back(), picture);
     EXPECT_EQ(ctl.CurrentPage()->frontCount, 1);
     EXPECT_EQ(QSize(picture->naturalWidth, picture->naturalHeight), QSize(40, 30));
-    EXPECT_EQ(picture->corners[0], QPoint(250, 50)) << "geometry made";
+    // Turned a quarter, the picture lies upright 100 × 200 about the place's centre (200, 150),
+    // so that turned it covers the place 200 × 100 it was given.
+    EXPECT_EQ(picture->Rect(), QRect(150, 50, 100, 200));
+    EXPECT_EQ(picture->corners[0], QPoint(300, 100)) << "geometry made";
     EXPECT_EQ(Objects().size(), 1u) << "the picture that does not decode is not on the page";
 }
 

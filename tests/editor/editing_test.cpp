@@ -176,6 +176,39 @@ TEST_F(Editing, CornerHandleResizesAndTheZoneOutsideRotates) {
     EXPECT_EQ(picture->Rect(), QRect(100, 100, 200, 100)) << "rotation keeps the rectangle";
 }
 
+// The quick magazine places a picture turned in the library on the right page with the page's
+// rectangle; the turned picture lay across the spine over the left page, in the editor and in
+// the book made from it.
+TEST_F(Editing, APictureTurnedAQuarterFillsThePlaceItWasGivenAndStaysOnItsPage) {
+    const QString path = WritePicture(dir / "land.png", 60, 40, Qt::blue);
+    struct Case {
+        const char* name;
+        QRect place;
+        std::int16_t rotate;
+        QRect upright;
+    } cases[] = {
+        {"right page, a quarter", QRect(440, 0, 440, 630), 90, QRect(345, 95, 630, 440)},
+        {"left page, three quarters", QRect(0, 0, 440, 630), 270, QRect(-95, 95, 630, 440)},
+        {"small landscape place", QRect(100, 200, 100, 56), 90, QRect(122, 178, 56, 100)},
+        {"half a turn keeps the rectangle", QRect(440, 0, 440, 630), 180, QRect(440, 0, 440, 630)},
+        {"a free angle keeps the rectangle", QRect(40, 60, 360, 270), 30, QRect(40, 60, 360, 270)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ctl->AddImage(path, static_cast<std::int16_t>(c.place.x()), static_cast<std::int16_t>(c.place.y()),
+                                static_cast<std::int16_t>(c.place.width()),
+                                static_cast<std::int16_t>(c.place.height()), c.rotate),
+                  1);
+        auto* picture = dynamic_cast<CImageArchive*>(ctl->Selection());
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->Rect(), c.upright);
+        EXPECT_EQ(picture->rotation, c.rotate);
+        if (c.rotate % 90 == 0) {
+            EXPECT_EQ(BoundsOf(picture->corners), c.place) << "the place on the page, turned";
+        }
+    }
+}
+
 TEST_F(Editing, ATextBoxNeverRotates) {
     CImageArchive* below = AddPicture(QRect(280, 180, 100, 100));
     CTextBoxArchive* box = AddBox(QRect(100, 100, 200, 100));

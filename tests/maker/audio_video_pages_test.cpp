@@ -366,12 +366,14 @@ TEST_F(AudioVideoPages, CaptureDraggedOntoThePage) {
     // The cover spread shows its page on the right half.
     drag(editor, QPoint(600, 200));
     const QImage after = editor->grab().toImage();
-    // The picture covers (570, 180) to (670, 280); JPEG leaves its blue nearly pure.
+    // The 640 × 480 capture keeps its proportions: 100 × 75 in the middle of the 100 × 100 at
+    // the drop corner, (570, 193) to (670, 268); JPEG leaves its blue nearly pure.
     const auto Blue = [](QColor c) { return c.blue() > 240 && c.red() < 16 && c.green() < 16; };
     EXPECT_TRUE(Blue(after.pixelColor(620, 230)));
-    EXPECT_TRUE(Blue(after.pixelColor(580, 190)));
-    EXPECT_TRUE(Blue(after.pixelColor(660, 270)));
-    for (const QPoint outside : {QPoint(550, 230), QPoint(620, 160), QPoint(690, 230), QPoint(620, 300)})
+    EXPECT_TRUE(Blue(after.pixelColor(580, 200)));
+    EXPECT_TRUE(Blue(after.pixelColor(660, 260)));
+    for (const QPoint outside : {QPoint(550, 230), QPoint(620, 160), QPoint(690, 230), QPoint(620, 300),
+                                 QPoint(620, 186), QPoint(620, 275)})
         EXPECT_EQ(after.pixelColor(outside), before.pixelColor(outside)) << outside.x() << "," << outside.y();
 }
 

@@ -698,6 +698,57 @@ TEST_F(AuthorChoices, PlacesOfferHomePicturesAndEveryMountedVolumeAsTheyCome) {
     maker::TPagePictureStoreHouse::SetVolumeSource(previous);
 }
 
+// The page opened on an empty home folder, and "Add pictures" with nothing chosen did nothing.
+TEST_F(AuthorChoices, PicturesPageOpensWherePicturesAreAndAddingNothingSaysSo) {
+    const QString home = root_ + "home";
+    testing_support::ScopedEnv homeEnv("HOME", home.toStdString());
+    testing_support::ScopedEnv xdg("XDG_CONFIG_HOME", (home + "/.config").toStdString());
+    QDir().mkpath(home + "/Pictures");
+    const auto openLibrary = [this] {
+        Start();
+        Menu("2");
+        main_->Btn_Next->click();
+        return Library()->SelectPathModel->filePath(Library()->SelectPath->rootIndex());
+    };
+    EXPECT_EQ(openLibrary(), QDir::cleanPath(home + "/Pictures")) << "no folder of last time yet";
+    Library()->SelectPath->setCurrentIndex({});
+    Library()->Btn_AddPicToLibrary->click();
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_[0].contains(QStringLiteral("请先在左边选择"))) << messages_[0].toStdString();
+    EXPECT_TRUE(main_->CurrentProject->Pictures().empty());
+
+    const QString trip = root_ + "trip";
+    WritePicture(trip + "/a.bmp", 20, 20, Qt::red);
+    AddToLibrary(trip + "/a.bmp");
+    EXPECT_EQ(main_->CurrentProject->Pictures().size(), 1U);
+    main_.reset();
+    EXPECT_EQ(openLibrary(), QDir::cleanPath(trip)) << "the folder of last time";
+    main_.reset();
+    QDir(trip).removeRecursively();
+    EXPECT_EQ(openLibrary(), QDir::cleanPath(home + "/Pictures")) << "that folder went away";
+    main_.reset();
+    QDir(home + "/Pictures").removeRecursively();
+    EXPECT_EQ(openLibrary(), QDir::cleanPath(home));
+}
+
+// Every picture button is named for assistive tools in the interface language, and the two page
+// buttons of a magazine say what they do.
+TEST_F(AuthorChoices, PictureButtonsAreNamedInTheInterfaceLanguage) {
+    WriteFile(app_ + "Language.sys", "[Language]\nLangID=1033\n");
+    Start();
+    Menu("2");
+    main_->Btn_Mag_Edit->click();
+    QStringList unnamed;
+    for (maker::TsuiImageButton* b : main_->findChildren<maker::TsuiImageButton*>())
+        if (!b->PictureOf(maker::TsuiImageButton::Picture::Normal).isNull() &&
+            (b->accessibleName().trimmed().isEmpty() || b->accessibleName() != b->toolTip()))
+            unnamed << b->objectName();
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(' ').toStdString();
+    EXPECT_EQ(main_->Workflow->Btn_DeletePage->accessibleName(), QStringLiteral("Delete this page"));
+    EXPECT_EQ(main_->Workflow->Btn_AddPage->accessibleName(), QStringLiteral("Add a page"));
+    EXPECT_TRUE(main_->Workflow->Btn_AddPage->isVisible());
+}
+
 // --- Small things an author trips over
 
 TEST_F(AuthorChoices, StyleButtonsShowWhetherTheyAreOn) {
@@ -726,7 +777,8 @@ TEST_F(AuthorChoices, EveryPictureButtonExplainsItselfAndOnlyTheStepAtHandIsMark
     Start();
     QStringList silent;
     for (maker::TsuiImageButton* b : main_->findChildren<maker::TsuiImageButton*>())
-        if (!b->PictureOf(maker::TsuiImageButton::Picture::Normal).isNull() && b->toolTip().trimmed().isEmpty())
+        if (!b->PictureOf(maker::TsuiImageButton::Picture::Normal).isNull() &&
+            (b->toolTip().trimmed().isEmpty() || b->accessibleName() != b->toolTip()))
             silent << b->objectName();
     EXPECT_TRUE(silent.isEmpty()) << silent.join(' ').toStdString();
 

@@ -167,6 +167,34 @@ TEST_F(ImageListTest, LargeScansDecodeScaled) {
     EXPECT_EQ(QImageReader::allocationLimit(), maker::kPictureAllocationLimitMb);
 }
 
+// A plain background saved as a 1-bit palette PNG (one pink entry) was scaled by the reader in
+// its own 1-bit format and came out as a black-and-white dot pattern in the preview.
+TEST_F(ImageListTest, PalettePicturesKeepTheirColoursWhenScaled) {
+    const QColor pink(255, 182, 193);
+    struct Case {
+        const char* name;
+        QImage::Format format;
+    } cases[] = {{"mono.png", QImage::Format_Mono}, {"indexed.png", QImage::Format_Indexed8},
+                 {"mono.bmp", QImage::Format_Mono}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(64, 48, c.format);
+        image.setColorTable({pink.rgb(), pink.rgb()});
+        image.fill(0);
+        const QString file = Q(dir_ / c.name);
+        ASSERT_TRUE(image.save(file));
+        for (const QSize size : {QSize(240, 200), QSize(23, 17)}) {
+            const QImage shown = TQBKImageList::DecodePicture(file, size);
+            ASSERT_EQ(shown.size(), size);
+            for (const QPoint p : {QPoint(0, 0), QPoint(size.width() / 2, size.height() / 2),
+                                   QPoint(size.width() - 1, size.height() - 1), QPoint(1, 2)})
+                EXPECT_TRUE(Near(shown.pixelColor(p), pink)) << shown.pixelColor(p).name().toStdString();
+        }
+        const QImage fitted = TQBKImageList::FitPicture(file, QSize(100, 100), 1);
+        EXPECT_TRUE(Near(fitted.pixelColor(50, 50), pink));
+    }
+}
+
 TEST(PictureCheck, NaturalOrderHiddenNamesAndWhatDecodes) {
     QStringList names{"page10.jpg", "Page1.JPG", "page2.jpg", "page02.jpg", "a.jpg", "B.jpg", "page2a.jpg"};
     std::sort(names.begin(), names.end(), maker::NaturalLess);

@@ -148,6 +148,69 @@ TEST_F(SidePanels, SealLandsAtTheCursorMinusTheGrabPoint) {
     EXPECT_EQ(Editor().RemoveCurTag(), 1);
 }
 
+// A landscape picture pulled from the library became a 100 × 100 square; a picture turned in
+// the library must be placed turned, and a double-click places it too (it did nothing).
+TEST_F(SidePanels, LibraryPicturesKeepTheirProportionsAndStayOnTheirPage) {
+    MagazinePage();
+    const QString wide = FolderOf(dir_) + "wide.bmp";
+    WritePicture(wide, 160, 90, Qt::red);
+    main_->PagePictureStore->SelectFile(wide);
+    main_->PagePictureStore->Btn_AddPicToLibraryClick();
+    TQBKImageList* library = Edit()->TxtPageMagPicture->QBKImageList_MagLib;
+    ASSERT_EQ(library->Count(), 1);
+    ASSERT_EQ(library->Item(1)->size(), QSize(56, 45));
+    // The picture's place: red inside each edge, no red just outside it. Edges are drawn
+    // smoothed, and the spine's shading lightens the last pixels left of it.
+    const auto reddish = [](QColor c) { return c.red() > 150 && c.green() < 120 && c.blue() < 120; };
+    const auto expectPlace = [this, &reddish](const QRect& place) {
+        const QImage spread = Spread();
+        const QPoint c = place.center();
+        for (const QPoint in : {QPoint(place.left() + 3, c.y()), QPoint(place.right() - 3, c.y()),
+                                QPoint(c.x(), place.top() + 3), QPoint(c.x(), place.bottom() - 3)})
+            if (in.x() < 380 || in.x() > 460) {
+                EXPECT_TRUE(reddish(At(spread, in.x(), in.y()))) << "inside " << in.x() << "," << in.y();
+            }
+        for (const QPoint out : {QPoint(place.left() - 4, c.y()), QPoint(place.right() + 5, c.y()),
+                                 QPoint(c.x(), place.top() - 4), QPoint(c.x(), place.bottom() + 5)})
+            if (QRect(0, 0, 880, 630).contains(out)) {
+                EXPECT_FALSE(reddish(At(spread, out.x(), out.y()))) << "outside " << out.x() << "," << out.y();
+            }
+    };
+    struct Case {
+        const char* name;
+        QPoint cursor, grab;
+        QRect place;  // 160 × 90 fits 100 × 56, centred on the dragged thumbnail
+    } cases[] = {
+        {"on the page", QPoint(300, 200), QPoint(10, 10), QRect(268, 184, 100, 56)},
+        {"over the spine: kept on the left page", QPoint(430, 400), QPoint(28, 22), QRect(340, 372, 100, 56)},
+        {"past the corner: kept on the right page", QPoint(870, 620), QPoint(28, 22), QRect(780, 574, 100, 56)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        library->SelectImg(1);
+        DropAt(library, 1, c.cursor, c.grab);
+        expectPlace(c.place);
+        EXPECT_EQ(Editor().RemoveCurTag(), 1);
+    }
+
+    // Turned right on the Pictures page, then double-clicked: upright 56 × 100 in the middle of
+    // the left page.
+    main_->PagePictureStore->QBKImageList_Tag->SelectImg(1);
+    main_->PagePictureStore->RotateClick(1);
+    library->SelectNone();
+    // The floating image covers the thumbnail under the pointer: the double-click reaches it.
+    Edit()->Notebook_TxtPage->setCurrentIndex(3);  // the library beside the editor
+    QTest::mouseMove(library->Item(1), QPoint(20, 20));
+    ASSERT_NE(library->FloatingImage(), nullptr);
+    ASSERT_TRUE(library->FloatingPanel()->isVisible());
+    QCursor::setPos(library->FloatingImage()->mapToGlobal(QPoint(20, 20)));
+    QTest::mouseDClick(library->FloatingImage(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(library->CurrentIndex(), 1);
+    expectPlace(QRect(192, 265, 56, 100));
+    EXPECT_EQ(Editor().RemoveCurTag(), 1);
+    EXPECT_EQ(Editor().RemoveCurTag(), 0) << "one double-click, one picture";
+}
+
 TEST_F(SidePanels, CoverPicturesFillThePageOfTheCoverSpread) {
     MagazinePage();
     TQBKImageList* covers = Edit()->TxtPageImport->QBKImageList_Edit;
@@ -344,6 +407,16 @@ TEST_F(SidePanels, SealSortsAndTheLocalSeal) {
     openAnswer_.clear();
     page->Btn_LocalsealClick();
     EXPECT_EQ(Seals()->Count(), 2);
+    // A file that does not decode is refused with a word and the field keeps the picture taken
+    // before (it named the refused file).
+    const QString taken = page->Edit_Localseal->text();
+    openAnswer_ = FolderOf(dir_) + "broken.jpg";
+    WriteFile(openAnswer_, "not a picture");
+    messages_.clear();
+    page->Btn_LocalsealClick();
+    EXPECT_EQ(messages_.size(), 1);
+    EXPECT_EQ(Seals()->Count(), 2);
+    EXPECT_EQ(page->Edit_Localseal->text(), taken);
 }
 
 TEST_F(SidePanels, LayerButtonsReorderTheSelection) {

@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStackedWidget>
@@ -151,6 +152,8 @@ void TPageEditQBKFile::ConnectDrops() {
                 });
     };
     connectDrop(TxtPageMagPicture->QBKImageList_MagLib, &TPageEditQBKFile::MagLibDropEnd);
+    if (TQBKImageList* library = TxtPageMagPicture->QBKImageList_MagLib)
+        connect(library, &TQBKImageList::OnImgDblClick, this, &TPageEditQBKFile::MagLibDblClick);
     connectDrop(TxtPageSeal->QBKImageList_Seal, &TPageEditQBKFile::PictureDropEnd);
     connectDrop(TxtPageVideo->QBKImageList_Capture, &TPageEditQBKFile::PictureDropEnd);
     connectDrop(TxtPageImport->QBKImageList_Edit, &TPageEditQBKFile::EditDropEnd);
@@ -189,21 +192,59 @@ void TPageEditQBKFile::AddCoverPicture(const QString& path) {
     editor->AddImage(path, static_cast<std::int16_t>(CoverLeft()), 0, kEditorWidth / 2, kEditorHeight, 0);
 }
 
-void TPageEditQBKFile::MagLibDropEnd(TQBKImageItem*, int posTop, int posLeft) {
-    const std::optional<QPoint> at = DropCorner(posTop, posLeft);
-    if (!at || !Main().CurrentProject) return;
-    const std::optional<TTagInfo> picture =
-        Main().CurrentProject->GetPictureInfo(TxtPageMagPicture->QBKImageList_MagLib->CurrentIndex() - 1);
+QRect TPageEditQBKFile::PicturePlace(const QString& path, int quarterTurns, QPoint centre) {
+    PictureFile source(path);  // by the bytes of its name
+    QSize natural = source.IsOpen() ? source.Reader().size() : QSize();
+    if (quarterTurns % 2 != 0) natural.transpose();
+    const QSize box(100, 100);
+    const QSize size = natural.isValid() && !natural.isEmpty()
+                           ? natural.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))
+                           : box;
+    QRect place(QPoint(centre.x() - size.width() / 2, centre.y() - size.height() / 2), size);
+    const int half = kEditorWidth / 2;
+    const int pageLeft = centre.x() < half ? 0 : half;
+    place.moveLeft(std::clamp(place.left(), pageLeft, pageLeft + half - place.width()));
+    place.moveTop(std::clamp(place.top(), 0, kEditorHeight - place.height()));
+    return place;
+}
+
+void TPageEditQBKFile::PlaceLibraryPicture(int index, QPoint centre) {
+    if (Editor() == nullptr || !Main().CurrentProject) return;
+    const std::optional<TTagInfo> picture = Main().CurrentProject->GetPictureInfo(index - 1);
     if (!picture || !ExistsAt(picture->PicName)) return;
-    Editor()->AddImage(picture->PicName, static_cast<std::int16_t>(at->x()), static_cast<std::int16_t>(at->y()),
-                       100, 100, static_cast<std::int16_t>(picture->Rotate));
+    const QRect place = PicturePlace(picture->PicName, picture->Rotate / 90, centre);
+    const auto s16 = [](int v) { return static_cast<std::int16_t>(v); };
+    Editor()->AddImage(picture->PicName, s16(place.x()), s16(place.y()), s16(place.width()),
+                       s16(place.height()), s16(picture->Rotate));
+}
+
+QPoint TPageEditQBKFile::CurrentPageCentre() const {
+    const int page = Editor() != nullptr ? Editor()->GetCurPage() : -1;
+    const int left = page == 0 || page == 1 ? CoverLeft() : 0;
+    return QPoint(left + kEditorWidth / 4, kEditorHeight / 2);
+}
+
+void TPageEditQBKFile::MagLibDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft) {
+    const std::optional<QPoint> at = DropCorner(posTop, posLeft);
+    if (!at) return;
+    // Centred where the dragged thumbnail was let go.
+    const QSize dragged = dropImg != nullptr ? dropImg->size() : QSize(100, 100);
+    PlaceLibraryPicture(TxtPageMagPicture->QBKImageList_MagLib->CurrentIndex(),
+                        *at + QPoint(dragged.width() / 2, dragged.height() / 2));
+}
+
+void TPageEditQBKFile::MagLibDblClick(int index) {
+    if (Editor() == nullptr || Editor()->GetCurPage() < 0) return;
+    PlaceLibraryPicture(index, CurrentPageCentre());
 }
 
 void TPageEditQBKFile::PictureDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft) {
     const std::optional<QPoint> at = DropCorner(posTop, posLeft);
     const QString path = ExistingSource(dropImg);
     if (!at || path.isEmpty()) return;
-    Editor()->AddImage(path, static_cast<std::int16_t>(at->x()), static_cast<std::int16_t>(at->y()), 100, 100, 0);
+    const QRect place = PicturePlace(path, 0, *at + QPoint(50, 50));
+    const auto s16 = [](int v) { return static_cast<std::int16_t>(v); };
+    Editor()->AddImage(path, s16(place.x()), s16(place.y()), s16(place.width()), s16(place.height()), 0);
 }
 
 void TPageEditQBKFile::EditDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft) {

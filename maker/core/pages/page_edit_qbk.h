@@ -88,8 +88,19 @@ public:
     int CoverLeft() const;
     // A cover picture of a text book: on the cover spreads only.
     void AddCoverPicture(const QString& path);
+    // A new picture keeps its proportions (turned as the library turned it): it fits inside the
+    // 100 × 100 a new picture is given, centred on centre and moved onto the page centre lies on.
+    // Answers the rectangle it takes on the spread.
+    static QRect PicturePlace(const QString& path, int quarterTurns, QPoint centre);
+    // The library picture at index (1-based) placed centred on centre of the current spread.
+    void PlaceLibraryPicture(int index, QPoint centre);
+    // The centre of the page a double-clicked picture goes to: the cover's or the back cover's
+    // page on those spreads, else the left page.
+    QPoint CurrentPageCentre() const;
     void MagLibDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft);
-    // Seals and captures: a 100 × 100 picture at the corner.
+    // A double-click on a library thumbnail: as a drop in the middle of the current page.
+    void MagLibDblClick(int index);
+    // Seals and captures: a picture of its own proportions in the 100 × 100 at the corner.
     void PictureDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft);
     void EditDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft);
     void SelectInputDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft);

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QStorageInfo>
 #include <QTimer>
 #include <QTreeView>
+#include <filesystem>
 #include <utility>
 
 #include "frm_main.h"
@@ -23,6 +25,7 @@
 #include "media/dialogs.h"
 #include "media/file_names.h"
 #include "media/file_utils.h"
+#include "platform/profile.h"
 #include "media/qbk_image_list.h"
 #include "page_edit_qbk.h"
 #include "tqbk.h"
@@ -50,6 +53,7 @@ TPagePictureStoreHouse::TPagePictureStoreHouse(TFrmMain& main, QWidget* parent)
     SelectPath->header()->hide();
     SelectPath->setGeometry(20, 90, 330, 490);
     SetRootPath(QDir::homePath());
+    rootChosen_ = false;  // the first showing opens the folder of last time
     RefreshPlaces();
     connect(Cmb_Places, &QComboBox::activated, this, [this](int index) {
         const QString folder = Cmb_Places->itemData(index).toString();
@@ -201,7 +205,43 @@ void TPagePictureStoreHouse::RefreshPlaces() {
     }
 }
 
+namespace {
+
+constexpr const char16_t* kLibrarySection = u"PictureLibrary";
+constexpr const char16_t* kLastFolderKey = u"LastFolder";
+
+std::filesystem::path PathOf(const QString& file) {
+    return std::filesystem::path(QFile::encodeName(file).toStdString());
+}
+
+}  // namespace
+
+QString TPagePictureStoreHouse::StartFolder() const {
+    const QString written = Main().Folders.WrittenConfig;
+    if (!written.isEmpty()) {
+        const platform::ProfileFile config(PathOf(written));
+        const QString last =
+            QString::fromStdU16String(config.ReadString(kLibrarySection, kLastFolderKey, u""));
+        if (!last.isEmpty() && QFileInfo(last).isDir()) return QDir::cleanPath(last);
+    }
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) return QDir::cleanPath(pictures);
+    return QDir::homePath();
+}
+
+void TPagePictureStoreHouse::RememberFolder(const QString& folder) {
+    const QString written = Main().Folders.WrittenConfig;
+    if (written.isEmpty() || folder.isEmpty()) return;
+    platform::ProfileFile config(PathOf(written));
+    const std::u16string value = QDir::cleanPath(folder).toStdU16String();
+    if (config.ReadString(kLibrarySection, kLastFolderKey, u"") != value)
+        config.WriteString(kLibrarySection, kLastFolderKey, value);  // a setting: no word if it fails
+}
+
 void TPagePictureStoreHouse::showEvent(QShowEvent* event) {
+    // The first time the page shows, the tree opens where the pictures were taken from last time,
+    // else in the picture folder, else at home.
+    if (!rootChosen_) SetRootPath(StartFolder());
     RefreshPlaces();
     PlacesTimer->start();
     TMakerPage::showEvent(event);
@@ -213,6 +253,7 @@ void TPagePictureStoreHouse::hideEvent(QHideEvent* event) {
 }
 
 void TPagePictureStoreHouse::SetRootPath(const QString& folder) {
+    rootChosen_ = true;
     SelectPath->setRootIndex(SelectPathModel->setRootPath(folder));
     const QSignalBlocker quiet(Cmb_Places);
     Cmb_Places->setCurrentIndex(Cmb_Places->findData(QDir::cleanPath(folder)));
@@ -264,6 +305,18 @@ bool TPagePictureStoreHouse::AddOnePicture(const QString& file) {
 
 void TPagePictureStoreHouse::Btn_AddPicToLibraryClick() {
     if (!Main().CurrentProject) return;
+    {
+        // Nothing chosen in the tree (or a file that is no picture): say what to do.
+        const QString chosen = SelectedPath();
+        const QFileInfo what(chosen);
+        if (chosen.isEmpty() || !(what.isDir() || (what.isFile() && IsPictureFile(chosen)))) {
+            ShowMessageBox(LangText(QStringLiteral("MSG_PicLib_ChooseFirst"),
+                                    QStringLiteral("请先在左边选择一张图片或一个图片文件夹，再点“添加图片”。")),
+                           false, 0);
+            return;
+        }
+        RememberFolder(what.isDir() ? what.absoluteFilePath() : what.absolutePath());
+    }
     struct BusyGuard {
         TFrmMain& main;
         TQBKImageList& list;

@@ -27,8 +27,14 @@ class TPagePictureStoreHouse : public TMakerPage {
 public:
     TPagePictureStoreHouse(TFrmMain& main, QWidget* parent = nullptr);
 
-    // The folder the tree starts at (the user's home folder unless told otherwise).
+    // The folder the tree shows.
     void SetRootPath(const QString& folder);
+    // Where the tree opens the first time the page shows: the folder pictures were last added
+    // from ([PictureLibrary] LastFolder of the written config.ini) while it exists, else the
+    // user's picture folder, else home.
+    QString StartFolder() const;
+    // Remembers the folder pictures were added from for the next start.
+    void RememberFolder(const QString& folder);
     // Where pictures can be: the home folder, the standard picture folder and every mounted
     // volume (USB sticks, other disks, phones), each once, as (caption, folder).
     QList<QPair<QString, QString>> Places() const;
@@ -87,6 +93,7 @@ private:
     bool AddOnePicture(const QString& file);
 
     TFrm_Prompt* prompt_ = nullptr;
+    bool rootChosen_ = false;  // the tree was pointed somewhere: the first showing keeps it
 };
 
 }  // namespace maker

@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QProgressBar>
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <numbers>
 
@@ -80,8 +81,11 @@ QRect TTxtPageMagPicture::PlaceOnPage(QSize picture, int rotation, int left) {
     const double c = std::abs(std::cos(turn)), s = std::abs(std::sin(turn));
     const double w = picture.width(), h = picture.height();
     const double scale = std::min(kPageWidth / (w * c + h * s), kPageHeight / (w * s + h * c));
-    const int width = std::max(1, static_cast<int>(std::lround(w * scale)));
-    const int height = std::max(1, static_cast<int>(std::lround(h * scale)));
+    int width = std::max(1, static_cast<int>(std::lround(w * scale)));
+    int height = std::max(1, static_cast<int>(std::lround(h * scale)));
+    // A picture turned a quarter is given the place its turned shape covers: the editor lays
+    // it out upright the other way round about the same centre.
+    if (((rotation % 180) + 180) % 180 == 90) std::swap(width, height);
     // The editor turns a picture about (x + (width + 1) / 2, y + (height + 1) / 2).
     return {left + kPageWidth / 2 - (width + 1) / 2, kPageHeight / 2 - (height + 1) / 2, width, height};
 }

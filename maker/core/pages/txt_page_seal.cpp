@@ -75,9 +75,13 @@ void TTxtPageSeal::Btn_LocalsealClick() {
     const QString file =
         OpenFileDialog(this, QStringLiteral("(Jpg,Jpeg,Bmp,Gif,Png)|*.jpg;*.jpeg;*.bmp;*.gif;*.png"));
     if (file.isEmpty()) return;
-    Edit_Localseal->setText(DisplayPath(file));
     if (!QBKImageList_Seal->DragImage()) QBKImageList_Seal->SetDragImage(true);
-    if (QBKImageList_Seal->AddImg(file, false) == 0) ShowLeftOutFiles({file});
+    // The field names the last picture taken: a file that was refused leaves the one before.
+    if (QBKImageList_Seal->AddImg(file, false) == 0) {
+        ShowLeftOutFiles({file});
+        return;
+    }
+    Edit_Localseal->setText(DisplayPath(file));
 }
 
 }  // namespace maker
