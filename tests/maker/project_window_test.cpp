@@ -743,7 +743,7 @@ TEST_P(MadeBooks, OpenForEditingAndMadeAgainReadBackTheSame) {
     case TQBK::kTextBook: EXPECT_GT(before.text.size(), 1000); break;
     case TQBK::kFlashBook: EXPECT_GT(before.movie.size(), 2048); break;
     case TQBK::kMagazine: EXPECT_EQ(before.pictures.size(), 4); break;  // cover, a page, back
-    default: EXPECT_EQ(before.pictures.size(), 3); break;
+    default: EXPECT_EQ(before.pictures.size(), 4); break;  // its first picture as the cover, three pages
     }
 
     // Opened in a new window.
