@@ -106,6 +106,24 @@ bool BookFileExists(const QString& folder, const QString& fileName) {
     });
 }
 
+// A magazine and a picture book start in the category made for them ("Magazines and albums":
+// lifestyle magazines, photo albums) where the category file has it; other kinds start at the
+// first entry.
+void SelectKindCategory(TFrmMain& main, int kind) {
+    const TBookType* categories = main.BookCategories.get();
+    TPageBuildQBKFile* build = main.PageBuildQBKFile;
+    if (categories == nullptr || (kind != TQBK::kMagazine && kind != TQBK::kPictureBook)) return;
+    constexpr std::int32_t kAlbums = 9;
+    const std::int32_t wanted = kind == TQBK::kMagazine ? 901 : 902;
+    for (int first = 0; first < build->Cmb_Sortone->count(); ++first) {
+        if (categories->FirstLevelId(first) != kAlbums) continue;
+        build->Cmb_Sortone->setCurrentIndex(first);  // fills the second list
+        for (int second = 0; second < build->Cmb_SortTwo->count(); ++second)
+            if (categories->SecondLevelId(first, second) == wanted) build->Cmb_SortTwo->setCurrentIndex(second);
+        return;
+    }
+}
+
 }  // namespace
 
 ProcessStarter SetProcessStarter(ProcessStarter starter) {
@@ -327,6 +345,7 @@ void TWorkflow::Main_FlashFSCommand(const QString& command, const QString& argum
         main_.CurrentProject = std::make_unique<TQBK>(TQBK::kPictureBook, workDir);
         GoPictureStep(1);
     }
+    if (main_.CurrentProject) SelectKindCategory(main_, main_.CurrentProject->Kind());
     main_.Btn_Prior->show();
     main_.Btn_Next->show();
     // What the maker placed (default covers, the background) is the book's start, no step the
@@ -1288,7 +1307,7 @@ void TWorkflow::BookMade(const QString& name) {
         info.ReaderPath = FromU16(*reader);
     info.AppDir = main_.Folders.AppDir;
     info.OpenUrl = Opener();
-    TFrm_BookMade box(name + QStringLiteral(".qbk ") + where, info);
+    TFrm_BookMade box(DisplayPath(FileNameOf(main_.BuiltBookPath)) + QStringLiteral(" ") + where, info);  // the file as it is named
     RunModal(box);
     // The author stays on the made project: a correction and a second make need it, and it is
     // left (home, another project, Exit) through the question every unsaved project gets.

@@ -520,7 +520,7 @@ TEST_F(AuthorChoices, WithoutTheReaderTheDialogStartsInTheOutputFolderAndTheMess
     EXPECT_TRUE(QFileInfo(main_->Folders.OutputDir).isDir());
     ASSERT_TRUE(QFileInfo::exists(saveAnswer_)) << messages_.join('|').toStdString();
     ASSERT_FALSE(messages_.isEmpty());
-    EXPECT_TRUE(messages_.last().startsWith("Trip.qbk ")) << messages_.last().toStdString();
+    EXPECT_TRUE(messages_.last().startsWith("Trip.QBK ")) << messages_.last().toStdString();
     EXPECT_TRUE(messages_.last().contains(saveAnswer_)) << messages_.last().toStdString();
     EXPECT_FALSE(messages_.last().contains("Tolvo Reader")) << messages_.last().toStdString();
     EXPECT_EQ(showButtons_.size(), 1);

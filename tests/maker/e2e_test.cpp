@@ -159,7 +159,7 @@ protected:
     // (the question answered Discard) goes back to the menu.
     void ExpectMade(const QString& name) {
         ASSERT_FALSE(messages_.isEmpty());
-        EXPECT_TRUE(messages_.last().startsWith(name + ".qbk ")) << messages_.last().toStdString();
+        EXPECT_TRUE(messages_.last().startsWith(name + ".QBK ")) << messages_.last().toStdString();
         EXPECT_NE(main_->CurrentProject, nullptr);
         EXPECT_EQ(Page(), 4);
         main_->suiImageButton67->click();
@@ -601,4 +601,25 @@ TEST_F(NamesAsBytes, BackgroundThroughTheDialogAndTextBookFromAGbkNamedFile) {
     const QColor seen = left.pixelColor(left.width() / 2, left.height() / 2);
     EXPECT_NEAR(seen.green(), 160, 24);
     EXPECT_NEAR(seen.red(), 20, 24);
+}
+
+// A magazine and a picture book start in the category made for them; the other kinds at the
+// first entry, and nothing of one book's category stays for the next.
+TEST_F(EndToEnd, EachKindStartsInItsCategory) {
+    ASSERT_NE(main_->BookCategories, nullptr);
+    const maker::TBookType& categories = *main_->BookCategories;
+    maker::TPageBuildQBKFile* build = main_->PageBuildQBKFile;
+    const struct {
+        const char* menu;
+        std::int32_t category;
+    } cases[] = {{"2", 901}, {"1", categories.SecondLevelId(0, 0)}, {"5", 902}, {"3", categories.SecondLevelId(0, 0)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        Menu(c.menu);
+        ASSERT_NE(main_->CurrentProject, nullptr);
+        EXPECT_EQ(categories.SecondLevelId(build->Cmb_Sortone->currentIndex(), build->Cmb_SortTwo->currentIndex()),
+                  c.category);
+        main_->suiImageButton67->click();
+        ASSERT_EQ(main_->CurrentProject, nullptr);
+    }
 }

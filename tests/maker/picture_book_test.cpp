@@ -187,7 +187,7 @@ TEST_F(PictureBook, PicturesGoneBeforeTheMakeAreNamedAndTheAuthorChooses) {
     choice = 1;  // without them
     main_->PageBuildQBKFile->suiImageButton16->click();
     ASSERT_TRUE(QFileInfo::exists(saveAnswer_)) << messages_.join('|').toStdString();
-    EXPECT_TRUE(messages_.last().startsWith("Trip.qbk "));
+    EXPECT_TRUE(messages_.last().startsWith("Trip.QBK "));
     QLibrary library(maker_test::ProgramBinDir() + "libOmbrevix.so");
     ASSERT_TRUE(library.load());
     const auto getData = reinterpret_cast<int (*)(const char16_t*, const char16_t*, int, int)>(library.resolve("GetData"));
@@ -364,7 +364,7 @@ TEST_F(PictureBook, MadeFromTheMakePageAndReadBackPageByPage) {
     make();
     const QString book = readerDir + "Album.QBK";
     ASSERT_TRUE(QFileInfo::exists(book)) << messages_.join('|').toStdString();
-    EXPECT_EQ(messages_.join('|'), "Album.qbk 制作成功,已经保存至Tolvo Reader→我的书柜→书籍管理!");
+    EXPECT_EQ(messages_.join('|'), "Album.QBK 制作成功,已经保存至Tolvo Reader→我的书柜→书籍管理!");
     // The author stays on the made project (its list, its make page) for a correction.
     EXPECT_NE(main_->CurrentProject, nullptr);
     EXPECT_EQ(Page(), 4);

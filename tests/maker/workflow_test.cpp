@@ -412,7 +412,7 @@ TEST_F(Workflow, ANameWithoutSuffixAsksBeforeReplacingABook) {
     bool replace = false;
     modalReply_ = [&](QDialog&, const QString& text) {
         // The success message names the file too; only the question counts.
-        if (!text.contains("Rivers.QBK") || text.startsWith("Rivers.qbk ")) return 1;
+        if (!text.contains("Rivers.QBK") || text.contains(QStringLiteral("制作成功"))) return 1;
         ++questions;
         return replace ? 1 : 2;
     };
@@ -425,7 +425,7 @@ TEST_F(Workflow, ANameWithoutSuffixAsksBeforeReplacingABook) {
     Make();
     EXPECT_EQ(questions, 2);
     EXPECT_NE(maker_test::ReadFile(book), "the earlier book");
-    EXPECT_TRUE(messages_.last().startsWith("Rivers.qbk ")) << messages_.join('|').toStdString();
+    EXPECT_TRUE(messages_.last().startsWith("Rivers.QBK ")) << messages_.join('|').toStdString();
     // A name the dialog already gave its suffix was asked about by the dialog itself.
     Menu("1");
     main_->Btn_Text_Edit->click();
@@ -493,7 +493,7 @@ TEST_F(Workflow, ASecondMakerKeepsToScratchFoldersOfItsOwn) {
     saveAnswer_ = root_ + "Rivers.QBK";
     Make();
     EXPECT_TRUE(QFileInfo::exists(saveAnswer_));
-    EXPECT_TRUE(messages_.last().startsWith("Rivers.qbk ")) << messages_.join('|').toStdString();
+    EXPECT_TRUE(messages_.last().startsWith("Rivers.QBK ")) << messages_.join('|').toStdString();
 }
 
 // The book's text went between the import and the make (its scratch folder emptied by another
@@ -561,7 +561,7 @@ TEST_F(Workflow, BooksMadeFromTheMakePageReadBack) {
     EXPECT_EQ(reader.MaterialType(saveAnswer_), 3);
     EXPECT_EQ(reader.Text("GetBookName", saveAnswer_), "Rivers");
     EXPECT_EQ(reader.Text("GetAutorName", saveAnswer_), "Lin");
-    EXPECT_TRUE(messages_.last().startsWith("Rivers.qbk "));
+    EXPECT_TRUE(messages_.last().startsWith("Rivers.QBK "));
     EXPECT_NE(main_->CurrentProject, nullptr);  // still on the made project
     EXPECT_EQ(Page(), 4);
     EXPECT_FALSE(main_->Building);
@@ -801,7 +801,7 @@ TEST_F(Workflow, AfterAMakeTheBookGoesOutAsEpubAndToTheDeviceWhenOneIsAttached) 
     maker::SetModalAnswer([&](QDialog& dialog) {
         if (auto* made = qobject_cast<maker::TFrm_BookMade*>(&dialog)) {
             offered = true;
-            EXPECT_TRUE(made->Memo1->toPlainText().startsWith("Rivers.qbk "));
+            EXPECT_TRUE(made->Memo1->toPlainText().startsWith("Rivers.QBK "));
             for (QPushButton* button : {made->Btn_OpenInReader, made->Btn_ShowInFolder, made->Btn_ExportBook,
                                         made->Btn_SendToDevice})
                 EXPECT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
