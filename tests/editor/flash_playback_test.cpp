@@ -14,10 +14,14 @@
 #include <QTest>
 #include <QUdpSocket>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "as2_movie.h"
 #include "platform/qt/flash_player.h"
+#include "platform/qstring_path.h"
 
 using platform::FlashPlayer;
 
@@ -71,6 +75,28 @@ TEST_F(FlashPlayback, FirstFrameScriptCommandsReachTheSignalInOrder) {
     Show(TestMovie("fscommand.swf"), QSize(100, 100));
     ASSERT_TRUE(WaitFor([this] { return commands.size() >= 2; }, 30000)) << commands.join(',').toStdString();
     EXPECT_EQ(commands, (QStringList{QStringLiteral("hello|world"), QStringLiteral("second|2 words")}));
+}
+
+// A movie whose file name is not UTF-8 (GBK bytes from a Windows archive) is read, served and
+// played by the bytes of its name.
+TEST_F(FlashPlayback, AMovieNamedInGbkBytesPlays) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string name = dir.path().toStdString() + "/\xD6\xD0\xCE\xC4.swf";  // 中文 in GBK
+    QFile source(TestMovie("fscommand.swf"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    FILE* out = std::fopen(name.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out),
+              static_cast<std::size_t>(bytes.size()));
+    std::fclose(out);
+    const QString movie = platform::QStringFromPathBytes(std::string_view(name));
+    player.SetMovie(movie);
+    ASSERT_TRUE(player.Header().has_value()) << "the header was not read";
+    Show(movie, QSize(100, 100));
+    ASSERT_TRUE(WaitFor([this] { return commands.size() >= 2; }, 30000)) << commands.join(',').toStdString();
+    EXPECT_EQ(commands.first(), QStringLiteral("hello|world"));
 }
 
 // Each menu button, clicked at its centre once the entrance is over, raises "qbk" with its

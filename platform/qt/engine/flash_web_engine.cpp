@@ -27,10 +27,13 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <memory>
 #include <optional>
 
 #include "../src/flash_engine.h"
+#include "platform/qstring_path.h"
 #include "player_page.h"
 
 namespace platform::flash {
@@ -72,16 +75,19 @@ public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
 
     // The address of a movie: the file under a token of its own.
+    // The movie is kept by the bytes of its name (a name that is not UTF-8 stays one) and
+    // named in the address as the author reads it.
     QUrl MovieUrl(const QString& moviePath) {
-        const QFileInfo movie(moviePath);
-        const QString file = movie.canonicalFilePath();
-        if (file.isEmpty()) return {};
+        char* resolved = ::realpath(PathBytesFromQString(moviePath).constData(), nullptr);
+        if (resolved == nullptr) return {};
+        const QString file = QStringFromPathBytes(std::string_view(resolved));
+        std::free(resolved);
         QString token = movies_.key(file);
         if (token.isEmpty()) {
             token = QUuid::createUuid().toString(QUuid::Id128);
             movies_.insert(token, file);
         }
-        return SchemeUrl(QStringLiteral("/movie/%1/%2").arg(token, movie.fileName()));
+        return SchemeUrl(QStringLiteral("/movie/%1/%2").arg(token, AddressName(file)));
     }
 
     void requestStarted(QWebEngineUrlRequestJob* job) override {
@@ -101,8 +107,7 @@ public:
             const QString rest = path.mid(7);
             const qsizetype slash = rest.indexOf(QLatin1Char('/'));
             const QString movie = slash > 0 ? movies_.value(rest.left(slash)) : QString();
-            if (!movie.isEmpty() && rest.mid(slash + 1) == QFileInfo(movie).fileName() &&
-                QFileInfo(movie).isFile()) {
+            if (!movie.isEmpty() && rest.mid(slash + 1) == AddressName(movie) && IsRegularFileAt(movie)) {
                 file = movie;
             } else {
                 std::fprintf(stderr, "Flash player: refused %s: only the movie itself is served\n",
@@ -113,12 +118,13 @@ public:
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
-        auto* device = new QFile(file, job);
-        if (!device->open(QIODevice::ReadOnly)) {
+        std::unique_ptr<QFile> device = OpenFileForReading(file);  // by the bytes of its name
+        if (!device) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
-        job->reply(MimeOf(file), device);
+        device->setParent(job);
+        job->reply(MimeOf(file), device.release());
     }
 
 private:
@@ -127,6 +133,11 @@ private:
         buffer->setData(QByteArray(text));
         buffer->open(QIODevice::ReadOnly);
         job->reply(type, buffer);
+    }
+
+    // A movie's file name in its address: as the author reads it (valid text for a URL).
+    static QString AddressName(const QString& movie) {
+        return PathDisplayQString(movie.mid(movie.lastIndexOf(QLatin1Char('/')) + 1));
     }
 
     // The canonical file for relative under root, or empty when it leaves root or is no file.

@@ -4,6 +4,8 @@
 #include <zlib.h>
 
 #include <QFile>
+
+#include "platform/qstring_path.h"
 #include <cstdlib>
 #include <string>
 
@@ -139,9 +141,9 @@ std::optional<SwfHeader> ParseSwfHeader(std::string_view bytes) {
 }
 
 std::optional<SwfHeader> ReadSwfHeader(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.read(kReadLimit);
+    const auto file = OpenFileForReading(path);  // by the bytes of its name
+    if (!file) return std::nullopt;
+    const QByteArray bytes = file->read(kReadLimit);
     return ParseSwfHeader(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
