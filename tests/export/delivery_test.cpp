@@ -4,8 +4,10 @@
 
 #include <QFile>
 #include <fstream>
+#include <unistd.h>
 
 #include "book_actions.h"
+#include "platform/qstring_path.h"
 #include "book_delivery.h"
 #include "container_linked.h"
 #include "export_fixtures.h"
@@ -82,4 +84,24 @@ TEST(BookActions, TheRegisteredReaderFirstElseOursBesideTheProgram) {
     EXPECT_EQ(qbkexport::ReaderProgram(folder + "/other/Reader", folder), folder + "/other/Reader");
     EXPECT_EQ(qbkexport::ExportFilter(2, false), "CBZ (*.cbz);;PDF (*.pdf)");
     EXPECT_EQ(qbkexport::ExportFilter(3, true), "EPUB|*.epub");
+}
+
+// The reader is given the book by the bytes of its name: a GBK name from a Windows archive
+// reaches it unchanged, and the reader outlives the call (started detached).
+TEST(BookActions, TheReaderGetsTheBookByTheBytesOfItsName) {
+    ScratchDir dir;
+    const fs::path reader = dir / "Reader";
+    const fs::path seen = dir / "seen";
+    WriteText(reader, "#!/bin/sh\nsleep 0.2\nprintf '%s' \"$1\" > \"" + seen.string() + ".part\" && mv \"" +
+                          seen.string() + ".part\" \"" + seen.string() + "\"\n");
+    fs::permissions(reader, fs::perms::owner_all);
+    const std::string book = (dir / "\xD6\xD0\xCE\xC4.qbk").string();  // 中文 in GBK
+    WriteText(fs::path(book), "book");
+    ASSERT_TRUE(qbkexport::OpenInReader(platform::QStringFromPathBytes(reader.string()),
+                                        platform::QStringFromPathBytes(book)));
+    for (int i = 0; i < 200 && !fs::exists(seen); ++i) ::usleep(20000);
+    ASSERT_TRUE(fs::exists(seen));
+    EXPECT_EQ(Slurp(seen), book);
+    EXPECT_FALSE(qbkexport::OpenInReader(platform::QStringFromPathBytes((dir / "none").string()),
+                                         platform::QStringFromPathBytes(book)));
 }
