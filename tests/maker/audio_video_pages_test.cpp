@@ -3,6 +3,7 @@
 // import, the video import's size limit, the section panels, and screen pictures that land in
 // the capture list and are dragged onto a page.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sndfile.h>
 #include <sys/resource.h>
 
@@ -25,6 +26,7 @@
 #include <QUrl>
 #include <optional>
 
+#include "platform/qstring_path.h"
 #include "dialogs.h"
 #include "frm_main.h"
 #include "frm_message_box.h"
@@ -480,6 +482,14 @@ TEST_F(AudioVideoPages, SoundThePagesCannotHoldIsOfferedAsTheBooksMusic) {
     audio_->Btn_SaveRecording->click();
     EXPECT_EQ(WavFrames(saveAnswer_), 44100);
     EXPECT_FALSE(audio_->RecordingUnused());
+    // Also into a folder whose name is not UTF-8 (GBK bytes), by the bytes of its name.
+    const std::string gbkFolder = platform::PathBytesFromQString(root_).toStdString() + "\xD6\xD0\xCE\xC4";
+    ASSERT_EQ(::mkdir(gbkFolder.c_str(), 0755), 0);
+    const QString saved = saveAnswer_;
+    saveAnswer_ = platform::QStringFromPathBytes(gbkFolder + "/saved.wav");
+    audio_->Btn_SaveRecording->click();
+    EXPECT_EQ(maker_test::ReadFile(platform::QStringFromPathBytes(gbkFolder + "/saved.wav")), maker_test::ReadFile(saved));
+    saveAnswer_ = saved;
 
     // Accepted: an MP3 in the project's folder becomes the book's music.
     audio_->Btn_InsertRecord_Audio->click();

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QMediaPlayer>
 #include <QUrl>
 
@@ -20,6 +19,8 @@
 #include "program_values.h"
 #include "tqbk.h"
 #include "workflow.h"
+#include "platform/file_io.h"
+#include "platform/qstring_path.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "widgets.h"
 #include "media/file_names.h"
@@ -264,16 +265,15 @@ bool TTxtPageAudio::SaveRecordingAs() {
                                           LangText(QStringLiteral("Main_RecordingFileName"), QStringLiteral("录音")),
                                           QStringLiteral("wav"));
     if (target.isEmpty()) return false;
-    // Written beside the target and renamed into place: a failure leaves an earlier file as it was.
-    QFile in(path);
-    QSaveFile out(target);
-    bool written = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
-    while (written && !in.atEnd()) {
-        const QByteArray block = in.read(1 << 16);
-        written = !block.isEmpty() && out.write(block) == block.size();
-    }
-    if (!written || !out.commit()) {
-        out.cancelWriting();
+    // Written beside the target and renamed into place, both names by their bytes: a failure
+    // leaves an earlier file as it was.
+    platform::File in;
+    platform::ReplacingFile out;
+    const bool written = in.Open(platform::PathFromQString(path), platform::File::Mode::Read) &&
+                         out.Create(platform::PathFromQString(target)) && in.Size() >= 0 &&
+                         platform::CopyBetween(in, out.file(), in.Size()) && out.Commit();
+    if (!written) {
+        out.Abandon();
         ShowMessageBox(LangText(QStringLiteral("MSG_SAVERECORDINGFAIL"), QStringLiteral("无法保存录音到 %S"))
                            .replace(QLatin1String("%S"), DisplayPath(target)),
                        false, 0);
