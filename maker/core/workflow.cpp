@@ -421,6 +421,7 @@ void TWorkflow::ShowCoverSnapshot(bool flash) {
             // the cover.
             ShowBookFacts();
             main_.PageControl->setCurrentIndex(4);
+            main_.PageBuildQBKFile->Edit_BookName->setFocus();  // typing goes into the title
             TsuiImageButton* make = main_.PageBuildQBKFile->suiImageButton16;
             const bool makeWas = make->isEnabled(), priorWas = main_.Btn_Prior->isEnabled();
             make->setEnabled(false);
@@ -440,6 +441,9 @@ void TWorkflow::ShowCoverSnapshot(bool flash) {
     }
     ShowBookFacts();
     main_.PageControl->setCurrentIndex(4);
+    // Typing goes into the title, never into a button that happened to hold the focus (a space
+    // would press it).
+    main_.PageBuildQBKFile->Edit_BookName->setFocus();
 }
 
 void TWorkflow::UseDefaultCover(const QString& cover) {

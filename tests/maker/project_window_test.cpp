@@ -200,10 +200,21 @@ TEST_F(Projects, ASavedMagazineOpensInANewWindowAndMakesTheSameBook) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
     QTest::keyClick(main_.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(keeper_->HasUnsavedChanges()) << messages_.join('|').toStdString();
+    // Also with the cursor in a text field of the make page.
+    Editor().InsertPage(4);
+    ASSERT_TRUE(keeper_->HasUnsavedChanges());
+    main_->Btn_Mag_MakeQBK->click();
+    QLineEdit* author = main_->PageBuildQBKFile->Edit_AuthorName;
+    author->setFocus();
+    ASSERT_TRUE(author->hasFocus());
+    const QString typed = author->text();
+    QTest::keyClick(author, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(keeper_->HasUnsavedChanges()) << messages_.join('|').toStdString();
+    EXPECT_EQ(author->text(), typed);
     main_.reset();
     Start();
     ASSERT_TRUE(keeper_->OpenProject(file));
-    EXPECT_EQ(Editor().GetTotalPage(), 4);
+    EXPECT_EQ(Editor().GetTotalPage(), 5);
 }
 
 // Names that are not UTF-8: a library picture and the project in a folder named with GBK bytes.

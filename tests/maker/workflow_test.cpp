@@ -350,8 +350,12 @@ TEST_F(Workflow, BookNameFilterWaitsForTheMake) {
     EXPECT_EQ(field->text(), "mybook");
     EXPECT_FALSE(build->Lab_BookNameProblem->isHidden());
     EXPECT_TRUE(build->Lab_BookNameProblem->text().contains(QStringLiteral("\"?\""))) << build->Lab_BookNameProblem->text().toStdString();
+    // The reason stays while the author types on (a new author typing "The/Lighthouse" never
+    // saw it), then goes.
     QTest::keyClicks(field, QStringLiteral("s"));
-    EXPECT_TRUE(build->Lab_BookNameProblem->isHidden()) << "the next character taken clears the reason";
+    EXPECT_FALSE(build->Lab_BookNameProblem->isHidden()) << "the reason stays while typing on";
+    EXPECT_TRUE(QTest::qWaitFor([build] { return build->Lab_BookNameProblem->isHidden(); }, 10000))
+        << "the reason goes after a few seconds";
 
     FillMakePage(QStringLiteral("my/book"));
     EXPECT_TRUE(messages_.isEmpty());

@@ -1,6 +1,7 @@
 #include "page_build_qbk.h"
 
 #include <QComboBox>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +42,10 @@ TPageBuildQBKFile::TPageBuildQBKFile(TFrmMain& main, QWidget* parent)
     Lab_BookNameProblem = AddLabel("Lab_BookNameProblem", "", {}, 60, 150, 430);
     Lab_BookNameProblem->setStyleSheet(QStringLiteral("color: #c00000;"));
     Lab_BookNameProblem->hide();
+    nameProblemShown_ = new QTimer(this);
+    nameProblemShown_->setSingleShot(true);
+    nameProblemShown_->setInterval(6000);
+    connect(nameProblemShown_, &QTimer::timeout, this, [this] { ShowNameProblem(QString()); });
 
     auto* sortBack = Named(new TImage(this), "Image_BookSort", QStringLiteral("BookSort.jpg"));
     sortBack->setGeometry(40, 190, 460, 120);
@@ -108,9 +113,11 @@ void TPageBuildQBKFile::ShowMakeProgress(int done, int total) {
 
 void TPageBuildQBKFile::ShowNameProblem(const QString& offending) {
     if (offending.isEmpty()) {
-        Lab_BookNameProblem->hide();
+        // A refused character's reason stays while the author types on, for a few seconds.
+        if (!nameProblemShown_->isActive()) Lab_BookNameProblem->hide();
         return;
     }
+    nameProblemShown_->start();
     Lab_BookNameProblem->setText(
         LangText(QStringLiteral("Lab_BookNameBadChar"), QStringLiteral("书名不可含有字符 \"%S\""))
             .replace(QLatin1String("%S"), offending));

@@ -4,6 +4,8 @@
 
 #include "maker_page.h"
 
+class QTimer;
+
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -45,6 +47,7 @@ public:
 
     QLineEdit* Edit_BookName;  // at most kNameLimit characters; blanks inside stay
     QLabel* Lab_BookNameProblem;  // below the name: the character it cannot hold, else hidden
+    QTimer* nameProblemShown_;    // the reason stays a few seconds after a refused character
     QLineEdit* Edit_AuthorName;
     QComboBox* Cmb_Sortone;
     QComboBox* Cmb_SortTwo;

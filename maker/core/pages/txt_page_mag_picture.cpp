@@ -135,6 +135,7 @@ void TTxtPageMagPicture::SoonDoMagazineClick() {
                          static_cast<std::int16_t>(place.width()), static_cast<std::int16_t>(place.height()),
                          static_cast<std::int16_t>(picture.Rotate));
     }
+    main.Workflow->UpdateUndoButtons();  // what was placed can be taken back
 }
 
 }  // namespace maker
