@@ -943,10 +943,17 @@ void TWorkflow::FollowEditorPages() {
     if (editor == nullptr || (kind != TQBK::kTextBook && kind != TQBK::kMagazine)) return;
     // An undone or redone page insertion or removal changes the count behind the strip's back.
     const int pages = std::max(0, editor->GetTotalPage() - 2);
-    if (static_cast<int>(strip_.size()) == pages) return;
-    RebuildPageStrip(pages);
-    const int current = editor->GetCurPage() - 2;
-    if (current >= 0 && current < pages) FrameStripButton(strip_[static_cast<std::size_t>(current)]);
+    if (static_cast<int>(strip_.size()) != pages) RebuildPageStrip(pages);
+    // An undo may also show another spread: the strip marks the one shown.
+    FrameCurrentSpread();
+}
+
+void TWorkflow::FrameCurrentSpread() {
+    platform::TQBKMakerCtl* editor = main_.Editor();
+    if (editor == nullptr) return;
+    const int current = editor->GetCurPage() - 2;  // the strip starts at the first content spread
+    if (current >= 0 && current < static_cast<int>(strip_.size()))
+        FrameStripButton(strip_[static_cast<std::size_t>(current)]);
 }
 
 // --- Page strip

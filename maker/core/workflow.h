@@ -110,6 +110,8 @@ public:
     void ShowStyleStates();
     // The buttons follow what the editor can undo and redo; the strip follows its pages.
     void UpdateUndoButtons();
+    // Marks the strip's button of the spread the editor shows (none for the covers).
+    void FrameCurrentSpread();
     // Something may have changed the book (input ended, the editor posted a notification):
     // the buttons are brought up to date once the event at hand is handled.
     void EditorMayHaveChanged();

@@ -675,6 +675,7 @@ bool TProjectKeeper::LoadBook(const QString& path) {
         }
         workflow->RebuildPageStrip(std::max(0, editor->GetTotalPage() - 2));
         editor->GotoPage(editor->GetTotalPage() > 2 ? 2 : 0);
+        workflow->FrameCurrentSpread();
     } else if (book.Kind == TQBK::kFlashBook) {
         main_.CurrentProject->SetFlashMovie(d.FlashMovie);
         filled = editor->AddFlashQBK(d.FlashMovie) == 1;
@@ -687,6 +688,7 @@ bool TProjectKeeper::LoadBook(const QString& path) {
         if (book.Kind == TQBK::kMagazine || book.Kind == TQBK::kTextBook) {
             workflow->RebuildPageStrip(std::max(0, editor->GetTotalPage() - 2));
             editor->GotoPage(editor->GetTotalPage() > 2 ? 2 : 0);
+            workflow->FrameCurrentSpread();
         }
     }
     if (!filled) {

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -770,6 +771,14 @@ TEST_P(MadeBooks, OpenForEditingAndMadeAgainReadBackTheSame) {
     EXPECT_EQ(main_->PageBuildQBKFile->Cmb_Sortone->currentText(), "Novel");
     EXPECT_EQ(main_->PageBuildQBKFile->Cmb_SortTwo->currentText(), "Crime");
     EXPECT_TRUE(keeper_->ProjectFile().isEmpty());
+    if (GetParam().kind == TQBK::kTextBook || GetParam().kind == TQBK::kMagazine) {
+        // The strip marks the spread the editor shows, the first one, not the last one built.
+        const auto* first = main_->findChild<QToolButton*>(QStringLiteral("StripButton1"));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(main_->Editor()->GetCurPage(), 2);
+        EXPECT_EQ(main_->Workflow->Shape_PageButton->geometry(), first->geometry().adjusted(-1, -1, 1, 1));
+        if (GetParam().kind == TQBK::kTextBook) EXPECT_NE(main_->findChild<QToolButton*>(QStringLiteral("StripButton2")), nullptr);
+    }
     if (main_->Editor() != nullptr && GetParam().kind != TQBK::kPictureBook) {
         EXPECT_EQ(Editor().CanUndo(), 0);
     }
