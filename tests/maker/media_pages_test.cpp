@@ -178,9 +178,12 @@ TEST_F(MediaPages, FourLeftTurnsShowTwoSeventyOneEightyNinetyAndUnturned) {
         EXPECT_EQ(tag_->Item(1)->QuarterTurns(), turns);
         ExpectInStep(1);
     }
+    library_->Image_PictureLibPreview->Clear();
     library_->Btn_RotateRight->click();
     EXPECT_EQ(main_->CurrentProject->Pictures()[0].Rotate, 90);
     EXPECT_EQ(magLib_->Item(1)->QuarterTurns(), 1);
+    // The big preview is drawn again with the turn, not left as it was.
+    EXPECT_FALSE(library_->Image_PictureLibPreview->Picture().isNull());
 }
 
 TEST_F(MediaPages, RemoveAndMoveKeepProjectAndListsInStep) {

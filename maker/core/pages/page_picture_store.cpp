@@ -386,6 +386,7 @@ void TPagePictureStoreHouse::RotateClick(int tag) {
     // The lists show the project's angle as a clockwise turn; 0 reloads the picture unturned.
     QBKImageList_Tag->RotateCurrent(false, angle / 90);
     MagLib().RotateCurrent(false, angle / 90);
+    QBKImageList_Tag->ShowSelectedPreview();  // the big picture turns with its thumbnail
 }
 
 void TPagePictureStoreHouse::QBKImageList_TagImgClick(int index) {
