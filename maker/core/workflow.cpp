@@ -1318,6 +1318,12 @@ void TWorkflow::BookMade(const QString& name) {
         info.ReaderPath = FromU16(*reader);
     info.AppDir = main_.Folders.AppDir;
     info.OpenUrl = Opener();
+    // The book's size is known now for every kind (a text book's and a magazine's pages are
+    // drawn only by the make).
+    const qint64 madeBytes = FileSizeAt(main_.BuiltBookPath);
+    if (madeBytes >= 0)
+        main_.PageBuildQBKFile->Lab_BookSize->setText(
+            QLocale::system().formattedDataSize(madeBytes, 2, QLocale::DataSizeTraditionalFormat));
     TFrm_BookMade box(DisplayPath(FileNameOf(main_.BuiltBookPath)) + QStringLiteral(" ") + where, info);  // the file as it is named
     RunModal(box);
     // The author stays on the made project: a correction and a second make need it, and it is

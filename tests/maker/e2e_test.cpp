@@ -7,6 +7,7 @@
 #include <iconv.h>
 #include <zip.h>
 
+#include <QLocale>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -162,6 +163,10 @@ protected:
         EXPECT_TRUE(messages_.last().startsWith(name + ".QBK ")) << messages_.last().toStdString();
         EXPECT_NE(main_->CurrentProject, nullptr);
         EXPECT_EQ(Page(), 4);
+        // The make page gives the made book's size, whatever its kind.
+        EXPECT_EQ(main_->PageBuildQBKFile->Lab_BookSize->text(),
+                  QLocale::system().formattedDataSize(QFileInfo(readerDir_ + name + ".QBK").size(), 2,
+                                                      QLocale::DataSizeTraditionalFormat));
         main_->suiImageButton67->click();
         EXPECT_EQ(main_->CurrentProject, nullptr);
         EXPECT_EQ(Page(), 0);
