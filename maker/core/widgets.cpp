@@ -141,7 +141,13 @@ void TImage::paintEvent(QPaintEvent*) {
     if (picture_.isNull()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(rect(), picture_);
+    if (!keepAspect_) {
+        painter.drawPixmap(rect(), picture_);
+        return;
+    }
+    const QSize fitted = picture_.size().scaled(size(), Qt::KeepAspectRatio);
+    const QRect place(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+    painter.drawPixmap(place, picture_);
 }
 
 void TImage::mouseMoveEvent(QMouseEvent* event) { emit MouseMoved(event); }

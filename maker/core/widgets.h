@@ -74,6 +74,11 @@ public:
     bool LoadPicture(const QString& path);
     void Clear() { SetPicture(QPixmap()); }
     void SetAutoSize(bool on) { autoSize_ = on; }
+    // Draws the picture whole with its shape kept, centred, instead of filling the widget.
+    void SetKeepAspect(bool on) {
+        keepAspect_ = on;
+        update();
+    }
 
 signals:
     void MouseMoved(QMouseEvent* event);
@@ -88,6 +93,7 @@ protected:
 private:
     QPixmap picture_;
     bool autoSize_ = true;
+    bool keepAspect_ = false;
 };
 
 // A panel showing one colour (a colour swatch of the text-box tools).

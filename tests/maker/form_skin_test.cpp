@@ -107,3 +107,21 @@ TEST_F(FormSkin, WithoutLanguageFileTheFormsTextsStayAndPicturesStillLoad) {
 }
 
 }  // namespace
+
+// A picture that keeps its shape (the make page's cover preview) is drawn whole and centred: a
+// landscape movie frame in a portrait place leaves the place's top and bottom free.
+TEST(Image, KeepAspectDrawsThePictureWholeAndCentred) {
+    TImage image;
+    image.SetAutoSize(false);
+    image.resize(30, 60);
+    QPixmap landscape(40, 20);
+    landscape.fill(Qt::red);
+    image.SetPicture(landscape);
+    const auto red = [&image](int x, int y) { return image.grab().toImage().pixelColor(x, y) == QColor(Qt::red); };
+    EXPECT_TRUE(red(15, 2)) << "filled when the shape is not kept";
+    image.SetKeepAspect(true);
+    EXPECT_FALSE(red(15, 2));
+    EXPECT_TRUE(red(15, 30));
+    EXPECT_TRUE(red(1, 30));
+    EXPECT_FALSE(red(15, 57));
+}

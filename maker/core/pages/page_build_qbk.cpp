@@ -64,6 +64,7 @@ TPageBuildQBKFile::TPageBuildQBKFile(TFrmMain& main, QWidget* parent)
 
     Image_CoverPreview = Named(new TImage(this), "Image_CoverPreview");
     Image_CoverPreview->SetAutoSize(false);
+    Image_CoverPreview->SetKeepAspect(true);  // a landscape movie's frame is not stretched upright
     Image_CoverPreview->setGeometry(560, 20, 300, 430);
     suiImageButton16 = AddButton("suiImageButton16", "makebook", QStringLiteral("制作"), QRect(560, 470, 150, 38));
     Btn_SaveDraft = AddButton("Btn_SaveDraft", "SaveDraft", QStringLiteral("草稿"), QRect(720, 470, 150, 38));
