@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -561,6 +562,23 @@ bool TProjectKeeper::OpenProject(const QString& path) {
     return Load(path, AbsolutePathOf(path), false);
 }
 
+std::function<QString(const QString&)> TProjectKeeper::StartProjectOfKind(int kind, const QString& staging,
+                                                                         const QString& folder) {
+    // Leave the open project, start one of the kind (this empties the scratch folders), then
+    // move the staged files into its work folder.
+    TWorkflow* workflow = main_.Workflow;
+    if (main_.CurrentProject) {
+        workflow->ReturnToTypeMenu();
+        DiscardOwnAutosave();
+    }
+    workflow->Main_FlashFSCommand(QStringLiteral("qbk"), MenuArgumentOf(kind));
+    const QString home = main_.Folders.Tmp1Dir + folder;
+    QDir(home).removeRecursively();
+    QDir().mkpath(main_.Folders.Tmp1Dir);
+    const QString base = QDir().rename(staging, home) ? home : staging;
+    return [staging, base](const QString& p) { return p.startsWith(staging) ? base + p.mid(staging.size()) : p; };
+}
+
 bool TProjectKeeper::IsBookFile(const QString& path) {
     return QFileInfo(path).suffix().compare(QLatin1String("qbk"), Qt::CaseInsensitive) == 0;
 }
@@ -585,25 +603,10 @@ bool TProjectKeeper::LoadBook(const QString& path) {
         return false;
     }
     loading_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{loading_};
+    const auto done = qScopeGuard([this] { loading_ = false; });
     TWorkflow* workflow = main_.Workflow;
-    if (main_.CurrentProject) {
-        workflow->ReturnToTypeMenu();
-        DiscardOwnAutosave();
-    }
-    workflow->Main_FlashFSCommand(QStringLiteral("qbk"), MenuArgumentOf(book.Kind));
     // The book's files live in the project's work folder from now on.
-    const QString home = main_.Folders.Tmp1Dir + QStringLiteral("Book/");
-    QDir(home).removeRecursively();
-    QDir().mkpath(main_.Folders.Tmp1Dir);
-    QString base = staging;
-    if (QDir().rename(staging, home)) base = home;
-    const auto moved = [&](const QString& p) {
-        return p.startsWith(staging) ? base + p.mid(staging.size()) : p;
-    };
+    const auto moved = StartProjectOfKind(book.Kind, staging, QStringLiteral("Book/"));
 
     TProjectDescription d;
     d.Kind = book.Kind;
@@ -741,26 +744,9 @@ bool TProjectKeeper::Load(const QString& path, const QString& ownFile, bool from
         return false;
     }
     loading_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{loading_};
-    // Leave the open project, start one of the saved kind (this empties the scratch folders),
-    // then move the files into its work folder.
+    const auto done = qScopeGuard([this] { loading_ = false; });
     TWorkflow* workflow = main_.Workflow;
-    if (main_.CurrentProject) {
-        workflow->ReturnToTypeMenu();
-        DiscardOwnAutosave();
-    }
-    workflow->Main_FlashFSCommand(QStringLiteral("qbk"), MenuArgumentOf(read.Description.Kind));
-    const QString home = main_.Folders.Tmp1Dir + QStringLiteral("Project/");
-    QDir(home).removeRecursively();
-    QDir().mkpath(main_.Folders.Tmp1Dir);
-    QString base = staging;
-    if (QDir().rename(staging, home)) base = home;
-    const auto moved = [&](const QString& p) {
-        return p.startsWith(staging) ? base + p.mid(staging.size()) : p;
-    };
+    const auto moved = StartProjectOfKind(read.Description.Kind, staging, QStringLiteral("Project/"));
     TProjectDescription d = read.Description;
     for (QString* p : {&d.Background, &d.Music, &d.Cover, &d.FlashMovie, &d.BookText, &d.EmptyText})
         *p = moved(*p);

@@ -4,6 +4,8 @@
 // restore what a maker that did not close normally left there.
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QDialog>
 #include <QLockFile>
@@ -131,6 +133,9 @@ private:
     // with its movie; a magazine whose pages each hold their picture. A book that cannot be
     // read is refused with a message naming it, and the open project stays.
     bool LoadBook(const QString& path);
+    // Leaves the open project, starts an empty one of kind and moves the staged files into its
+    // work folder (Tmp1Dir + folder); answers where a staged path now lies.
+    std::function<QString(const QString&)> StartProjectOfKind(int kind, const QString& staging, const QString& folder);
     static QString BookOpenFaultText(TBookOpenFault fault);
     void ProjectStarted();
     void ProjectClosed();

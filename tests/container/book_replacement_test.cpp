@@ -23,17 +23,12 @@ namespace fs = std::filesystem;
 using book_fixtures::Bytes;
 using testing_support::MessageCapture;
 using testing_support::PatternBytes;
+using testing_support::FolderNames;
 using testing_support::ReadBytes;
 using testing_support::ScratchDir;
 using testing_support::WriteBytes;
 
 namespace {
-
-std::set<std::string> Names(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().native());
-    return names;
-}
 
 // The inputs every writer below takes from the folder "in" of dir.
 void MakeInputs(const ScratchDir& dir) {
@@ -113,7 +108,7 @@ TEST_P(BookReplacement, AFailedWriteLeavesThePreviousBook) {
     EXPECT_EQ(GetParam().write(dir, dir.U16("out/book.qbk")), 0);
     platform::SetKernelCopyForTesting(nullptr);
     EXPECT_EQ(ReadBytes(dir / "out/book.qbk"), previous);
-    EXPECT_EQ(Names(dir / "out"), std::set<std::string>{"book.qbk"});
+    EXPECT_EQ(FolderNames(dir / "out"), std::set<std::string>{"book.qbk"});
     EXPECT_FALSE(messages.Messages().empty());
 }
 
@@ -132,7 +127,7 @@ TEST_P(BookReplacement, WritesThroughALinkAndKeepsThePermissions) {
     struct stat info {};
     ASSERT_EQ(::stat((dir / "shelf/book.qbk").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_EQ(Names(dir / "shelf"), std::set<std::string>{"book.qbk"});
+    EXPECT_EQ(FolderNames(dir / "shelf"), std::set<std::string>{"book.qbk"});
 }
 
 // A folder given as the book is refused with a message that says so; its files stay.
@@ -145,7 +140,7 @@ TEST_P(BookReplacement, AFolderIsRefused) {
     EXPECT_EQ(GetParam().write(dir, dir.U16("out.qbk")), 0);
     ASSERT_FALSE(messages.Messages().empty());
     EXPECT_NE(messages.Messages().back().text.find(u"folder"), std::u16string::npos);
-    EXPECT_EQ(Names(dir / "out.qbk"), std::set<std::string>{"notes.txt"});
+    EXPECT_EQ(FolderNames(dir / "out.qbk"), std::set<std::string>{"notes.txt"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BookReplacement, ::testing::ValuesIn(kWriters),
@@ -171,7 +166,7 @@ TEST(BookReplacementOnAFullDisk, NamesTheBookAndKeepsThePreviousOne) {
         if (!messages.Messages().empty()) text = messages.Messages().back().text;
     }
     const auto kept = ReadBytes(disk / "book.qbk");
-    const auto names = Names(disk);
+    const auto names = FolderNames(disk);
     ::umount(disk.c_str());
     EXPECT_EQ(result, 0);
     EXPECT_EQ(kept, previous);

@@ -19,19 +19,13 @@
 #include "test_support.h"
 
 namespace fs = std::filesystem;
+using testing_support::FolderNames;
 using testing_support::ReadBytes;
 using testing_support::ScratchDir;
 using testing_support::ScopedEnv;
 using testing_support::WriteBytes;
 
 namespace {
-
-// The names in a folder.
-std::set<std::string> Names(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().native());
-    return names;
-}
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -76,7 +70,7 @@ TEST_P(PathBytes, NameTheFileTheyWereWrittenAs) {
     ASSERT_TRUE(file.Create(platform::PathFromUtf16(platform::PathToUtf16(target)))) << std::strerror(errno);
     ASSERT_TRUE(file.file().WriteAll("book", 4));
     ASSERT_TRUE(file.Commit()) << std::strerror(errno);
-    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{GetParam().bytes});
+    EXPECT_EQ(FolderNames(dir.Path()), std::set<std::string>{GetParam().bytes});
     EXPECT_EQ(ReadBytes(target), Bytes("book"));
 }
 
@@ -104,7 +98,7 @@ TEST(ReplacingFile, ReplacesWholeAndKeepsTheOldPermissions) {
     struct stat info {};
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"book.qbk"});
+    EXPECT_EQ(FolderNames(dir.Path()), std::set<std::string>{"book.qbk"});
 }
 
 TEST(ReplacingFile, AbandonedLeavesTheOldFileByteForByteAndNothingElse) {
@@ -118,7 +112,7 @@ TEST(ReplacingFile, AbandonedLeavesTheOldFileByteForByteAndNothingElse) {
         ASSERT_TRUE(file.file().WriteAll("half a book", 11));
     }  // failed: never committed
     EXPECT_EQ(ReadBytes(target), old);
-    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"book.qbk"});
+    EXPECT_EQ(FolderNames(dir.Path()), std::set<std::string>{"book.qbk"});
 }
 
 TEST(ReplacingFile, WritesThroughALinkToTheFileItNames) {
@@ -133,7 +127,7 @@ TEST(ReplacingFile, WritesThroughALinkToTheFileItNames) {
     ASSERT_TRUE(file.Commit());
     EXPECT_TRUE(fs::is_symlink(dir / "link.qbk"));
     EXPECT_EQ(ReadBytes(dir / "books/real.qbk"), Bytes("new"));
-    EXPECT_EQ(Names(dir / "books"), std::set<std::string>{"real.qbk"});
+    EXPECT_EQ(FolderNames(dir / "books"), std::set<std::string>{"real.qbk"});
 }
 
 TEST(ReplacingFile, RefusesAFolderBeforeMakingAnything) {
@@ -146,7 +140,7 @@ TEST(ReplacingFile, RefusesAFolderBeforeMakingAnything) {
         EXPECT_FALSE(file.Create(target)) << target;
         EXPECT_EQ(errno, EISDIR) << target;
     }
-    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"out.qbk"});
+    EXPECT_EQ(FolderNames(dir.Path()), std::set<std::string>{"out.qbk"});
     EXPECT_EQ(ReadBytes(dir / "out.qbk/notes.txt"), Bytes("mine"));
 }
 
@@ -187,7 +181,7 @@ TEST(ReplacingFile, AKilledWriterLeavesTheOldFileAlone) {
     ::close(ready[0]);
     ::close(ready[1]);
     EXPECT_EQ(ReadBytes(target), old);
-    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"book.qbk"});
+    EXPECT_EQ(FolderNames(dir.Path()), std::set<std::string>{"book.qbk"});
 }
 
 // Hidden names of writers that are gone are removed; those of running writers and every other
@@ -203,7 +197,7 @@ TEST(ReplacingFile, StaleHiddenFilesGoWhenTheirWriterIsGone) {
     for (const std::string& name : {stale, running, own, std::string("book.qbk"), std::string(".~ombrevix-notes")})
         WriteBytes(dir / name, Bytes("x"));
     platform::RemoveStaleReplacements(dir.Path());
-    EXPECT_EQ(Names(dir.Path()),
+    EXPECT_EQ(FolderNames(dir.Path()),
               (std::set<std::string>{running, own, "book.qbk", ".~ombrevix-notes"}));
 }
 
@@ -233,7 +227,7 @@ TEST(ProcessScratchFolder, RemovedAtExitOnSignalsAndAfterAKillByTheNextStart) {
                   return 0;
               }),
               0);
-    EXPECT_EQ(Names(temp.Path()), (std::set<std::string>{"work-notes.txt", "work-other"}));
+    EXPECT_EQ(FolderNames(temp.Path()), (std::set<std::string>{"work-notes.txt", "work-other"}));
 
     // SIGTERM: the handler removes it, and the process still ends by the signal.
     EXPECT_EQ(InChild([] {
@@ -244,7 +238,7 @@ TEST(ProcessScratchFolder, RemovedAtExitOnSignalsAndAfterAKillByTheNextStart) {
                   return 0;
               }),
               128 + SIGTERM);
-    EXPECT_EQ(Names(temp.Path()), (std::set<std::string>{"work-notes.txt", "work-other"}));
+    EXPECT_EQ(FolderNames(temp.Path()), (std::set<std::string>{"work-notes.txt", "work-other"}));
 
     // Killed: its folder stays until the next process makes one; a running process's stays.
     int ready[2];
@@ -264,7 +258,7 @@ TEST(ProcessScratchFolder, RemovedAtExitOnSignalsAndAfterAKillByTheNextStart) {
                   return 0;
               }),
               0);
-    EXPECT_EQ(Names(temp.Path()).size(), 4u);  // notes, other, the running one, the killed one
+    EXPECT_EQ(FolderNames(temp.Path()).size(), 4u);  // notes, other, the running one, the killed one
     EXPECT_EQ(InChild([] {
                   platform::ProcessScratchFolder("work");
                   // Only the running process's folder and this one's are left.

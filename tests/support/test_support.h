@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ private:
 };
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
+// The names of the entries of a folder (as bytes), in order.
+std::set<std::string> FolderNames(const std::filesystem::path& folder);
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 // count bytes of a fixed pseudo-random pattern, different for each seed.
 std::vector<std::uint8_t> PatternBytes(std::size_t count, std::uint32_t seed = 1);

@@ -23,6 +23,7 @@
 
 namespace fs = std::filesystem;
 using testing_support::PatternBytes;
+using testing_support::FolderNames;
 using testing_support::ReadBytes;
 using testing_support::ScopedEnv;
 using testing_support::ScratchDir;
@@ -68,12 +69,6 @@ struct Qbk {
     ScratchDir logs;
     QbkRun operator()(std::vector<std::string> args) { return Finish(logs.Path(), Start(logs.Path(), std::move(args))); }
 };
-
-std::set<std::string> Names(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().native());
-    return names;
-}
 
 // A JPEG of noise (some kilobytes), written by its bytes.
 void Picture(const fs::path& path, int seed) {
@@ -132,8 +127,8 @@ TEST_P(QbkNames, EveryCommandReadsAndWritesExactlyTheNamedFile) {
     run = qbk({"unwrap", (dir / "out" / name).string(), "-o", (dir / "back" / name).string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadBytes(dir / "back" / name), movie);
-    EXPECT_EQ(Names(dir / "out"), std::set<std::string>{name});
-    EXPECT_EQ(Names(dir / "back"), std::set<std::string>{name});
+    EXPECT_EQ(FolderNames(dir / "out"), std::set<std::string>{name});
+    EXPECT_EQ(FolderNames(dir / "back"), std::set<std::string>{name});
 
     // text, with its default output beside it (the name with .qbk, cut to stay a valid name)
     fs::remove_all(dir / "out");
@@ -155,11 +150,11 @@ TEST_P(QbkNames, EveryCommandReadsAndWritesExactlyTheNamedFile) {
     EXPECT_EQ(run.err.find("left out"), std::string::npos) << run.err;
     run = qbk({"extract", (dir / "out" / "album").string(), "-d", (dir / "pics" / "x" / name / "").string()});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::set<std::string> pages = Names(dir / "pics" / "x" / name);
+    const std::set<std::string> pages = FolderNames(dir / "pics" / "x" / name);
     ASSERT_TRUE(pages.count("page-0001.jpg")) << run.err;
 
     // Nothing was left in the temporary folder.
-    EXPECT_TRUE(Names(temp.Path()).empty()) << *Names(temp.Path()).begin();
+    EXPECT_TRUE(FolderNames(temp.Path()).empty()) << *FolderNames(temp.Path()).begin();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, QbkNames, ::testing::ValuesIn(kNames),
@@ -195,14 +190,14 @@ TEST(QbkOutputs, FoldersLinksAndReadOnlyFiles) {
     const auto p = [&](const char* name) { return (dir / name).string(); };
     const std::vector<std::vector<std::string>> commands = {
         {"wrap", p("m.swf")}, {"text", p("t.txt")}, {"pictures", p("p.jpg")}, {"unwrap", p("m.qbk")}, {"index", p("m.qbk")}};
-    const std::set<std::string> before = Names(dir.Path());
+    const std::set<std::string> before = FolderNames(dir.Path());
     for (auto args : commands) {
         args.insert(args.end(), {"-o", p("out")});
         const auto run = qbk(args);
         EXPECT_EQ(run.status, 1) << args[0] << ": " << run.err;
         EXPECT_NE(run.err.find("is a folder"), std::string::npos) << args[0] << ": " << run.err;
-        EXPECT_EQ(Names(dir.Path()), before) << args[0];
-        EXPECT_EQ(Names(dir / "out"), std::set<std::string>{"notes.txt"}) << args[0];
+        EXPECT_EQ(FolderNames(dir.Path()), before) << args[0];
+        EXPECT_EQ(FolderNames(dir / "out"), std::set<std::string>{"notes.txt"}) << args[0];
     }
 
     fs::create_directory(dir / "shelf");
@@ -265,15 +260,15 @@ TEST(QbkInterrupted, NothingIsLeftBehind) {
         if (run.status == 0) continue;  // finished first: nothing to see
         EXPECT_EQ(run.status, 128 + signal);
         EXPECT_EQ(ReadBytes(dir / "out/big.qbk"), previous) << signal;
-        EXPECT_EQ(Names(dir / "out"), std::set<std::string>{"big.qbk"}) << signal;
+        EXPECT_EQ(FolderNames(dir / "out"), std::set<std::string>{"big.qbk"}) << signal;
         if (signal != SIGKILL) {
-            EXPECT_EQ(Names(temp.Path()), std::set<std::string>{}) << signal;
+            EXPECT_EQ(FolderNames(temp.Path()), std::set<std::string>{}) << signal;
         }
     }
     // The next run removes the killed one's scratch folder.
     std::ofstream(dir / "small.txt", std::ios::binary) << "short\n";
     ASSERT_EQ(qbk({"text", (dir / "small.txt").string()}).status, 0);
-    EXPECT_EQ(Names(temp.Path()), std::set<std::string>{});
+    EXPECT_EQ(FolderNames(temp.Path()), std::set<std::string>{});
 }
 
 // What qbk prints from a book has control characters escaped; a cover that does not decode is
