@@ -101,6 +101,13 @@ protected:
         WriteFile(path, text.toStdString());
         return path;
     }
+    // A new text book with a text of 20 paragraphs imported, on its editing step.
+    void NewTextBookWithText() {
+        Menu("1");
+        main_->Btn_Text_Edit->click();
+        openAnswer_ = Text(20);
+        main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    }
     void FillMakePage(const QString& name) {
         maker::TPageBuildQBKFile* build = main_->PageBuildQBKFile;
         build->Edit_BookName->setText(name);
@@ -403,10 +410,7 @@ TEST_F(Workflow, MakeRefusals) {
 // The save dialog answered "Rivers" and the maker added ".QBK" afterwards: an existing
 // Rivers.QBK was replaced without a question.
 TEST_F(Workflow, ANameWithoutSuffixAsksBeforeReplacingABook) {
-    Menu("1");
-    main_->Btn_Text_Edit->click();
-    openAnswer_ = Text(20);
-    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    NewTextBookWithText();
     main_->Btn_Next->click();
     FillMakePage(QStringLiteral("Rivers"));
     const QString book = FolderOf(dir_) + "Rivers.QBK";
@@ -444,10 +448,7 @@ TEST_F(Workflow, ANameWithoutSuffixAsksBeforeReplacingABook) {
 // A second maker started from the same program folder emptied the first one's scratch folders;
 // the first one's text book was then made with no text and reported made.
 TEST_F(Workflow, ASecondMakerKeepsToScratchFoldersOfItsOwn) {
-    Menu("1");
-    main_->Btn_Text_Edit->click();
-    openAnswer_ = Text(20);
-    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    NewTextBookWithText();
     const QString cache = main_->Folders.CacheDir;
     EXPECT_EQ(main_->Folders.Tmp1Dir, cache + "Tmp1/");
     EXPECT_EQ(main_->Folders.Tmp2Dir, cache + "Tmp2/");
@@ -524,10 +525,7 @@ TEST_F(Workflow, AFileRemovedBeforeTheMakeStopsItWithItsName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Menu("1");
-        main_->Btn_Text_Edit->click();
-        openAnswer_ = Text(20);
-        main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+        NewTextBookWithText();
         main_->Btn_Next->click();
         const QString removed = c.remove();
         ASSERT_FALSE(removed.isEmpty());
@@ -548,10 +546,7 @@ TEST_F(Workflow, BooksMadeFromTheMakePageReadBack) {
     BookReader reader;
     ASSERT_TRUE(reader.Loaded());
     // A text book through the save dialog.
-    Menu("1");
-    main_->Btn_Text_Edit->click();
-    openAnswer_ = Text(20);
-    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    NewTextBookWithText();
     main_->Btn_Next->click();
     FillMakePage(QStringLiteral("Rivers"));
     saveAnswer_ = FolderOf(dir_) + "Rivers.QBK";
@@ -787,10 +782,7 @@ TEST_F(Workflow, ImportShowsTheTextReadInTheDetectedEncodingBeforeLayingItOut) {
 }
 
 TEST_F(Workflow, AfterAMakeTheBookGoesOutAsEpubAndToTheDeviceWhenOneIsAttached) {
-    Menu("1");
-    main_->Btn_Text_Edit->click();
-    openAnswer_ = Text(20);
-    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    NewTextBookWithText();
     main_->Btn_Next->click();
     FillMakePage(QStringLiteral("Rivers"));
     saveAnswer_ = FolderOf(dir_) + "Rivers.QBK";
