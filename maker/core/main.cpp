@@ -179,8 +179,11 @@ int main(int argc, char** argv) {
     const auto stage = [&](const char* what) {
         if (trace) std::fprintf(stderr, "QBKMaker start: %6lld ms  %s\n", static_cast<long long>(started.elapsed()), what);
     };
-    platform::FlashPlayer::PrepareApplication();  // the menu movie plays in a web view
+    // The menu movie plays in a web view, whose graphics sharing is set up while the window
+    // is built.
+    platform::FlashPlayer::SharedGraphicsStart sharedGraphics;
     QApplication app(argc, argv);
+    sharedGraphics.Start();
     QApplication::setApplicationName(QStringLiteral("QBKMaker"));
     QApplication::setApplicationDisplayName(QStringLiteral("QBKMaker"));
     // The program ends with its main window: a movie's view waiting unseen for the next movie
@@ -209,6 +212,8 @@ int main(int argc, char** argv) {
     // A movie's web view draws through OpenGL: a window made without it is made again when the
     // first view arrives, and is gone from the screen meanwhile. A small hidden OpenGL widget
     // makes the window ready for the views from its first paint.
+    sharedGraphics.Finish();
+    stage("graphics shared");
     const QString platformName = QGuiApplication::platformName();
     if (qEnvironmentVariable("QBK_FLASH_ENGINE") != QLatin1String("off") &&
         platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal"))

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QLibrary>
 #include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QPainter>
 #include <QPointer>
 #include <QThread>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <dlfcn.h>
+#include <thread>
 
 #include "flash_engine.h"
 
@@ -233,6 +235,60 @@ void FlashPlayer::ParkEngine() {
 
 void FlashPlayer::PrepareApplication() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+}  // namespace platform
+
+// Qt's own (exported by Qt GUI, declared only in its private headers): the context every
+// OpenGL context of the process shares with, which the application object makes itself when
+// Qt::AA_ShareOpenGLContexts is set before it exists.
+QOpenGLContext* qt_gl_global_share_context();
+void qt_gl_set_global_share_context(QOpenGLContext* context);
+
+namespace platform {
+
+struct FlashPlayer::SharedGraphicsStart::Work {
+    QOpenGLContext* placeholder = nullptr;  // stands for the shared context until Finish
+    std::thread thread;
+    QOpenGLContext* context = nullptr;
+};
+
+FlashPlayer::SharedGraphicsStart::SharedGraphicsStart() : work_(std::make_unique<Work>()) {
+    // The application object makes the shared context itself (at once, on this thread) unless
+    // one is there already: a context never made stands in for it until Finish.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (qt_gl_global_share_context() != nullptr) return;
+    work_->placeholder = new QOpenGLContext;
+    qt_gl_set_global_share_context(work_->placeholder);
+}
+
+FlashPlayer::SharedGraphicsStart::~SharedGraphicsStart() { Finish(); }
+
+void FlashPlayer::SharedGraphicsStart::Start() {
+    if (!work_ || work_->placeholder == nullptr || work_->thread.joinable()) return;
+    QThread* const guiThread = QThread::currentThread();
+    Work* const work = work_.get();
+    work->thread = std::thread([work, guiThread] {
+        // Made as the application object makes it. A context that fails is kept too: the web
+        // engine sees that it is not valid and draws without the graphics driver.
+        auto* context = new QOpenGLContext;
+        context->setFormat(QSurfaceFormat::defaultFormat());
+        context->create();
+        context->moveToThread(guiThread);
+        work->context = context;
+    });
+}
+
+void FlashPlayer::SharedGraphicsStart::Finish() {
+    if (!work_) return;
+    if (work_->placeholder != nullptr && !work_->thread.joinable() && qApp) Start();  // never started
+    if (work_->thread.joinable()) work_->thread.join();
+    if (work_->placeholder != nullptr && qt_gl_global_share_context() == work_->placeholder) {
+        qt_gl_set_global_share_context(work_->context);
+        if (work_->context != nullptr && qApp) work_->context->setParent(qApp);
+        delete work_->placeholder;
+    }
+    work_.reset();
 }
 
 bool FlashPlayer::EngineActive() const { return engine_ != nullptr; }

@@ -41,6 +41,25 @@ public:
     // Call before the application object exists in programs that show movies: lets the web
     // engine share the graphics contexts of the window system (no effect on the poster).
     static void PrepareApplication();
+    // The same, for a program that builds its window before it shows a movie: made before the
+    // application object exists (instead of PrepareApplication); Start, once the application
+    // object exists, sets up that sharing on a worker thread while the program builds its
+    // window; Finish, before the first window is shown, waits for it. Loading the window
+    // system's graphics driver for it takes a good part of a start, which then no longer holds
+    // up the window.
+    class SharedGraphicsStart {
+    public:
+        SharedGraphicsStart();
+        ~SharedGraphicsStart();  // finishes when not finished yet
+        SharedGraphicsStart(const SharedGraphicsStart&) = delete;
+        SharedGraphicsStart& operator=(const SharedGraphicsStart&) = delete;
+        void Start();
+        void Finish();
+
+    private:
+        struct Work;
+        std::unique_ptr<Work> work_;
+    };
     // Starts the web engine and a player page in the background, so the first movie shown
     // later needs only to be loaded (call once the application object exists). The process
     // keeps one spare page: a player that goes away leaves its page, Ruffle loaded, to the next
