@@ -52,7 +52,7 @@ void ApplyFormSkin(QWidget* form) {
         if (auto* image = qobject_cast<TImage*>(component)) {
             const QString path = BackSkinDir() + HelpKeyword(image).trimmed();
             if (!HelpKeyword(image).trimmed().isEmpty() && QFileInfo(path).isFile())
-                image->LoadPicture(path);
+                image->LoadPictureWhenShown(path);
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QWindow>
 #include <cstdlib>
 
@@ -179,11 +180,13 @@ void TFrmMain::CreateComponents() {
 
     PageControl = Named(new QStackedWidget(this), "PageControl");
     PageControl->setGeometry(0, kPageTop, kWidth, kBottomBarTop - kPageTop);
-    PageSelectType = new TPageSelectType(*this);
-    PageBackgroundSet = new TPageBackgroundSet(*this);
-    PagePictureStore = new TPagePictureStoreHouse(*this);
-    PageEditQBKFile = new TPageEditQBKFile(*this);
-    PageBuildQBKFile = new TPageBuildQBKFile(*this);
+    // Each page is made inside the notebook: a page of many widgets moved in later is slow to
+    // move (every child learns its new parent's font, palette and style).
+    PageSelectType = new TPageSelectType(*this, PageControl);
+    PageBackgroundSet = new TPageBackgroundSet(*this, PageControl);
+    PagePictureStore = new TPagePictureStoreHouse(*this, PageControl);
+    PageEditQBKFile = new TPageEditQBKFile(*this, PageControl);
+    PageBuildQBKFile = new TPageBuildQBKFile(*this, PageControl);
     for (QWidget* page : std::initializer_list<QWidget*>{PageSelectType, PageBackgroundSet,
                                                         PagePictureStore, PageEditQBKFile,
                                                         PageBuildQBKFile})
@@ -249,7 +252,9 @@ void TFrmMain::FormCreate() {
 
     PlaceRunTimeControls();
     if (!options_.ModuleDir.isEmpty()) PageEditQBKFile->HostEditor(*registry_, WithSlash(options_.ModuleDir));
-    PrepareEditingLists();
+    // The editing lists wait until the menu is on screen: the author meets them only later.
+    connect(PageSelectType, &TPageSelectType::MenuClickable, this,
+            [this] { QTimer::singleShot(0, this, &TFrmMain::EnsureEditingLists); });
     QLineEdit* link = PageEditQBKFile->TxtPageTools->Edit_HttpLnk;
     link->setToolTip(link->text());
     InitialiseAttributeRecords();
@@ -308,6 +313,12 @@ void TFrmMain::PlaceRunTimeControls() {
     for (QWidget* hidden : {video->PRecord, video->PScreen, video->PImport, Panel_Text,
                             Panel_Magazine, Panel_flash})
         hidden->hide();
+}
+
+void TFrmMain::EnsureEditingLists() {
+    if (editingListsReady_) return;
+    editingListsReady_ = true;
+    PrepareEditingLists();
 }
 
 void TFrmMain::PrepareEditingLists() {

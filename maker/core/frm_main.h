@@ -136,6 +136,10 @@ public:
 public slots:
     void reject() override;  // Escape asks to close, as the close button does
 
+    // The thumbnail lists of the editing page (cover pictures, text-box templates) and their
+    // drops, made once: after the menu's first paint, or when a book starts if that is sooner.
+    void EnsureEditingLists();
+
 signals:
     // The author confirmed closing the window: the program ends.
     void Closed();
@@ -159,6 +163,7 @@ private:
     TStartOptions options_;
     std::unique_ptr<platform::RegistryStore> registry_;
     std::size_t releasedBlocks_ = 0;
+    bool editingListsReady_ = false;
 };
 
 }  // namespace maker

@@ -43,6 +43,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <numbers>
 #include <vector>
 
@@ -177,7 +178,11 @@ int main(int argc, char** argv) {
     started.start();
     const bool trace = qEnvironmentVariableIntValue("QBK_STARTUP_TRACE") != 0;
     const auto stage = [&](const char* what) {
-        if (trace) std::fprintf(stderr, "QBKMaker start: %6lld ms  %s\n", static_cast<long long>(started.elapsed()), what);
+        if (!trace) return;
+        timespec cpu{};  // the window's thread: the figure load on the machine changes least
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        std::fprintf(stderr, "QBKMaker start: %6lld ms  (%4lld ms CPU)  %s\n", static_cast<long long>(started.elapsed()),
+                     static_cast<long long>(cpu.tv_sec * 1000 + cpu.tv_nsec / 1000000), what);
     };
     // The menu movie plays in a web view, whose graphics sharing is set up while the window
     // is built.
@@ -261,6 +266,7 @@ int main(int argc, char** argv) {
         // whose picture library holds the pictures of the folder.
         const QString pictures = platform::QStringFromPathBytes(qgetenv("QBK_SCREENSHOT_PICTURES"));
         if (!pictures.isEmpty() && (!main.CurrentProject || main.ProjectKind() == maker::TQBK::kMagazine)) {
+            main.EnsureEditingLists();
             if (!main.CurrentProject)
                 main.CurrentProject = std::make_unique<maker::TQBK>(0, main.Folders.Tmp1Dir);
             main.PagePictureStore->SetRootPath(pictures);

@@ -44,6 +44,8 @@ TsuiImageButton::TsuiImageButton(QWidget* parent) : QAbstractButton(parent) {
 
 void TsuiImageButton::SetPicture(Picture which, const QPixmap& picture) {
     (which == Picture::Normal ? normal_ : which == Picture::Over ? over_ : pressed_) = picture;
+    if (which == Picture::Over) overFile_.clear();
+    if (which == Picture::Pressed) pressedFile_.clear();
     if (which == Picture::Normal && !picture.isNull()) resize(picture.size());
     NameForAssistiveTools();
     update();
@@ -56,10 +58,24 @@ void TsuiImageButton::NameForAssistiveTools() {
 }
 
 QPixmap TsuiImageButton::PictureOf(Picture which) const {
-    return which == Picture::Normal ? normal_ : which == Picture::Over ? over_ : pressed_;
+    if (which == Picture::Normal) return normal_;
+    QPixmap& picture = which == Picture::Over ? over_ : pressed_;
+    QString& file = which == Picture::Over ? overFile_ : pressedFile_;
+    if (!file.isEmpty()) {
+        picture = QPixmap::fromImage(ReadPicture(file));
+        file.clear();
+    }
+    return picture;
 }
 
 bool TsuiImageButton::LoadPicture(Picture which, const QString& path) {
+    if (which != Picture::Normal) {
+        if (!PictureSizeOf(path).isValid()) return false;  // by the bytes of its name
+        (which == Picture::Over ? over_ : pressed_) = QPixmap();
+        (which == Picture::Over ? overFile_ : pressedFile_) = path;
+        update();
+        return true;
+    }
     const QImage picture = ReadPicture(path);  // by the bytes of its name
     if (picture.isNull()) return false;
     SetPicture(which, QPixmap::fromImage(picture));
@@ -73,8 +89,8 @@ void TsuiImageButton::SetHint(const QString& hint) {
 }
 
 TsuiImageButton::Picture TsuiImageButton::Showing() const {
-    if ((isDown() || isChecked()) && !pressed_.isNull()) return Picture::Pressed;
-    if (hovered_ && !over_.isNull()) return Picture::Over;
+    if ((isDown() || isChecked()) && !PictureOf(Picture::Pressed).isNull()) return Picture::Pressed;
+    if (hovered_ && !PictureOf(Picture::Over).isNull()) return Picture::Over;
     return Picture::Normal;
 }
 
@@ -126,8 +142,17 @@ TImage::TImage(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
 
 void TImage::SetPicture(const QPixmap& picture) {
     picture_ = picture;
+    pictureFile_.clear();
     if (autoSize_ && !picture.isNull()) resize(picture.size());
     update();
+}
+
+const QPixmap& TImage::Picture() const {
+    if (!pictureFile_.isEmpty()) {
+        picture_ = QPixmap::fromImage(ReadPicture(pictureFile_));
+        pictureFile_.clear();
+    }
+    return picture_;
 }
 
 bool TImage::LoadPicture(const QString& path) {
@@ -137,8 +162,18 @@ bool TImage::LoadPicture(const QString& path) {
     return true;
 }
 
+bool TImage::LoadPictureWhenShown(const QString& path) {
+    const QSize size = PictureSizeOf(path);  // by the bytes of its name
+    if (!size.isValid()) return false;
+    picture_ = QPixmap();
+    pictureFile_ = path;
+    if (autoSize_) resize(size);
+    update();
+    return true;
+}
+
 void TImage::paintEvent(QPaintEvent*) {
-    if (picture_.isNull()) return;
+    if (Picture().isNull()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!keepAspect_) {

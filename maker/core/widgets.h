@@ -38,6 +38,8 @@ public:
     void SetPicture(Picture which, const QPixmap& picture);
     QPixmap PictureOf(Picture which) const;
     // Loads a picture from a file; false (and the picture unchanged) when it cannot be read.
+    // The pointer-over and pressed pictures are decoded when first shown: most buttons of a
+    // window are never pointed at before it is closed.
     bool LoadPicture(Picture which, const QString& path);
     // The hint shown over the button (the tool tip), empty for none.
     QString Hint() const { return hint_; }
@@ -55,8 +57,10 @@ private:
     void NameForAssistiveTools();
 
     QPixmap normal_;
-    QPixmap over_;
-    QPixmap pressed_;
+    mutable QPixmap over_;
+    mutable QPixmap pressed_;
+    mutable QString overFile_;  // the over and pressed pictures' files until decoded
+    mutable QString pressedFile_;
     QString hint_;
     bool hovered_ = false;
 };
@@ -70,8 +74,13 @@ class TImage : public QWidget {
 public:
     explicit TImage(QWidget* parent = nullptr);
     void SetPicture(const QPixmap& picture);
-    const QPixmap& Picture() const { return picture_; }
+    const QPixmap& Picture() const;
+    // Loads a picture from a file; false (and the picture unchanged) when it cannot be read.
     bool LoadPicture(const QString& path);
+    // The same for a picture of the program's own (a skin): its size is read at once (the
+    // widget takes it with AutoSize), the picture itself is decoded when first painted or
+    // asked for, so the pictures of pages not shown yet cost the start nothing.
+    bool LoadPictureWhenShown(const QString& path);
     void Clear() { SetPicture(QPixmap()); }
     void SetAutoSize(bool on) { autoSize_ = on; }
     // Draws the picture whole with its shape kept, centred, instead of filling the widget.
@@ -91,7 +100,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QPixmap picture_;
+    mutable QPixmap picture_;
+    mutable QString pictureFile_;  // the loaded picture's file until decoded
     bool autoSize_ = true;
     bool keepAspect_ = false;
 };

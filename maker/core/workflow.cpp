@@ -286,6 +286,7 @@ void TWorkflow::Main_FlashFSCommand(const QString& command, const QString& argum
     static const QStringList handled{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                      QStringLiteral("4"), QStringLiteral("5")};
     if (!handled.contains(arguments)) return;
+    main_.EnsureEditingLists();
     main_.CurrentProject.reset();
     // A new book in the editor holds no text file yet, and its strip starts at its beginning.
     bookText_.clear();

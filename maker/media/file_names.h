@@ -76,12 +76,29 @@ class PictureFile {
 public:
     explicit PictureFile(const QString& path) : file_(platform::OpenFileForReading(path)) {
         if (file_) reader_.setDevice(file_.get());
-        reader_.setDecideFormatFromContent(true);
+        // The common kinds are told by their first bytes here, so the reader goes straight to
+        // their decoder; telling a file's kind from its contents otherwise loads every picture
+        // plugin there is (TIFF, WebP, MNG...) the first time.
+        const QByteArray kind = file_ ? KindOfContent(file_->peek(8)) : QByteArray();
+        if (kind.isEmpty()) {
+            reader_.setDecideFormatFromContent(true);
+        } else {
+            reader_.setFormat(kind);
+            reader_.setAutoDetectImageFormat(false);  // else it still asks every plugin
+        }
     }
     bool IsOpen() const { return file_ != nullptr; }
     QImageReader& Reader() { return reader_; }
 
 private:
+    static QByteArray KindOfContent(const QByteArray& head) {
+        if (head.startsWith("\x89PNG\r\n\x1a\n")) return QByteArrayLiteral("png");
+        if (head.startsWith("\xff\xd8\xff")) return QByteArrayLiteral("jpeg");
+        if (head.startsWith("BM")) return QByteArrayLiteral("bmp");
+        if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) return QByteArrayLiteral("gif");
+        return {};
+    }
+
     std::unique_ptr<QFile> file_;
     QImageReader reader_;
 };

@@ -24,19 +24,23 @@ SpectrumAnalyzer::SpectrumAnalyzer(int bars, int sampleRate)
     : sampleRate_(sampleRate),
       levels_(static_cast<std::size_t>(std::max(bars, 1)), 0.0),
       peaks_(levels_.size(), 0.0),
-      window_(kFftSize, 0.0f) {
+      window_(kFftSize, 0.0f) {}
+
+SpectrumAnalyzer::~SpectrumAnalyzer() {
+    if (plan_ == nullptr) return;
+    std::lock_guard lock(PlanMutex());
+    fftw_destroy_plan(static_cast<fftw_plan>(plan_));
+    fftw_free(input_);
+    fftw_free(output_);
+}
+
+void SpectrumAnalyzer::Plan() {
+    // Planned with the first samples: an audio page never recorded from costs nothing.
     std::lock_guard lock(PlanMutex());
     input_ = fftw_alloc_real(kFftSize);
     auto* output = fftw_alloc_complex(kFftSize / 2 + 1);
     output_ = output;
     plan_ = fftw_plan_dft_r2c_1d(kFftSize, input_, output, FFTW_ESTIMATE);
-}
-
-SpectrumAnalyzer::~SpectrumAnalyzer() {
-    std::lock_guard lock(PlanMutex());
-    fftw_destroy_plan(static_cast<fftw_plan>(plan_));
-    fftw_free(input_);
-    fftw_free(output_);
 }
 
 void SpectrumAnalyzer::Clear() {
@@ -79,6 +83,7 @@ int SpectrumAnalyzer::StrongestBar() const {
 }
 
 void SpectrumAnalyzer::Analyse(double seconds) {
+    if (plan_ == nullptr) Plan();
     for (int i = 0; i < kFftSize; ++i) {
         const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / (kFftSize - 1));
         input_[i] = window_[static_cast<std::size_t>(i)] * hann;

@@ -42,6 +42,7 @@ public:
     int StrongestBar() const;
 
 private:
+    void Plan();
     void Analyse(double seconds);
 
     int sampleRate_;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "media/file_names.h"
 #include "media/picture_check.h"
 #include "media/qbk_image_list.h"
 #include "platform/qstring_path.h"
@@ -216,6 +217,33 @@ TEST(PictureCheck, NaturalOrderHiddenNamesAndWhatDecodes) {
     std::filesystem::copy_file(dir / "real.jpg", latin1);
     EXPECT_TRUE(maker::PictureDecodes(platform::QStringFromPath(latin1)));
     EXPECT_FALSE(maker::PictureDecodes(QFile::decodeName(latin1.c_str())));
+}
+
+// The reader is sent straight to the decoder the first bytes name; a kind they do not name
+// (TIFF here) is still told from the contents, and a name's suffix never decides.
+TEST(PictureCheck, EveryKindIsReadByItsContentWhateverItsName) {
+    testing_support::ScratchDir dir;
+    struct Case {
+        const char* name;
+        const char* kind;  // written as
+    };
+    const Case cases[] = {{"png-as.bmp", "PNG"}, {"jpeg-as.png", "JPEG"}, {"bmp-as.jpg", "BMP"},
+                          {"tiff-as.jpg", "TIFF"}, {"plain.png", "PNG"}};
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Q(dir / c.name);
+        ASSERT_TRUE(picture.save(path, c.kind));
+        EXPECT_EQ(maker::PictureSizeOf(path), QSize(24, 16));
+        const QImage read = maker::ReadPicture(path);
+        ASSERT_EQ(read.size(), QSize(24, 16));
+        EXPECT_TRUE(maker::PictureDecodes(path));
+    }
+    // First bytes that name a kind the rest does not bear out: no picture.
+    testing_support::WriteBytes(dir / "BM-text.bmp", {'B', 'M', 'h', 'i'});
+    EXPECT_TRUE(maker::ReadPicture(Q(dir / "BM-text.bmp")).isNull());
+    EXPECT_FALSE(maker::PictureDecodes(Q(dir / "BM-text.bmp")));
 }
 
 TEST_F(ImageListTest, MovesExchangeContentsAndStopAtBothEnds) {

@@ -52,9 +52,8 @@ TPagePictureStoreHouse::TPagePictureStoreHouse(TFrmMain& main, QWidget* parent)
         SelectPath->hideColumn(column);
     SelectPath->header()->hide();
     SelectPath->setGeometry(20, 90, 330, 490);
-    SetRootPath(QDir::homePath());
-    rootChosen_ = false;  // the first showing opens the folder of last time
-    RefreshPlaces();
+    // The tree and the places are filled when the page is first shown (or a folder is chosen
+    // before): reading the folders costs the start of the program nothing.
     connect(Cmb_Places, &QComboBox::activated, this, [this](int index) {
         const QString folder = Cmb_Places->itemData(index).toString();
         if (!folder.isEmpty()) SetRootPath(folder);

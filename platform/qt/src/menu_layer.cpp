@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,6 +19,20 @@ QRect RectOf(const QJsonValue& value) {
     const QJsonArray a = value.toArray();
     if (a.size() != 4) return {};
     return QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt());
+}
+
+// The layer's pictures are PNG files the build wrote: read as such straight away (asking the
+// reader to tell their kind loads every picture plugin there is).
+QImage ReadPng(const QString& file) {
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+QSize PngSize(const QString& file) {
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.size();
 }
 
 QByteArray Sha256Of(const QString& path) {
@@ -57,7 +72,7 @@ bool MenuLayer::Load(const QString& moviePath) {
     if (sha.isEmpty() || sha != Sha256Of(moviePath)) return false;  // another movie
     const QJsonArray stage = description.value(QStringLiteral("stage")).toArray();
     const QSize stageSize(stage.at(0).toInt(), stage.at(1).toInt());
-    const QImage settled(folder.filePath(description.value(QStringLiteral("settled")).toString()));
+    const QImage settled = ReadPng(folder.filePath(description.value(QStringLiteral("settled")).toString()));
     if (stageSize.isEmpty() || settled.size() != stageSize) return false;
     QList<Card> cards;
     for (const QJsonValue& value : description.value(QStringLiteral("cards")).toArray()) {
@@ -70,9 +85,15 @@ bool MenuLayer::Load(const QString& moviePath) {
         card.radius = c.value(QStringLiteral("radius")).toInt();
         const char* looks[] = {"normal", "over", "pressed"};
         for (int look = 0; look < 3; ++look) {
-            card.looks[look] = QImage(folder.filePath(c.value(QLatin1String(looks[look])).toString()))
-                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            if (card.looks[look].size() != card.picture.size()) return false;
+            const QString file = folder.filePath(c.value(QLatin1String(looks[look])).toString());
+            if (look == kNormal) {
+                card.looks[look] = ReadPng(file).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                if (card.looks[look].size() != card.picture.size()) return false;
+            } else {
+                // Read when the pointer first comes; its size is checked now.
+                if (PngSize(file) != card.picture.size()) return false;
+                card.lookFiles[look] = file;
+            }
         }
         if (card.command.isEmpty() || card.hit.isEmpty()) return false;
         cards.append(card);
@@ -123,7 +144,12 @@ void MenuLayer::Draw(QPainter& painter) const {
     painter.drawImage(QPoint(0, 0), settled_);
     for (int i = 0; i < cards_.size(); ++i) {
         const Look look = i != hovered_ ? kNormal : pressed_ == i ? kPressed : kOver;
-        painter.drawImage(cards_[i].picture.topLeft(), cards_[i].looks[look]);
+        const Card& card = cards_[i];
+        if (!card.lookFiles[look].isEmpty()) {
+            card.looks[look] = ReadPng(card.lookFiles[look]).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            card.lookFiles[look].clear();
+        }
+        painter.drawImage(card.picture.topLeft(), card.looks[look].isNull() ? card.looks[kNormal] : card.looks[look]);
     }
 }
 

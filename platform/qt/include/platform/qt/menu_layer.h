@@ -27,7 +27,9 @@ public:
         QRect picture;  // where its looks are drawn, stage pixels
         QRect hit;      // the rounded rectangle that takes the pointer, stage pixels
         int radius = 0;
-        QImage looks[3];
+        // The looks' pictures; the pointer-over and pressed ones are decoded when first drawn.
+        mutable QImage looks[3];
+        mutable QString lookFiles[3];
     };
 
     explicit MenuLayer(QWidget* parent = nullptr);
