@@ -36,6 +36,7 @@
 #include "pages/page_picture_store.h"
 #include "project/project_keeper.h"
 #include "pages/page_select_type.h"
+#include "platform/qt/menu_layer.h"
 #include "pages/txt_page_flash.h"
 #include "pages/txt_page_font.h"
 #include "pages/txt_page_import.h"
@@ -220,6 +221,8 @@ void TFrmMain::CreateComponents() {
 void TFrmMain::FormCreate() {
     LanguageId = ReadLanguageId(options_.AppDir);
     SetUiLanguage(options_.AppDir, LanguageId);
+    // The menu's pictures are read meanwhile, on a worker thread.
+    PageSelectType->Main_MenuLayer->Prefetch(options_.AppDir + TPageSelectType::MenuMovieName(LanguageId));
     Building = false;
     BackgroundListLoaded = false;
     LoadFoldersAndConfiguration();

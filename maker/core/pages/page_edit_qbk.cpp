@@ -33,15 +33,15 @@ TPageEditQBKFile::TPageEditQBKFile(TFrmMain& main, QWidget* parent)
     : TMakerPage(main, "EditQBKFile", parent) {
     Notebook_TxtPage = Named(new QStackedWidget(this), "Notebook_TxtPage");
     Notebook_TxtPage->setGeometry(0, 0, kSideWidth, kEditorHeight);
-    TxtPageFont = new TTxtPageFont(main);
-    TxtPageImport = new TTxtPageImport(main);
-    TxtPageFlash = new TTxtPageFlash(main);
-    TxtPageMagPicture = new TTxtPageMagPicture(main);
-    TxtPageTools = new TTxtPageTools(main);
-    TxtPageSeal = new TTxtPageSeal(main);
-    TxtPageAudio = new TTxtPageAudio(main);
-    TxtPageVideo = new TTxtPageVideo(main);
-    TxtPageTextBox = new TTxtPageTextBox(main);
+    TxtPageFont = new TTxtPageFont(main, Notebook_TxtPage);
+    TxtPageImport = new TTxtPageImport(main, Notebook_TxtPage);
+    TxtPageFlash = new TTxtPageFlash(main, Notebook_TxtPage);
+    TxtPageMagPicture = new TTxtPageMagPicture(main, Notebook_TxtPage);
+    TxtPageTools = new TTxtPageTools(main, Notebook_TxtPage);
+    TxtPageSeal = new TTxtPageSeal(main, Notebook_TxtPage);
+    TxtPageAudio = new TTxtPageAudio(main, Notebook_TxtPage);
+    TxtPageVideo = new TTxtPageVideo(main, Notebook_TxtPage);
+    TxtPageTextBox = new TTxtPageTextBox(main, Notebook_TxtPage);
     StopAudioRecording = [this] { TxtPageAudio->StopRecording(); };
     for (QWidget* page : std::initializer_list<QWidget*>{
              TxtPageFont, TxtPageImport, TxtPageFlash, TxtPageMagPicture, TxtPageTools,

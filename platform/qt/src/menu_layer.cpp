@@ -56,7 +56,44 @@ QString MenuLayer::LayerFolderOf(const QString& moviePath) {
     return movie.dir().filePath(movie.completeBaseName() + QStringLiteral(".layer"));
 }
 
+namespace {
+
+// The layer's pictures drawn from the first paint: the settled picture and each card's normal
+// look, by file.
+QHash<QString, QImage> DecodeFirstPictures(const QString& folderPath) {
+    QHash<QString, QImage> decoded;
+    const QDir folder(folderPath);
+    QFile file(folder.filePath(QStringLiteral("layer.json")));
+    if (!file.open(QIODevice::ReadOnly)) return decoded;
+    const QJsonObject description = QJsonDocument::fromJson(file.read(1 << 20)).object();
+    // In the forms they are drawn from.
+    const QString settled = folder.filePath(description.value(QStringLiteral("settled")).toString());
+    decoded.insert(settled, ReadPng(settled).convertToFormat(QImage::Format_RGB32));
+    for (const QJsonValue& card : description.value(QStringLiteral("cards")).toArray()) {
+        const QString normal = folder.filePath(card.toObject().value(QStringLiteral("normal")).toString());
+        decoded.insert(normal, ReadPng(normal).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    return decoded;
+}
+
+}  // namespace
+
+void MenuLayer::Prefetch(const QString& moviePath) {
+    if (prefetch_.valid()) prefetch_.wait();
+    prefetchMovie_ = moviePath;
+    prefetch_ = std::async(std::launch::async, DecodeFirstPictures, LayerFolderOf(moviePath));
+}
+
 bool MenuLayer::Load(const QString& moviePath) {
+    QHash<QString, QImage> prefetched;
+    if (prefetch_.valid()) {
+        QHash<QString, QImage> decoded = prefetch_.get();
+        if (prefetchMovie_ == moviePath) prefetched = std::move(decoded);
+    }
+    const auto read = [&prefetched](const QString& file) {
+        const auto found = prefetched.constFind(file);
+        return found != prefetched.constEnd() ? *found : ReadPng(file);
+    };
     stage_ = {};
     settled_ = {};
     cards_.clear();
@@ -72,7 +109,7 @@ bool MenuLayer::Load(const QString& moviePath) {
     if (sha.isEmpty() || sha != Sha256Of(moviePath)) return false;  // another movie
     const QJsonArray stage = description.value(QStringLiteral("stage")).toArray();
     const QSize stageSize(stage.at(0).toInt(), stage.at(1).toInt());
-    const QImage settled = ReadPng(folder.filePath(description.value(QStringLiteral("settled")).toString()));
+    const QImage settled = read(folder.filePath(description.value(QStringLiteral("settled")).toString()));
     if (stageSize.isEmpty() || settled.size() != stageSize) return false;
     QList<Card> cards;
     for (const QJsonValue& value : description.value(QStringLiteral("cards")).toArray()) {
@@ -87,7 +124,7 @@ bool MenuLayer::Load(const QString& moviePath) {
         for (int look = 0; look < 3; ++look) {
             const QString file = folder.filePath(c.value(QLatin1String(looks[look])).toString());
             if (look == kNormal) {
-                card.looks[look] = ReadPng(file).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                card.looks[look] = read(file).convertToFormat(QImage::Format_ARGB32_Premultiplied);
                 if (card.looks[look].size() != card.picture.size()) return false;
             } else {
                 // Read when the pointer first comes; its size is checked now.

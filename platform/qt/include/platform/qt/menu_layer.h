@@ -2,12 +2,14 @@
 // from the first paint of the window, until the movie itself plays.
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPainterPath>
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <future>
 
 namespace platform {
 
@@ -40,6 +42,9 @@ public:
     // False, with nothing loaded, when there is no layer, it cannot be read, a picture is
     // missing, or the movie is another one (an author's own skin).
     bool Load(const QString& moviePath);
+    // Starts reading the pictures of the layer beside this movie on a worker thread, so a Load
+    // of the same movie later finds them decoded (Load checks them all the same).
+    void Prefetch(const QString& moviePath);
     bool Loaded() const { return !settled_.isNull(); }
 
     QSize StageSize() const { return stage_; }
@@ -71,6 +76,8 @@ private:
     QRectF StageRect() const;  // the stage on the widget
     void SetHovered(int card);
 
+    std::future<QHash<QString, QImage>> prefetch_;  // decoded pictures by file, of prefetchMovie_
+    QString prefetchMovie_;
     QSize stage_;
     QImage settled_;
     QList<Card> cards_;
