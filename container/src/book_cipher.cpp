@@ -186,14 +186,36 @@ __attribute__((target("aes,sse2"))) void AcceleratedBlocks(const std::uint32_t* 
     __m128i keys[15];
     LoadRoundKeys(words, rounds, keys);
     auto* at = reinterpret_cast<__m128i*>(data);
-    constexpr std::size_t kLanes = 8;
-    for (; blocks >= kLanes; blocks -= kLanes, at += kLanes) {
-        __m128i x[kLanes];
-        for (std::size_t i = 0; i < kLanes; ++i) x[i] = _mm_xor_si128(_mm_loadu_si128(at + i), keys[0]);
-        for (int round = 1; round < rounds; ++round)
-            for (std::size_t i = 0; i < kLanes; ++i) x[i] = Round<kEncipher>(x[i], keys[round]);
-        for (std::size_t i = 0; i < kLanes; ++i)
-            _mm_storeu_si128(at + i, LastRound<kEncipher>(x[i], keys[rounds]));
+    // Written out lane by lane so that the eight blocks stay in registers.
+    for (; blocks >= 8; blocks -= 8, at += 8) {
+        __m128i x0 = _mm_xor_si128(_mm_loadu_si128(at + 0), keys[0]);
+        __m128i x1 = _mm_xor_si128(_mm_loadu_si128(at + 1), keys[0]);
+        __m128i x2 = _mm_xor_si128(_mm_loadu_si128(at + 2), keys[0]);
+        __m128i x3 = _mm_xor_si128(_mm_loadu_si128(at + 3), keys[0]);
+        __m128i x4 = _mm_xor_si128(_mm_loadu_si128(at + 4), keys[0]);
+        __m128i x5 = _mm_xor_si128(_mm_loadu_si128(at + 5), keys[0]);
+        __m128i x6 = _mm_xor_si128(_mm_loadu_si128(at + 6), keys[0]);
+        __m128i x7 = _mm_xor_si128(_mm_loadu_si128(at + 7), keys[0]);
+        for (int round = 1; round < rounds; ++round) {
+            const __m128i key = keys[round];
+            x0 = Round<kEncipher>(x0, key);
+            x1 = Round<kEncipher>(x1, key);
+            x2 = Round<kEncipher>(x2, key);
+            x3 = Round<kEncipher>(x3, key);
+            x4 = Round<kEncipher>(x4, key);
+            x5 = Round<kEncipher>(x5, key);
+            x6 = Round<kEncipher>(x6, key);
+            x7 = Round<kEncipher>(x7, key);
+        }
+        const __m128i key = keys[rounds];
+        _mm_storeu_si128(at + 0, LastRound<kEncipher>(x0, key));
+        _mm_storeu_si128(at + 1, LastRound<kEncipher>(x1, key));
+        _mm_storeu_si128(at + 2, LastRound<kEncipher>(x2, key));
+        _mm_storeu_si128(at + 3, LastRound<kEncipher>(x3, key));
+        _mm_storeu_si128(at + 4, LastRound<kEncipher>(x4, key));
+        _mm_storeu_si128(at + 5, LastRound<kEncipher>(x5, key));
+        _mm_storeu_si128(at + 6, LastRound<kEncipher>(x6, key));
+        _mm_storeu_si128(at + 7, LastRound<kEncipher>(x7, key));
     }
     for (; blocks > 0; --blocks, ++at) {
         __m128i x = _mm_xor_si128(_mm_loadu_si128(at), keys[0]);
