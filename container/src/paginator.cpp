@@ -55,7 +55,7 @@ void EncipheredText::Load(std::int64_t position) {
     const std::size_t blocks = static_cast<std::size_t>((wanted + 15) / 16);
     // The buffer keeps its size from chunk to chunk; only what the file does not fill is zeroed.
     bytes_.resize(blocks * kCipherBlockSize);
-    const std::int64_t got = file_.Seek(base_ + chunkStart_) ? file_.Read(bytes_.data(), bytes_.size()) : -1;
+    const std::int64_t got = file_.ReadAt(bytes_.data(), bytes_.size(), base_ + chunkStart_);
     if (got >= 0 && static_cast<std::size_t>(got) < bytes_.size())
         std::fill(bytes_.begin() + got, bytes_.end(), std::uint8_t{0});
     if (got < wanted || !cipher_.DecipherBlocks(bytes_.data(), blocks)) {
