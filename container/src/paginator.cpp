@@ -3,6 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ombrevix {
 namespace {
@@ -23,6 +28,24 @@ constexpr std::array<bool, 256> MakeWordCharacterTable() {
 }
 
 constexpr std::array<bool, 256> kWordCharacterTable = MakeWordCharacterTable();
+
+// How many of the first `most` UTF-16 units at bytes (little-endian) are wide (from 256 up: a
+// high byte that is not 0). The first one is known to be wide.
+std::int64_t WideRun(const std::uint8_t* bytes, std::int64_t most) {
+    std::int64_t run = 1;
+#if defined(__SSE2__)
+    // Eight units at a time: the high bytes (the odd ones) that are 0 end the run.
+    const __m128i zero = _mm_setzero_si128();
+    for (; run + 8 <= most; run += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 2 * run));
+        const unsigned narrow =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(units, zero))) & 0xAAAAu;
+        if (narrow != 0) return run + std::countr_zero(narrow) / 2;
+    }
+#endif
+    while (run < most && bytes[2 * run + 1] != 0) ++run;
+    return run;
+}
 
 // How many lines (or characters, or units) of the given pitch fit in an extent; at least one.
 int Capacity(int extent, int pitch) { return pitch <= 0 ? 1 : std::max(1, extent / pitch); }
@@ -181,9 +204,8 @@ std::int64_t Paginator::LayoutWords(std::int64_t start, int a, int b) {
             if (bytes[1] != 0 && scan == page.placed) {
                 const int room = (page.lineUnits - page.used) / 2;
                 if (room > 0) {
-                    const std::int64_t most = std::min<std::int64_t>(room, (limit - scan) / 2);
-                    std::int64_t run = 1;
-                    while (run < most && bytes[2 * run + 1] != 0) ++run;
+                    const std::int64_t run =
+                        WideRun(bytes, std::min<std::int64_t>(room, (limit - scan) / 2));
                     page.used += 2 * static_cast<int>(run);
                     scan += 2 * run;
                     page.placed = scan;
