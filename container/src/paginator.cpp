@@ -194,32 +194,37 @@ std::int64_t Paginator::LayoutWords(std::int64_t start, int a, int b) {
         std::int64_t windowEnd = 0;
         const std::uint8_t* window = text_.Window(scan, windowEnd);
         if (window == nullptr) return page.placed;
-        const std::int64_t windowStart = scan;
-        const std::int64_t limit = std::min(windowEnd, end);
-        while (scan + 2 <= limit) {
-            const std::uint8_t* bytes = window + (scan - windowStart);
-            // A run of wide characters (from 256 up: never a word character, line feed or
-            // carriage return) with no word pending takes two units each: as many as the line
-            // still holds are placed at once, the first one that does not fit goes the long way.
-            if (bytes[1] != 0 && scan == page.placed) {
+        // at holds the unit at scan; units start before stop - 1.
+        const std::uint8_t* at = window;
+        const std::uint8_t* const stop = window + (std::min(windowEnd, end) - scan);
+        while (stop - at >= 2) {
+            if (at[1] != 0) {
+                // A wide character (from 256 up: never a word character, line feed or carriage
+                // return) takes two units. After any pending word, as many as the line still
+                // holds are placed at once; one that does not fit starts the next line.
+                if (scan > page.placed && !page.PlaceWord(scan)) return page.placed;
                 const int room = (page.lineUnits - page.used) / 2;
                 if (room > 0) {
-                    const std::int64_t run =
-                        WideRun(bytes, std::min<std::int64_t>(room, (limit - scan) / 2));
+                    const std::int64_t run = WideRun(at, std::min<std::int64_t>(room, (stop - at) / 2));
                     page.used += 2 * static_cast<int>(run);
                     scan += 2 * run;
-                    page.placed = scan;
-                    continue;
+                    at += 2 * run;
+                } else {
+                    if (!page.NewLine()) return page.placed;
+                    page.used += 2;
+                    scan += 2;
+                    at += 2;
                 }
-            }
-            const auto unit = static_cast<char16_t>(bytes[0] | bytes[1] << 8);
-            if (IsWordCharacter(unit) && scan - page.placed < 2 * kWordLimit) {
+                page.placed = scan;
+            } else if (kWordCharacterTable[at[0]] && scan - page.placed < 2 * kWordLimit) {
+                scan += 2;  // one more character of the pending word
+                at += 2;
+            } else {
+                if (scan > page.placed && !page.PlaceWord(scan)) return page.placed;
+                if (!page.Place(at[0])) return page.placed;
                 scan += 2;
-                continue;
+                at += 2;
             }
-            if (scan > page.placed && !page.PlaceWord(scan)) return page.placed;
-            if (!page.Place(unit)) return page.placed;
-            scan = page.placed;
         }
     }
     return scan == page.placed || page.PlaceWord(scan) ? end : page.placed;
