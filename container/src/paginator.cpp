@@ -202,20 +202,22 @@ std::int64_t Paginator::LayoutWords(std::int64_t start, int a, int b) {
                 // A wide character (from 256 up: never a word character, line feed or carriage
                 // return) takes two units. After any pending word, as many as the line still
                 // holds are placed at once; one that does not fit starts the next line.
+                // Line after line while the run goes on.
                 if (scan > page.placed && !page.PlaceWord(scan)) return page.placed;
-                const int room = (page.lineUnits - page.used) / 2;
-                if (room > 0) {
-                    const std::int64_t run = WideRun(at, std::min<std::int64_t>(room, (stop - at) / 2));
+                for (;;) {
+                    int room = (page.lineUnits - page.used) / 2;
+                    if (room <= 0) {
+                        if (!page.NewLine()) return page.placed;
+                        room = std::max(1, page.lineUnits / 2);  // a line takes one at least
+                    }
+                    const std::int64_t most = std::min<std::int64_t>(room, (stop - at) / 2);
+                    const std::int64_t run = WideRun(at, most);
                     page.used += 2 * static_cast<int>(run);
                     scan += 2 * run;
                     at += 2 * run;
-                } else {
-                    if (!page.NewLine()) return page.placed;
-                    page.used += 2;
-                    scan += 2;
-                    at += 2;
+                    page.placed = scan;
+                    if (run < room || stop - at < 2 || at[1] == 0) break;
                 }
-                page.placed = scan;
             } else if (kWordCharacterTable[at[0]] && scan - page.placed < 2 * kWordLimit) {
                 scan += 2;  // one more character of the pending word
                 at += 2;
