@@ -35,12 +35,18 @@ struct SBoxes {
 };
 
 constexpr SBoxes MakeSBoxes() {
+    // Powers and logarithms of the generator 3 give the multiplicative inverses (0 maps to 0).
+    std::array<std::uint8_t, 255> power{};
+    std::array<int, 256> logarithm{};
+    std::uint8_t p = 1;
+    for (int i = 0; i < 255; ++i, p = Multiply(p, 3)) {
+        power[i] = p;
+        logarithm[p] = i;
+    }
     SBoxes boxes;
     for (int x = 0; x < 256; ++x) {
-        // The multiplicative inverse is x^254 (0 maps to 0), then the affine transformation.
-        std::uint8_t inverse = 1;
-        for (int i = 0; i < 254; ++i) inverse = Multiply(inverse, static_cast<std::uint8_t>(x));
-        if (x == 0) inverse = 0;
+        // The multiplicative inverse, then the affine transformation.
+        const std::uint8_t inverse = x == 0 ? 0 : power[(255 - logarithm[x]) % 255];
         const auto rotl = [](std::uint8_t v, int n) {
             return static_cast<std::uint8_t>(v << n | v >> (8 - n));
         };
