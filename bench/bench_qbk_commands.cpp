@@ -1,6 +1,7 @@
 // The qbk tool's commands run as a user runs them: wrap and unwrap of a 200 MB file, text of a
 // 12.75 MB UTF-8 Chinese text without a mark, index of the resulting book; each against cp of
-// the same bytes in the same run. Goals: wrap and unwrap at most 1.3 times cp, text at most 5.
+// the same bytes in the same run. Goals: wrap and unwrap at most 1.3 times cp, text at most 5,
+// index at most 2.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -109,6 +110,13 @@ void BM_Index(benchmark::State& state) {
                             static_cast<std::int64_t>(std::filesystem::file_size(files.textBook)));
 }
 
+// The process alone (start, loading its libraries, exit): the part of every command that does
+// not depend on the book.
+void BM_Start(benchmark::State& state) {
+    for (auto _ : state)
+        if (!Qbk({"--version"})) state.SkipWithError("qbk --version failed");
+}
+
 }  // namespace
 
 BENCHMARK(BM_CpMovie)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
@@ -118,11 +126,12 @@ BENCHMARK(BM_CpText)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime()
 BENCHMARK(BM_Text)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_CpTextBook)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_Index)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 int main(int argc, char** argv) {
     return bench_support::RunWithRatios(argc, argv,
                                         {{"BM_Wrap", "BM_CpMovie", 1.3},
                                          {"BM_Unwrap", "BM_CpMovie", 1.3},
                                          {"BM_Text", "BM_CpText", 5.0},
-                                         {"BM_Index", "BM_CpTextBook", 0}});
+                                         {"BM_Index", "BM_CpTextBook", 2.0}});
 }

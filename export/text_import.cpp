@@ -113,20 +113,6 @@ bool RunPandoc(const std::string& path, ImportedText& imported, std::string& err
 
 }  // namespace
 
-ImportSource ImportSourceOf(const std::string& path) {
-    const std::string extension = Lower(fs::path(path).extension().string());
-    if (extension == ".epub") return ImportSource::Epub;
-    if (extension == ".html" || extension == ".htm" || extension == ".xhtml") return ImportSource::Html;
-    if (extension == ".docx" || extension == ".odt" || extension == ".md" || extension == ".markdown")
-        return ImportSource::Pandoc;
-    return ImportSource::PlainText;
-}
-
-const std::vector<std::string>& ImportPatterns() {
-    static const std::vector<std::string> patterns = {"*.epub", "*.docx", "*.odt", "*.html", "*.htm", "*.xhtml", "*.md", "*.markdown"};
-    return patterns;
-}
-
 std::string PandocProgram() {
     const char* named = std::getenv("QBK_PANDOC");
     return named != nullptr && *named != '\0' ? named : "pandoc";

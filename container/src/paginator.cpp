@@ -3,6 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ombrevix {
 namespace {
@@ -23,6 +28,24 @@ constexpr std::array<bool, 256> MakeWordCharacterTable() {
 }
 
 constexpr std::array<bool, 256> kWordCharacterTable = MakeWordCharacterTable();
+
+// How many of the first `most` UTF-16 units at bytes (little-endian) are wide (from 256 up: a
+// high byte that is not 0). The first one is known to be wide.
+std::int64_t WideRun(const std::uint8_t* bytes, std::int64_t most) {
+    std::int64_t run = 1;
+#if defined(__SSE2__)
+    // Eight units at a time: the high bytes (the odd ones) that are 0 end the run.
+    const __m128i zero = _mm_setzero_si128();
+    for (; run + 8 <= most; run += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 2 * run));
+        const unsigned narrow =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(units, zero))) & 0xAAAAu;
+        if (narrow != 0) return run + std::countr_zero(narrow) / 2;
+    }
+#endif
+    while (run < most && bytes[2 * run + 1] != 0) ++run;
+    return run;
+}
 
 // How many lines (or characters, or units) of the given pitch fit in an extent; at least one.
 int Capacity(int extent, int pitch) { return pitch <= 0 ? 1 : std::max(1, extent / pitch); }
@@ -55,7 +78,7 @@ void EncipheredText::Load(std::int64_t position) {
     const std::size_t blocks = static_cast<std::size_t>((wanted + 15) / 16);
     // The buffer keeps its size from chunk to chunk; only what the file does not fill is zeroed.
     bytes_.resize(blocks * kCipherBlockSize);
-    const std::int64_t got = file_.Seek(base_ + chunkStart_) ? file_.Read(bytes_.data(), bytes_.size()) : -1;
+    const std::int64_t got = file_.ReadAt(bytes_.data(), bytes_.size(), base_ + chunkStart_);
     if (got >= 0 && static_cast<std::size_t>(got) < bytes_.size())
         std::fill(bytes_.begin() + got, bytes_.end(), std::uint8_t{0});
     if (got < wanted || !cipher_.DecipherBlocks(bytes_.data(), blocks)) {
@@ -171,33 +194,39 @@ std::int64_t Paginator::LayoutWords(std::int64_t start, int a, int b) {
         std::int64_t windowEnd = 0;
         const std::uint8_t* window = text_.Window(scan, windowEnd);
         if (window == nullptr) return page.placed;
-        const std::int64_t windowStart = scan;
-        const std::int64_t limit = std::min(windowEnd, end);
-        while (scan + 2 <= limit) {
-            const std::uint8_t* bytes = window + (scan - windowStart);
-            // A run of wide characters (from 256 up: never a word character, line feed or
-            // carriage return) with no word pending takes two units each: as many as the line
-            // still holds are placed at once, the first one that does not fit goes the long way.
-            if (bytes[1] != 0 && scan == page.placed) {
-                const int room = (page.lineUnits - page.used) / 2;
-                if (room > 0) {
-                    const std::int64_t most = std::min<std::int64_t>(room, (limit - scan) / 2);
-                    std::int64_t run = 1;
-                    while (run < most && bytes[2 * run + 1] != 0) ++run;
+        // at holds the unit at scan; units start before stop - 1.
+        const std::uint8_t* at = window;
+        const std::uint8_t* const stop = window + (std::min(windowEnd, end) - scan);
+        while (stop - at >= 2) {
+            if (at[1] != 0) {
+                // A wide character (from 256 up: never a word character, line feed or carriage
+                // return) takes two units. After any pending word, as many as the line still
+                // holds are placed at once; one that does not fit starts the next line.
+                // Line after line while the run goes on.
+                if (scan > page.placed && !page.PlaceWord(scan)) return page.placed;
+                for (;;) {
+                    int room = (page.lineUnits - page.used) / 2;
+                    if (room <= 0) {
+                        if (!page.NewLine()) return page.placed;
+                        room = std::max(1, page.lineUnits / 2);  // a line takes one at least
+                    }
+                    const std::int64_t most = std::min<std::int64_t>(room, (stop - at) / 2);
+                    const std::int64_t run = WideRun(at, most);
                     page.used += 2 * static_cast<int>(run);
                     scan += 2 * run;
+                    at += 2 * run;
                     page.placed = scan;
-                    continue;
+                    if (run < room || stop - at < 2 || at[1] == 0) break;
                 }
-            }
-            const auto unit = static_cast<char16_t>(bytes[0] | bytes[1] << 8);
-            if (IsWordCharacter(unit) && scan - page.placed < 2 * kWordLimit) {
+            } else if (kWordCharacterTable[at[0]] && scan - page.placed < 2 * kWordLimit) {
+                scan += 2;  // one more character of the pending word
+                at += 2;
+            } else {
+                if (scan > page.placed && !page.PlaceWord(scan)) return page.placed;
+                if (!page.Place(at[0])) return page.placed;
                 scan += 2;
-                continue;
+                at += 2;
             }
-            if (scan > page.placed && !page.PlaceWord(scan)) return page.placed;
-            if (!page.Place(unit)) return page.placed;
-            scan = page.placed;
         }
     }
     return scan == page.placed || page.PlaceWord(scan) ? end : page.placed;

@@ -23,7 +23,7 @@ bool IsWordCharacter(char16_t unit);
 
 // Reads the UTF-16 units of an enciphered text (whole cipher blocks from offset base of the
 // file: a book's stored text read where it lies) by byte position, deciphering a chunk of
-// blocks at a time.
+// blocks at a time. Each chunk is one positioned read (the file's position is left alone).
 class EncipheredText {
 public:
     EncipheredText(platform::File& file, std::int64_t length, std::int64_t base = 0);

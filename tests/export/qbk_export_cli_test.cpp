@@ -96,3 +96,35 @@ TEST(QbkExport, FormatsExistingFilesAndRefusals) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(GetQBKVersion(platform::Utf8ToUtf16(book).c_str()), 105);
 }
+
+// The writers and readers are a module qbk loads when a command needs them: a qbk without
+// the module beside it still makes and indexes plain-text books, and says what is missing
+// where EPUB goes out or comes in.
+TEST(QbkExport, CommandsWithoutTheExportModule) {
+    ScratchDir dir;
+    TextBookSpec spec;
+    spec.text = kNovel;
+    MakeTextBook(dir / "novel.qbk", spec);
+    const fs::path lone = dir / "lone" / "qbk";
+    fs::create_directories(lone.parent_path());
+    fs::copy_file(QBK_PROGRAM, lone);
+    std::ofstream(dir / "novel.txt") << "第一章\n春天。\n";
+    std::ofstream(dir / "novel.epub") << "not read";
+    const auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), lone.string());
+        return RunProgram(args, dir.Path());
+    };
+
+    ProgramRun result = run({"text", (dir / "novel.txt").string(), "-o", (dir / "plain.qbk").string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    result = run({"index", (dir / "plain.qbk").string(), "-o", (dir / "indexed.qbk").string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    for (const auto& args : {std::vector<std::string>{"export", (dir / "novel.qbk").string(), "-o", (dir / "out.epub").string()},
+                             std::vector<std::string>{"text", (dir / "novel.epub").string(), "-o", (dir / "again.qbk").string()}}) {
+        result = run(args);
+        EXPECT_EQ(result.status, 1) << args[0];
+        EXPECT_NE(result.err.find("libqbkexport.so is missing beside qbk"), std::string::npos) << result.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "out.epub"));
+    EXPECT_FALSE(fs::exists(dir / "again.qbk"));
+}

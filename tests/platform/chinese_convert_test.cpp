@@ -6,6 +6,9 @@ TEST(ChineseConvert, MapsCharactersBothWays) {
     EXPECT_EQ(platform::ToSimplifiedChinese(u"漢語 A1"), u"汉语 A1");
     EXPECT_EQ(platform::ToTraditionalChinese(u"汉语 A1"), u"漢語 A1");
     EXPECT_EQ(platform::ToSimplifiedChinese(u""), u"");
+    // A NUL inside a text neither ends nor drops what follows it.
+    const std::u16string withNul(u"漢\0語\0", 4);
+    EXPECT_EQ(platform::ToSimplifiedChinese(withNul), std::u16string(u"汉\0语\0", 4));
 }
 
 TEST(ChineseConvert, MapsCharacterByCharacterWithoutPhraseRules) {

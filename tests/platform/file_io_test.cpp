@@ -126,3 +126,21 @@ TEST(CopyBetweenFileSystems, MemoryFolderToTemporaryFolder) {
 }
 
 }  // namespace
+
+// A positioned read gives the bytes at its offset, stops short at the end of the file, and
+// leaves the position the next plain read starts from where it was.
+TEST(FileReadAt, ReadsAtTheOffsetAndLeavesThePosition) {
+    ScratchDir dir;
+    const auto bytes = PatternBytes(10000, 3);
+    WriteBytes(dir / "data", bytes);
+    platform::File file;
+    ASSERT_TRUE(file.Open(dir / "data", platform::File::Mode::Read));
+    ASSERT_TRUE(file.Seek(100));
+    std::vector<std::uint8_t> got(300);
+    ASSERT_EQ(file.ReadAt(got.data(), got.size(), 5000), 300);
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + 5000));
+    EXPECT_EQ(file.ReadAt(got.data(), got.size(), 9900), 100);
+    EXPECT_EQ(file.ReadAt(got.data(), got.size(), 20000), 0);
+    ASSERT_TRUE(file.ReadExact(got.data(), 10));
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + 10, bytes.begin() + 100));
+}

@@ -6,6 +6,7 @@
 #include "book_facts.h"
 #include "commands.h"
 #include "container_linked.h"
+#include "export_module.h"
 
 namespace qbk {
 namespace fs = std::filesystem;
@@ -43,7 +44,7 @@ int Export(const Args& args) {
     request.moduleFolder = ProgramFolder();
     request.progress = [](std::size_t done, std::size_t total) { Progress("exporting pictures", done, total); };
     const int before = LibraryMessageCount();
-    const qbkexport::ExportResult result = qbkexport::ExportBook(qbkexport::LinkedContainerApi(), request);
+    const qbkexport::ExportResult result = ExportBookInModule(qbkexport::LinkedContainerApi(), request);
     if (!result.ok) {
         if (result.error.find(" exists and is kept") != std::string::npos)
             return Fail(result.error + "; add --force to replace it");

@@ -14,6 +14,7 @@
 #include "platform/language.h"
 #include "page_pictures.h"
 #include "text_source.h"
+#include "export_module.h"
 #include "text_import.h"
 
 namespace qbk {
@@ -142,7 +143,7 @@ int Text(const Args& args) {
         if (options.Has("--encoding")) return UsageError(kTextCommand, "--encoding is for plain-text files");
         std::string error;
         imported.emplace();
-        if (!qbkexport::ImportText(source, *imported, error)) return Fail(error);
+        if (!ImportTextInModule(source, *imported, error)) return Fail(error);
     }
     if (!options.Has("--encoding") && !imported) {
         platform::File in;

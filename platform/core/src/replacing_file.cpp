@@ -38,12 +38,13 @@ constexpr int kSlots = 16;
 struct PendingSlot {
     std::atomic<bool> used{false};   // claimed by a writer
     std::atomic<bool> ready{false};  // path filled: the handler may read it
-    char path[kSlotBytes];
+    char path[kSlotBytes]{};
 };
 
-std::array<PendingSlot, kSlots> pendingFiles;
+// Initialised at build time (zero pages until used): no start-up code touches the 70 KB.
+constinit std::array<PendingSlot, kSlots> pendingFiles{};
 // The scratch folder, for the handler (it empties one level and removes the folder).
-std::atomic<bool> scratchPublished{false};
+constinit std::atomic<bool> scratchPublished{false};
 char scratchPath[kSlotBytes];
 
 int Publish(const fs::path& path) {

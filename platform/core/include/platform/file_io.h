@@ -50,6 +50,8 @@ public:
 
     // Reads up to size bytes (retrying short reads); returns the count read, or -1 on error.
     std::int64_t Read(void* buffer, std::size_t size);
+    // The same at offset, leaving the file position alone (threads may read one file at once).
+    std::int64_t ReadAt(void* buffer, std::size_t size, std::int64_t offset) const;
     // Reads exactly size bytes; false at end of file or on error.
     bool ReadExact(void* buffer, std::size_t size);
     // Writes all size bytes; false on error.
