@@ -191,6 +191,9 @@ CODE_KEYS = [
     ('PicLib_Place_Home', '主文件夹', '個人資料夾', 'Home folder'),
     ('PicLib_Place_Pictures', '图片', '圖片', 'Pictures'),
     ('PicLib_Place_Computer', '计算机', '電腦', 'Computer'),
+    # Over the make page's cover preview while the Flash movie's first frame is taken.
+    ('Build_Lab_CoverComing', '正在从动画中取封面……', '正在從動畫中擷取封面……',
+     'Taking the cover from the movie…'),
     ('MSG_PicLib_ChooseFirst', '请先在左边选择一张图片或一个图片文件夹，再点“添加图片”。',
      '請先在左邊選擇一張圖片或一個圖片資料夾，再按「新增圖片」。',
      'First choose a picture or a folder of pictures on the left, then click “Add pictures”.'),

@@ -428,8 +428,19 @@ void TWorkflow::ShowCoverSnapshot(bool flash) {
             make->setEnabled(false);
             main_.Btn_Prior->setEnabled(false);
             const QPointer<TsuiImageButton> makeAlive(make);
+            // The preview says what it waits for, never a blank area.
+            auto* coming = new QLabel(LangText(QStringLiteral("Build_Lab_CoverComing"),
+                                               QStringLiteral("正在从动画中取封面……")), preview);
+            coming->setObjectName(QStringLiteral("Lab_CoverComing"));
+            coming->setAlignment(Qt::AlignCenter);
+            coming->setWordWrap(true);
+            coming->setStyleSheet(QStringLiteral("QLabel { color: #4a5a6a; background: #eef2f6; }"));
+            coming->setGeometry(preview->rect());
+            coming->show();
+            const QPointer<QLabel> comingAlive(coming);
             const int made = SnapshotMovie ? SnapshotMovie(project->FlashMovie(), cover)
                                            : SnapshotFlash(project->FlashMovie(), cover, false);
+            if (comingAlive) delete comingAlive.data();
             if (!makeAlive) return;  // the window went while the movie started
             make->setEnabled(makeWas);
             main_.Btn_Prior->setEnabled(priorWas);

@@ -708,7 +708,10 @@ TEST_F(AuthorChoices, PicturesPageOpensWherePicturesAreAndAddingNothingSaysSo) {
         Start();
         Menu("2");
         main_->Btn_Next->click();
-        return Library()->SelectPathModel->filePath(Library()->SelectPath->rootIndex());
+        // The tree starts at a place (a way up is there) with the folder opened in it.
+        EXPECT_GE(Library()->Cmb_Places->currentIndex(), 0);
+        const QModelIndex opened = Library()->SelectPath->currentIndex();
+        return Library()->SelectPathModel->filePath(opened.isValid() ? opened : Library()->SelectPath->rootIndex());
     };
     EXPECT_EQ(openLibrary(), QDir::cleanPath(home + "/Pictures")) << "no folder of last time yet";
     Library()->SelectPath->setCurrentIndex({});

@@ -352,10 +352,15 @@ TEST_F(EndToEnd, FlashBookFromAGeneratedMovie) {
     // the author types meanwhile goes into its fields; making and going back wait for it.
     int pageMeanwhile = -1;
     bool makeMeanwhile = true, priorMeanwhile = true;
+    QString hintMeanwhile;  // what the cover preview says while it waits
+    const auto coverHint = [this] {
+        return main_->PageBuildQBKFile->Image_CoverPreview->findChild<QLabel*>(QStringLiteral("Lab_CoverComing"));
+    };
     main_->Workflow->SnapshotMovie = [&](const QString& from, const QString& cover) {
         pageMeanwhile = Page();
         makeMeanwhile = main_->PageBuildQBKFile->suiImageButton16->isEnabled();
         priorMeanwhile = main_->Btn_Prior->isEnabled();
+        if (QLabel* hint = coverHint(); hint != nullptr && hint->isVisible()) hintMeanwhile = hint->text();
         return maker::SnapshotFlash(from, cover, false);
     };
     Next();
@@ -364,6 +369,8 @@ TEST_F(EndToEnd, FlashBookFromAGeneratedMovie) {
     EXPECT_EQ(pageMeanwhile, 4);
     EXPECT_FALSE(makeMeanwhile);
     EXPECT_FALSE(priorMeanwhile);
+    EXPECT_FALSE(hintMeanwhile.isEmpty()) << "the waiting preview says what it waits for";
+    EXPECT_EQ(coverHint(), nullptr) << "and says nothing once the cover is there";
     EXPECT_TRUE(main_->PageBuildQBKFile->suiImageButton16->isEnabled());
     EXPECT_TRUE(main_->Btn_Prior->isEnabled());
     const std::int32_t category = FillMakePage(QStringLiteral("Sample movie"), 2, 1);

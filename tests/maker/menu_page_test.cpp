@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QCursor>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -160,8 +161,16 @@ TEST_P(MenuPage, TheMoviesLayerRaisesEachCardsCommand) {
     EXPECT_EQ(layer->CardAt(between), -1);
 
     // The click reaches the workflow: the text book starts.
-    QTest::mouseClick(layer, Qt::LeftButton, {}, layer->StageToWidget(QRectF(first.hit).center()).toPoint());
+    const QPoint onFirst = layer->StageToWidget(QRectF(first.hit).center()).toPoint();
+    QTest::mouseMove(layer, onFirst);
+    EXPECT_EQ(layer->HoveredCard(), 0);
+    QTest::mouseClick(layer, Qt::LeftButton, {}, onFirst);
     EXPECT_EQ(main_->ProjectKind(), 1);
+    // Back at the menu with the pointer elsewhere: no card stays lit from before.
+    QCursor::setPos(layer->mapToGlobal(between));
+    main_->Workflow->ReturnToTypeMenu();
+    ASSERT_TRUE(layer->isVisible());
+    EXPECT_EQ(layer->HoveredCard(), -1);
 }
 
 // A menu movie of the author's own (the shipped layer beside it was made from another movie)

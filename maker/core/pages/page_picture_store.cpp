@@ -240,7 +240,7 @@ void TPagePictureStoreHouse::RememberFolder(const QString& folder) {
 void TPagePictureStoreHouse::showEvent(QShowEvent* event) {
     // The first time the page shows, the tree opens where the pictures were taken from last time,
     // else in the picture folder, else at home.
-    if (!rootChosen_) SetRootPath(StartFolder());
+    if (!rootChosen_) OpenAt(StartFolder());
     RefreshPlaces();
     PlacesTimer->start();
     TMakerPage::showEvent(event);
@@ -249,6 +249,29 @@ void TPagePictureStoreHouse::showEvent(QShowEvent* event) {
 void TPagePictureStoreHouse::hideEvent(QHideEvent* event) {
     PlacesTimer->stop();
     TMakerPage::hideEvent(event);
+}
+
+void TPagePictureStoreHouse::OpenAt(const QString& folder) {
+    // The tree starts at the place holding the folder (home, the pictures, a volume), with the
+    // folder chosen and open: the author can go up and sideways from there.
+    RefreshPlaces();
+    QString place;
+    for (int i = 0; i < Cmb_Places->count(); ++i) {
+        const QString candidate = Cmb_Places->itemData(i).toString();
+        const bool holds = folder == candidate || candidate == QLatin1String("/") ||
+                           folder.startsWith(candidate + QLatin1Char('/'));
+        if (holds && candidate.size() > place.size()) place = candidate;
+    }
+    if (place.isEmpty()) {
+        SetRootPath(folder);
+        return;
+    }
+    SetRootPath(place);
+    if (folder == place) return;
+    const QModelIndex at = SelectPathModel->index(folder);
+    SelectPath->setCurrentIndex(at);
+    SelectPath->expand(at);
+    SelectPath->scrollTo(at, QAbstractItemView::PositionAtTop);
 }
 
 void TPagePictureStoreHouse::SetRootPath(const QString& folder) {

@@ -93,6 +93,8 @@ private:
     bool AddOnePicture(const QString& file);
 
     TFrm_Prompt* prompt_ = nullptr;
+    // Roots the tree at the place holding the folder and opens the folder in it.
+    void OpenAt(const QString& folder);
     bool rootChosen_ = false;  // the tree was pointed somewhere: the first showing keeps it
 };
 

@@ -1,6 +1,7 @@
 #include "platform/qt/menu_layer.h"
 
 #include <QCryptographicHash>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -229,6 +230,19 @@ void MenuLayer::mouseReleaseEvent(QMouseEvent* event) {
     update();
     // As the movie's button: released over the card it was pressed on.
     if (card >= 0 && card == pressed) emit FSCommand(cards_[card].command, cards_[card].arguments);
+}
+
+// A layer shown again (the author came back to the menu) lights the card under the pointer,
+// not the one pointed at when it was left.
+void MenuLayer::showEvent(QShowEvent*) {
+    const QPoint pointer = mapFromGlobal(QCursor::pos());
+    pressed_ = -1;
+    SetHovered(rect().contains(pointer) ? CardAt(pointer) : -1);
+}
+
+void MenuLayer::hideEvent(QHideEvent*) {
+    pressed_ = -1;
+    SetHovered(-1);
 }
 
 void MenuLayer::leaveEvent(QEvent*) {
