@@ -113,48 +113,40 @@ void StoreColumn(std::uint8_t* bytes, std::uint32_t word) {
 
 // --- The portable round function ---
 
-void PortableEncipher(const std::uint32_t* keys, int rounds, std::uint8_t* data, std::size_t blocks) {
+// Both directions are the same rounds: enciphering takes row r of column c from column c + r
+// (ShiftRows) through SubBytes and MixColumns; deciphering (with the inverse key schedule) from
+// column c - r through their inverses.
+template <bool kDecipher>
+void PortableRounds(const std::uint32_t* keys, int rounds, std::uint8_t* data, std::size_t blocks) {
+    const auto& table = kDecipher ? kInverse : kForward;
+    const auto& box = kDecipher ? kSBoxes.inverse : kSBoxes.forward;
+    constexpr int kRow1 = kDecipher ? 3 : 1;  // the column rows 1 and 3 come from, after c
+    constexpr int kRow3 = kDecipher ? 1 : 3;
     for (; blocks > 0; --blocks, data += kCipherBlockSize) {
         std::uint32_t s[4], t[4];
         for (int c = 0; c < 4; ++c) s[c] = LoadColumn(data + 4 * c) ^ keys[c];
         for (int round = 1; round < rounds; ++round) {
             const std::uint32_t* k = keys + 4 * round;
-            // ShiftRows takes row r of column c from column c + r.
             for (int c = 0; c < 4; ++c)
-                t[c] = kForward[Byte(s[c], 0)] ^ std::rotl(kForward[Byte(s[(c + 1) & 3], 1)], 8) ^
-                       std::rotl(kForward[Byte(s[(c + 2) & 3], 2)], 16) ^
-                       std::rotl(kForward[Byte(s[(c + 3) & 3], 3)], 24) ^ k[c];
+                t[c] = table[Byte(s[c], 0)] ^ std::rotl(table[Byte(s[(c + kRow1) & 3], 1)], 8) ^
+                       std::rotl(table[Byte(s[(c + 2) & 3], 2)], 16) ^
+                       std::rotl(table[Byte(s[(c + kRow3) & 3], 3)], 24) ^ k[c];
             std::memcpy(s, t, sizeof(s));
         }
         const std::uint32_t* k = keys + 4 * rounds;
         for (int c = 0; c < 4; ++c)
-            StoreColumn(data + 4 * c,
-                        Column(kSBoxes.forward[Byte(s[c], 0)], kSBoxes.forward[Byte(s[(c + 1) & 3], 1)],
-                               kSBoxes.forward[Byte(s[(c + 2) & 3], 2)],
-                               kSBoxes.forward[Byte(s[(c + 3) & 3], 3)]) ^ k[c]);
+            StoreColumn(data + 4 * c, Column(box[Byte(s[c], 0)], box[Byte(s[(c + kRow1) & 3], 1)],
+                                             box[Byte(s[(c + 2) & 3], 2)], box[Byte(s[(c + kRow3) & 3], 3)]) ^
+                                          k[c]);
     }
 }
 
+void PortableEncipher(const std::uint32_t* keys, int rounds, std::uint8_t* data, std::size_t blocks) {
+    PortableRounds<false>(keys, rounds, data, blocks);
+}
+
 void PortableDecipher(const std::uint32_t* keys, int rounds, std::uint8_t* data, std::size_t blocks) {
-    for (; blocks > 0; --blocks, data += kCipherBlockSize) {
-        std::uint32_t s[4], t[4];
-        for (int c = 0; c < 4; ++c) s[c] = LoadColumn(data + 4 * c) ^ keys[c];
-        for (int round = 1; round < rounds; ++round) {
-            const std::uint32_t* k = keys + 4 * round;
-            // InvShiftRows takes row r of column c from column c - r.
-            for (int c = 0; c < 4; ++c)
-                t[c] = kInverse[Byte(s[c], 0)] ^ std::rotl(kInverse[Byte(s[(c + 3) & 3], 1)], 8) ^
-                       std::rotl(kInverse[Byte(s[(c + 2) & 3], 2)], 16) ^
-                       std::rotl(kInverse[Byte(s[(c + 1) & 3], 3)], 24) ^ k[c];
-            std::memcpy(s, t, sizeof(s));
-        }
-        const std::uint32_t* k = keys + 4 * rounds;
-        for (int c = 0; c < 4; ++c)
-            StoreColumn(data + 4 * c,
-                        Column(kSBoxes.inverse[Byte(s[c], 0)], kSBoxes.inverse[Byte(s[(c + 3) & 3], 1)],
-                               kSBoxes.inverse[Byte(s[(c + 2) & 3], 2)],
-                               kSBoxes.inverse[Byte(s[(c + 1) & 3], 3)]) ^ k[c]);
-    }
+    PortableRounds<true>(keys, rounds, data, blocks);
 }
 
 // --- The processor's AES instructions ---
