@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "bench_maker_window.h"
 #include "dialogs.h"
 #include "frm_main.h"
 #include "pages/page_build_qbk.h"
@@ -53,21 +54,12 @@ double WaitMs(const std::function<bool()>& done, int timeoutMs = 120000) {
 void BM_FlashStepNextAndBack(benchmark::State& state) {
     QTemporaryDir scratch;
     const QString root = scratch.path() + u'/';
-    qputenv("QBK_REGISTRY_DIR", (root + "registry").toUtf8());
-    const QString app = root + "app/";
-    QDir().mkpath(app);
     // The menu movies too: the window plays its menu as the maker does.
-    for (const QString& name : QDir(QStringLiteral(QBK_BENCH_BIN)).entryList({"libOmbrevix.so", "QBKResource", "BookSort_*.ini", "main_r_*.swf", "main_r_*.layer*"}))
-        QFile::link(QStringLiteral(QBK_BENCH_BIN "/") + name, app + name);
+    const maker::TStartOptions options = bench_maker::ScratchOptions(
+        root, {"libOmbrevix.so", "QBKResource", "BookSort_*.ini", "main_r_*.swf", "main_r_*.layer*"});
     // Every message box is answered at once.
     const maker::ModalAnswer previous = maker::SetModalAnswer([](QDialog&) { return 1; });
 
-    maker::TStartOptions options;
-    options.AppDir = app;
-    options.AppDirWritable = true;
-    options.UserDataDir = root + "user/";
-    options.RegistryDir = root + "registry";
-    options.ModuleDir = QStringLiteral(QBK_BENCH_BIN "/");
     maker::TFrmMain main(options);
     main.show();
     if (main.Editor() == nullptr) {

@@ -13,6 +13,7 @@
 
 #include "bench_photos.h"
 #include "bench_qt_main.h"
+#include "bench_maker_window.h"
 #include "dialogs.h"
 #include "frm_main.h"
 #include "pages/page_build_qbk.h"
@@ -30,22 +31,13 @@ void BM_MagazineMadeFromTheMakePage(benchmark::State& state) {
     qputenv("QBK_FLASH_ENGINE", "off");
     QTemporaryDir scratch;
     const QString root = scratch.path() + u'/';
-    qputenv("QBK_REGISTRY_DIR", (root + "registry").toUtf8());
-    const QString app = root + "app/";
-    QDir().mkpath(app);
-    for (const QString& name : QDir(QStringLiteral(QBK_BENCH_BIN)).entryList({"libOmbrevix.so", "QBKResource", "BookSort_*.ini"}))
-        QFile::link(QStringLiteral(QBK_BENCH_BIN "/") + name, app + name);
+    const maker::TStartOptions options =
+        bench_maker::ScratchOptions(root, {"libOmbrevix.so", "QBKResource", "BookSort_*.ini"});
     std::vector<QString> photos;
     for (int i = 0; i < kPhotos; ++i) photos.push_back(bench_support::WritePhoto(scratch.path(), i));
     // Every message box (the success message) is answered at once.
     const maker::ModalAnswer previous = maker::SetModalAnswer([](QDialog&) { return 1; });
 
-    maker::TStartOptions options;
-    options.AppDir = app;
-    options.AppDirWritable = true;
-    options.UserDataDir = root + "user/";
-    options.RegistryDir = root + "registry";
-    options.ModuleDir = QStringLiteral(QBK_BENCH_BIN "/");
     maker::TFrmMain main(options);
     const QString readerDir = root + "reader/Reader/QBK/";
     QDir().mkpath(readerDir);
@@ -75,7 +67,11 @@ void BM_MagazineMadeFromTheMakePage(benchmark::State& state) {
         state.ResumeTiming();
         main.Workflow->suiImageButton16Click(main.PageBuildQBKFile->suiImageButton16);
         state.PauseTiming();
-        if (!QFileInfo::exists(book) || main.CurrentProject) state.SkipWithError("the magazine was not made");
+        // The maker stays on the made project; the book is what tells the make went through.
+        if (!QFileInfo::exists(book)) {
+            state.SkipWithError("the magazine was not made");
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["bookMB"] = static_cast<double>(QFileInfo(book).size()) / 1e6;
