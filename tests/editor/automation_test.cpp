@@ -5,6 +5,7 @@
 #include <elf.h>
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -132,6 +133,31 @@ TEST_F(ControlModule, UnregisteringRemovesWhatRegisteringWrote) {
     EXPECT_EQ(Value(u"OTHER.Control.1"), "kept");
     // Nothing left to remove is no failure.
     EXPECT_EQ(Unregister(), kSOk);
+}
+
+// A host registers the module it ships unless that very file is registered: another program
+// folder's module (an older install) is replaced, a gone one too; a host without its own module
+// keeps the registered one.
+TEST_F(ControlModule, AHostRegistersItsOwnModuleOverAnotherFolders) {
+    const fs::path elsewhere = dir_ / "older install" / "libQBKMakerCtl.so";
+    fs::create_directories(elsewhere.parent_path());
+    fs::copy_file(fs::path(QBK_CONTROL_MODULE), elsewhere);
+    const std::u16string server = ClassKey(kControlClsid) + u"\\InprocServer32";
+    const auto registered = [&] {
+        QString path;
+        EXPECT_EQ(RegisteredModule(store_, lib::kClsid, &path), kSOk);
+        return QFileInfo(path).canonicalFilePath();
+    };
+    QString error;
+    for (const fs::path& before : {elsewhere, dir_ / "gone.so"}) {
+        store_.SetString(RegistryRoot::ClassesRoot, server, u"", before.u16string());
+        ASSERT_TRUE(RegisterOwnModule(store_, lib::kClsid, kModule, &error)) << error.toStdString();
+        EXPECT_EQ(registered(), QFileInfo(kModule).canonicalFilePath()) << before;
+    }
+    store_.SetString(RegistryRoot::ClassesRoot, server, u"", elsewhere.u16string());
+    ASSERT_TRUE(RegisterOwnModule(store_, lib::kClsid,
+                                              QString::fromStdString((dir_ / "none" / "libQBKMakerCtl.so").string()), &error));
+    EXPECT_EQ(registered(), QFileInfo(QString::fromStdString(elsewhere.string())).canonicalFilePath());
 }
 
 TEST_F(ControlModule, AStoreThatCannotBeWrittenFailsWithTheTypeLibraryCode) {

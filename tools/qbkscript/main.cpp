@@ -183,8 +183,8 @@ int main(int argc, char** argv) {
 
     platform::RegistryStore store;
     QString error;
-    // When the class has no module yet, the module beside qbkscript registers itself.
-    if (!RegisterModuleIfMissing(store, lib::kClsid,
+    // The module beside qbkscript registers itself unless it is already the registered one.
+    if (!RegisterOwnModule(store, lib::kClsid,
                                  Folder(QCoreApplication::applicationDirPath()) +
                                      QStringLiteral("libQBKMakerCtl.so"),
                                  &error)) {

@@ -288,7 +288,7 @@ TPageEditQBKFile::~TPageEditQBKFile() = default;
 
 bool TPageEditQBKFile::HostEditor(const platform::RegistryStore& store, const QString& moduleDir) {
     QString error;
-    if (!platform::automation::RegisterModuleIfMissing(
+    if (!platform::automation::RegisterOwnModule(
             store, platform::qbkmakerctl::kClsid, moduleDir + QStringLiteral("libQBKMakerCtl.so"),
             &error)) {
         auto* reason = Named(new QLabel(error, Panel_Editor), "Lab_EditorMissing");

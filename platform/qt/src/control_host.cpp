@@ -146,10 +146,16 @@ std::optional<ModuleVersion> ReadModuleVersion(const QString& path) {
     return std::nullopt;
 }
 
-bool RegisterModuleIfMissing(const RegistryStore& store, const Guid& clsid, const QString& module,
-                             QString* error) {
+bool RegisterOwnModule(const RegistryStore& store, const Guid& clsid, const QString& module,
+                       QString* error) {
     QString registered;
-    if (Succeeded(RegisteredModule(store, clsid, &registered)) && QFileInfo(registered).isFile())
+    const bool hasRegistered =
+        Succeeded(RegisteredModule(store, clsid, &registered)) && QFileInfo(registered).isFile();
+    // The host's own module wins over one another program folder registered (an older install, a
+    // build elsewhere): a host creating a control of another version would drive it through an
+    // interface that may differ. A host shipped without the module takes the registered one.
+    const QFileInfo own(module);
+    if (hasRegistered && (!own.isFile() || QFileInfo(registered).canonicalFilePath() == own.canonicalFilePath()))
         return true;
     void* handle = ::dlopen(QFile::encodeName(module).constData(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {

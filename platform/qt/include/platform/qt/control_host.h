@@ -21,11 +21,13 @@ HResult ClassIdFromText(const RegistryStore& store, QStringView text, Guid* clsi
 // The module registered under HKCR\CLSID\{clsid}\InprocServer32; kRegdbEClassNotReg without one.
 HResult RegisteredModule(const RegistryStore& store, const Guid& clsid, QString* path);
 
-// Registers module (its DllRegisterServer) when clsid has no registered module, or one whose
-// file is gone: how a host that ships the module beside itself makes sure it can create the
-// class. False with the reason in *error when the module cannot be loaded or registered.
-bool RegisterModuleIfMissing(const RegistryStore& store, const Guid& clsid, const QString& module,
-                             QString* error);
+// Registers module (its DllRegisterServer) unless clsid is registered to that same file: when
+// clsid has no module, one whose file is gone, or one of another program folder. A registered
+// module of its own is kept when module is not there. How a host that ships the module beside
+// itself makes sure it creates the class it was built with. False with the reason in *error when
+// the module cannot be loaded or registered.
+bool RegisterOwnModule(const RegistryStore& store, const Guid& clsid, const QString& module,
+                       QString* error);
 
 // Loads the module registered for clsid (each module once per process: in-process servers stay
 // loaded) and asks its DllGetClassObject for interface iid of the class object.
