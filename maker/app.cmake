@@ -1,7 +1,7 @@
 # QBKMaker: the maker's window program. Everything but main() forms qbk_maker_app, which the
 # window tests drive offscreen. It reaches the page editor only through platform/qt's control
 # hosting and links neither the editor nor the container library.
-find_package(Qt6 REQUIRED COMPONENTS Widgets Multimedia)
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
 
 file(GLOB QBK_MAKER_APP_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/core/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/core/pages/*.cpp
@@ -22,7 +22,7 @@ set_target_properties(qbk_maker_app PROPERTIES AUTOMOC ON)
 target_include_directories(qbk_maker_app PUBLIC
   ${CMAKE_CURRENT_SOURCE_DIR}/core ${CMAKE_CURRENT_SOURCE_DIR}/core/pages
   ${CMAKE_CURRENT_SOURCE_DIR}/media)
-target_link_libraries(qbk_maker_app PUBLIC Qt6::Widgets Qt6::Multimedia qbk_platform_qt
+target_link_libraries(qbk_maker_app PUBLIC Qt6::Widgets qbk_platform_qt
   qbk_platform_core qbk_maker_model qbk_maker_widgets qbk_maker_audio qbk_export_qt
   qbk_text_pages)
 

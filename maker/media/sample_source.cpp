@@ -1,10 +1,7 @@
 #include "media/sample_source.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSource>
-#include <QIODevice>
-#include <QMediaDevices>
+#include "media/media_module.h"
+
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -12,67 +9,23 @@
 
 namespace maker {
 
-namespace {
+AudioInputSource::AudioInputSource() = default;
 
-QAudioFormat RecordFormat() {
-    QAudioFormat format;
-    format.setSampleRate(kRecordSampleRate);
-    format.setChannelCount(kRecordChannels);
-    format.setSampleFormat(QAudioFormat::Int16);
-    return format;
+AudioInputSource::~AudioInputSource() {
+    if (input_) input_->Stop();
 }
 
-}  // namespace
-
-AudioInputSource::AudioInputSource(QObject* parent) : QObject(parent) {}
-
-AudioInputSource::~AudioInputSource() { Stop(); }
-
-bool AudioInputSource::Available() const {
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    return !device.isNull() && device.isFormatSupported(RecordFormat());
+SampleSource& AudioInputSource::Input() const {
+    if (!input_) input_ = MakeSoundInput();
+    return *input_;
 }
 
-bool AudioInputSource::Start(SampleSink sink) {
-    Stop();
-    if (!Available()) return false;
-    input_ = std::make_unique<QAudioSource>(QMediaDevices::defaultAudioInput(), RecordFormat());
-    // 50 buffers of 4096 bytes between the device and the reader.
-    input_->setBufferSize(50 * 4096);
-    io_ = input_->start();
-    if (io_ == nullptr || input_->error() != QAudio::NoError) {
-        input_.reset();
-        io_ = nullptr;
-        return false;
-    }
-    sink_ = std::move(sink);
-    connect(io_, &QIODevice::readyRead, this, &AudioInputSource::ReadAvailable);
-    return true;
-}
+bool AudioInputSource::Available() const { return Input().Available(); }
+
+bool AudioInputSource::Start(SampleSink sink) { return Input().Start(std::move(sink)); }
 
 void AudioInputSource::Stop() {
-    if (!input_) return;
-    if (io_ != nullptr) {
-        ReadAvailable();
-        disconnect(io_, nullptr, this, nullptr);
-    }
-    input_->stop();
-    input_.reset();
-    io_ = nullptr;
-    sink_ = nullptr;
-    pending_.clear();
-}
-
-void AudioInputSource::ReadAvailable() {
-    if (io_ == nullptr || !sink_) return;
-    pending_ += io_->readAll();
-    const qsizetype whole = pending_.size() / kRecordBytesPerFrame * kRecordBytesPerFrame;
-    if (whole == 0) return;
-    // Copied so the samples are aligned whatever the byte array's storage.
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(whole / 2));
-    std::memcpy(samples.data(), pending_.constData(), static_cast<std::size_t>(whole));
-    pending_.remove(0, whole);
-    sink_(samples.data(), samples.size() / kRecordChannels);
+    if (input_) input_->Stop();
 }
 
 bool FedSampleSource::Start(SampleSink sink) {

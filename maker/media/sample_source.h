@@ -2,14 +2,9 @@
 // Samples are interleaved signed 16-bit stereo at 44100 frames per second.
 #pragma once
 
-#include <QByteArray>
-#include <QObject>
 #include <cstdint>
 #include <functional>
 #include <memory>
-
-class QAudioSource;
-class QIODevice;
 
 namespace maker {
 
@@ -31,25 +26,21 @@ public:
     virtual void Stop() = 0;
 };
 
-// The system's default sound input through Qt Multimedia. Samples arrive on the thread that
-// started it, from its event loop.
-class AudioInputSource : public QObject, public SampleSource {
-    Q_OBJECT
-
+// The system's default sound input. Qt Multimedia comes from the media module, loaded the first
+// time the input is asked for (media_module.h). Samples arrive on the thread that started it,
+// from its event loop.
+class AudioInputSource : public SampleSource {
 public:
-    explicit AudioInputSource(QObject* parent = nullptr);
+    AudioInputSource();
     ~AudioInputSource() override;
     bool Available() const override;
     bool Start(SampleSink sink) override;
     void Stop() override;
 
 private:
-    void ReadAvailable();
+    SampleSource& Input() const;
 
-    std::unique_ptr<QAudioSource> input_;
-    QIODevice* io_ = nullptr;
-    SampleSink sink_;
-    QByteArray pending_;  // a partial frame left from the last read
+    mutable std::unique_ptr<SampleSource> input_;  // made on first use
 };
 
 // Samples handed in by the caller: for tests, and for showing the page without a sound input.

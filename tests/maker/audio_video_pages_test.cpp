@@ -18,7 +18,6 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QMediaPlayer>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -26,6 +25,7 @@
 #include <QUrl>
 #include <optional>
 
+#include "media/media_module.h"
 #include "platform/qstring_path.h"
 #include "dialogs.h"
 #include "frm_main.h"
@@ -121,7 +121,7 @@ TEST_F(AudioVideoPages, RecordingShowsSpectrumAndTimeAndButtonsKeepTheirTurn) {
     audio_->Btn_DeleteAudio->click();
     EXPECT_TRUE(audio_->Recording());
     EXPECT_EQ(audio_->RecordedAudioPath(), path);
-    EXPECT_TRUE(audio_->RecordPlayer()->source().isEmpty());
+    EXPECT_TRUE(audio_->RecordPlayer()->Source().isEmpty());
     EXPECT_EQ(added.count(), 0);
     EXPECT_EQ(WavFiles().size(), 1);
 
@@ -142,7 +142,7 @@ TEST_F(AudioVideoPages, RecordingShowsSpectrumAndTimeAndButtonsKeepTheirTurn) {
     EXPECT_EQ(wav.frames, 66150);
 
     audio_->Btn_Play->click();
-    EXPECT_EQ(audio_->RecordPlayer()->source(), QUrl::fromLocalFile(path));
+    EXPECT_EQ(audio_->RecordPlayer()->Source(), QUrl::fromLocalFile(path));
     // Inserted once; the next insert waits for a new recording.
     audio_->Btn_InsertRecord_Audio->click();
     audio_->Btn_InsertRecord_Audio->click();

@@ -1,5 +1,6 @@
 #include "maker_app_fixtures.h"
 
+#include "media/media_module.h"
 #include "platform/qstring_path.h"
 
 #include <QDir>
@@ -15,6 +16,18 @@
 #include <vector>
 
 namespace maker_test {
+namespace {
+
+// The media module is built into build/bin beside the programs, not beside the tests.
+const bool kMediaModuleFound = [] {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", error);
+    if (!error)
+        maker::SetMediaModuleFolder(QString::fromStdString((self.parent_path().parent_path() / "bin").string()));
+    return !error;
+}();
+
+}  // namespace
 
 QString FolderOf(const testing_support::ScratchDir& dir) {
     return QString::fromStdString(dir.Path().string()) + u'/';

@@ -3,7 +3,6 @@
 // preview through the media player (no sound device needed: the player's source and state).
 #include <gtest/gtest.h>
 
-#include <QAudioOutput>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -13,13 +12,14 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
-#include <QMediaPlayer>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QUrl>
 
+#include "media/media_module.h"
 #include "dialogs.h"
 #include "frm_main.h"
 #include "frm_message_box.h"
@@ -310,30 +310,28 @@ protected:
 };
 
 TEST_F(MusicPreview, ChoosingARowPlaysItAndRowZeroClearsTheMusic) {
-    QMediaPlayer* player = background_->MediaPlayer1();
-    ASSERT_NE(player->audioOutput(), nullptr);
+    maker::SoundPlayer* player = background_->MediaPlayer1();
     background_->Music_ListClick(2);  // song.mp3
-    EXPECT_EQ(player->source(), QUrl::fromLocalFile(main_->Folders.MusicDir + "song.mp3"));
+    EXPECT_EQ(player->Source(), QUrl::fromLocalFile(main_->Folders.MusicDir + "song.mp3"));
     EXPECT_EQ(Marks(), QStringList({"0", "0", "1"}));
     EXPECT_EQ(background_->ChosenMusicRow(), 2);
     // Until the player has refused the file, it is the project's music.
-    if (player->error() == QMediaPlayer::NoError) {
+    if (!player->Failed()) {
         EXPECT_EQ(main_->CurrentProject->Music(), main_->Folders.MusicDir + "song.mp3");
     }
     background_->Music_ListClick(0);
     EXPECT_EQ(Marks(), QStringList({"1", "0", "0"}));
     EXPECT_EQ(main_->CurrentProject->Music(), QString());
-    EXPECT_EQ(player->playbackState(), QMediaPlayer::StoppedState);
+    EXPECT_EQ(player->PlaybackState(), maker::SoundPlayer::State::Stopped);
 }
 
 TEST_F(MusicPreview, AFileThePlayerCannotOpenShowsItsErrorAndKeepsTheMusic) {
     main_->CurrentProject->SetMusic("/earlier/choice.mp3");
-    QMediaPlayer* player = background_->MediaPlayer1();
+    maker::SoundPlayer* player = background_->MediaPlayer1();
     background_->Music_ListClick(1);  // broken.mp3
-    EXPECT_EQ(player->source(), QUrl::fromLocalFile(main_->Folders.MusicDir + "broken.mp3"));
+    EXPECT_EQ(player->Source(), QUrl::fromLocalFile(main_->Folders.MusicDir + "broken.mp3"));
     QStringList errors;
-    QObject::connect(player, &QMediaPlayer::errorOccurred, player,
-                     [&] { errors << player->errorString(); });
+    if (player->Failed()) errors << player->ErrorString();
     ASSERT_TRUE(WaitFor([&] { return !messages_.isEmpty(); }, 10000));
     WaitFor([] { return false; }, 300);  // later errors of the same file
     EXPECT_EQ(messages_.size(), 1);
@@ -341,7 +339,7 @@ TEST_F(MusicPreview, AFileThePlayerCannotOpenShowsItsErrorAndKeepsTheMusic) {
         EXPECT_EQ(messages_[0], errors[0]);
     }
     EXPECT_EQ(main_->CurrentProject->Music(), "/earlier/choice.mp3");
-    EXPECT_EQ(player->playbackState(), QMediaPlayer::StoppedState);
+    EXPECT_EQ(player->PlaybackState(), maker::SoundPlayer::State::Stopped);
 }
 
 TEST_F(MusicPreview, CustomMusicUsesTheAudioFormatFilterAndIgnoresMissingFiles) {
@@ -359,8 +357,54 @@ TEST_F(MusicPreview, CustomMusicUsesTheAudioFormatFilterAndIgnoresMissingFiles) 
     background_->Btn_BrowseMusic->click();
     EXPECT_EQ(main_->CurrentProject->Music(), answer);
     EXPECT_EQ(background_->edtmusic->text(), answer);
-    EXPECT_EQ(background_->MediaPlayer1()->playbackState(), QMediaPlayer::StoppedState);
+    EXPECT_EQ(background_->MediaPlayer1()->PlaybackState(), maker::SoundPlayer::State::Stopped);
     maker::SetFileAnswer(previous);
+}
+
+// Sound comes from the media module, loaded the first time a page plays or records: the maker
+// itself does not link Qt Multimedia, and a missing or foreign module is said in words.
+QString ProgramFolder() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
+}
+
+TEST(MediaModule, TheMakerStartsWithoutQtMultimedia) {
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {ProgramFolder() + QStringLiteral("/QBKMaker")});
+    ASSERT_TRUE(ldd.waitForFinished(30000));
+    const QString needed = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    ASSERT_TRUE(needed.contains(QStringLiteral("libQt6Widgets"))) << needed.toStdString();
+    EXPECT_FALSE(needed.contains(QStringLiteral("libQt6Multimedia"))) << needed.toStdString();
+}
+
+TEST(MediaModule, AMissingOrForeignModuleIsNamedAndTheProgramFoldersOneIsTaken) {
+    testing_support::ScratchDir dir;
+    const QString empty = maker_test::FolderOf(dir) + QStringLiteral("empty");
+    const QString foreign = maker_test::FolderOf(dir) + QStringLiteral("foreign");
+    QDir().mkpath(empty);
+    QDir().mkpath(foreign);
+    // A library of another kind under the module's name.
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/lib/x86_64-linux-gnu/libz.so.1"),
+                            foreign + QStringLiteral("/libQBKMakerMedia.so")));
+    QString error;
+    EXPECT_EQ(maker::LoadMediaModule({empty}, &error), nullptr);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("libQBKMakerMedia.so is missing beside the program"))) << error.toStdString();
+    EXPECT_EQ(maker::LoadMediaModule({foreign}, &error), nullptr);
+    EXPECT_TRUE(error.contains(QStringLiteral("is not the maker's media module"))) << error.toStdString();
+
+    const maker::MediaModuleEntry* module = maker::LoadMediaModule({empty, foreign, ProgramFolder()}, &error);
+    ASSERT_NE(module, nullptr) << error.toStdString();
+    // A player of the module: a file it cannot decode fails, with the player's own words.
+    const QString broken = maker_test::FolderOf(dir) + QStringLiteral("broken.mp3");
+    maker_test::WriteFile(broken, std::string(2000, '\x55'));
+    std::unique_ptr<maker::SoundPlayer> player(module->makePlayer());
+    int errors = 0;
+    player->OnError([&] { ++errors; });
+    player->SetSource(QUrl::fromLocalFile(broken));
+    player->Play();
+    EXPECT_EQ(player->Source(), QUrl::fromLocalFile(broken));
+    ASSERT_TRUE(WaitFor([&] { return player->Failed(); }, 10000));
+    EXPECT_GE(errors, 1);
+    EXPECT_FALSE(player->ErrorString().isEmpty());
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMediaPlayer>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,6 +27,7 @@
 #include <functional>
 #include <QUrl>
 
+#include "media/media_module.h"
 #include "dialogs.h"
 #include "epub.h"
 #include "frm_book_made.h"
@@ -1028,7 +1028,7 @@ TEST_F(ShownWindow, ReturnToTheMenuResetsEveryPage) {
     maker::TPageBackgroundSet* background = main_->PageBackgroundSet;
     background->FillMusicList(main_->Folders.MusicDir, 1);
     background->Music_ListClick(1);
-    const bool played = background->MediaPlayer1()->playbackState() == QMediaPlayer::PlayingState;
+    const bool played = background->MediaPlayer1()->PlaybackState() == maker::SoundPlayer::State::Playing;
     // A picture in the library and its mirror beside the editor.
     maker_test::WritePicture(app_ + "lib.bmp", 60, 40);
     maker::TPagePictureStoreHouse* store = main_->PagePictureStore;
@@ -1053,7 +1053,7 @@ TEST_F(ShownWindow, ReturnToTheMenuResetsEveryPage) {
     EXPECT_EQ(main_->CurrentProject, nullptr);
     EXPECT_EQ(Page(), 0);
     if (played) {
-        EXPECT_EQ(background->MediaPlayer1()->playbackState(), QMediaPlayer::StoppedState);
+        EXPECT_EQ(background->MediaPlayer1()->PlaybackState(), maker::SoundPlayer::State::Stopped);
     }
     EXPECT_EQ(store->QBKImageList_Tag->Count(), 0);
     EXPECT_EQ(magLib->Count(), 0);

@@ -1,11 +1,9 @@
 #include "page_background_set.h"
 
-#include <QAudioOutput>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMediaPlayer>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -21,6 +19,7 @@
 #include "tqbk.h"
 #include "widgets.h"
 #include "media/file_names.h"
+#include "media/media_module.h"
 
 namespace maker {
 
@@ -119,16 +118,16 @@ TPageBackgroundSet::TPageBackgroundSet(TFrmMain& main, QWidget* parent)
         qputenv("GST_PLUGIN_FEATURE_RANK", "avdec_mp3:NONE,avdec_mp3float:NONE");
 }
 
+TPageBackgroundSet::~TPageBackgroundSet() = default;
+
 // The player is made when music is first played, not with the page: Qt Multimedia starts its
 // media back end (GStreamer, the sound server) with the first player, which took a noticeable
 // part of the maker's start.
-QMediaPlayer* TPageBackgroundSet::MediaPlayer1() {
-    if (mediaPlayer1_) return mediaPlayer1_;
-    mediaPlayer1_ = new QMediaPlayer(this);
-    mediaPlayer1_->setObjectName(QStringLiteral("MediaPlayer1"));
-    mediaPlayer1_->setAudioOutput(new QAudioOutput(mediaPlayer1_));
-    connect(mediaPlayer1_, &QMediaPlayer::errorOccurred, this, [this] { PlayerError(); });
-    return mediaPlayer1_;
+SoundPlayer* TPageBackgroundSet::MediaPlayer1() {
+    if (mediaPlayer1_) return mediaPlayer1_.get();
+    mediaPlayer1_ = MakeSoundPlayer();
+    mediaPlayer1_->OnError([this] { PlayerError(); });
+    return mediaPlayer1_.get();
 }
 
 void TPageBackgroundSet::FillMusicList(const QString& musicDir, int format) {
@@ -234,18 +233,18 @@ void TPageBackgroundSet::Btn_BrowseBackgroundClick() {
 
 void TPageBackgroundSet::PlayAndChoose(const QString& path, bool choose) {
     errorShown_ = false;
-    MediaPlayer1()->stop();
-    MediaPlayer1()->setSource(QUrl());  // closes the file it had open
+    MediaPlayer1()->Stop();
+    MediaPlayer1()->SetSource(QUrl());  // closes the file it had open
     if (choose && Main().CurrentProject) {
         musicBefore_ = Main().CurrentProject->Music();
         pendingMusic_ = path;
     } else {
         pendingMusic_.clear();
     }
-    MediaPlayer1()->setSource(PlayableUrl(path));
-    if (MediaPlayer1()->error() != QMediaPlayer::NoError) return;  // already reported
-    MediaPlayer1()->play();
-    if (!pendingMusic_.isEmpty() && MediaPlayer1()->error() == QMediaPlayer::NoError)
+    MediaPlayer1()->SetSource(PlayableUrl(path));
+    if (MediaPlayer1()->Failed()) return;  // already reported
+    MediaPlayer1()->Play();
+    if (!pendingMusic_.isEmpty() && !MediaPlayer1()->Failed())
         Main().CurrentProject->SetMusic(pendingMusic_);
 }
 
@@ -255,12 +254,12 @@ void TPageBackgroundSet::PlayerError() {
     // One file can raise several errors in a row (type, then stream); the first one is shown.
     if (errorShown_) return;
     errorShown_ = true;
-    const QString message = MediaPlayer1()->errorString();
+    const QString message = MediaPlayer1()->ErrorString();
     if (!pendingMusic_.isEmpty() && Main().CurrentProject &&
         Main().CurrentProject->Music() == pendingMusic_)
         Main().CurrentProject->SetMusic(musicBefore_);
     pendingMusic_.clear();
-    if (mediaPlayer1_) mediaPlayer1_->stop();
+    if (mediaPlayer1_) mediaPlayer1_->Stop();
     ShowProjectChoices();  // the tick goes back to the music the project kept
     ShowMessageBox(message.isEmpty() ? QStringLiteral("Cannot play the music file.") : message,
                    false, 0);
@@ -275,7 +274,7 @@ void TPageBackgroundSet::Music_ListClick(int row) {
     if (row == 0) {
         pendingMusic_.clear();
         if (Main().CurrentProject) Main().CurrentProject->SetMusic(QString());
-        if (mediaPlayer1_) mediaPlayer1_->stop();
+        if (mediaPlayer1_) mediaPlayer1_->Stop();
         return;
     }
     PlayAndChoose(Music_List->item(row, 1)->data(Qt::UserRole).toString(), true);
@@ -297,7 +296,7 @@ void TPageBackgroundSet::Btn_BrowseMusicClick() {
 
 void TPageBackgroundSet::StopMusic() {
     pendingMusic_.clear();
-    if (mediaPlayer1_) mediaPlayer1_->stop();
+    if (mediaPlayer1_) mediaPlayer1_->Stop();
 }
 
 }  // namespace maker

@@ -3,13 +3,14 @@
 
 #include "maker_page.h"
 
-class QAudioOutput;
+#include <memory>
+
 class QLineEdit;
-class QMediaPlayer;
 class QTableWidget;
 
 namespace maker {
 
+class SoundPlayer;
 class TImage;
 class TQBKImageList;
 
@@ -52,8 +53,9 @@ public:
     QTableWidget* Music_List;
     QLineEdit* edtmusic;
     TsuiImageButton* Btn_BrowseMusic;
-    // The music player (with its audio output), made on first use.
-    QMediaPlayer* MediaPlayer1();
+    // The music player, made on first use.
+    SoundPlayer* MediaPlayer1();
+    ~TPageBackgroundSet() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -70,7 +72,7 @@ private:
     QString musicBefore_;
     QString pendingMusic_;
     bool errorShown_ = false;
-    QMediaPlayer* mediaPlayer1_ = nullptr;
+    std::unique_ptr<SoundPlayer> mediaPlayer1_;
 };
 
 }  // namespace maker

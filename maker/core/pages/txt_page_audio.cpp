@@ -1,10 +1,8 @@
 #include "txt_page_audio.h"
 
-#include <QAudioOutput>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMediaPlayer>
 #include <QUrl>
 
 #include "dialogs.h"
@@ -24,6 +22,7 @@
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "widgets.h"
 #include "media/file_names.h"
+#include "media/media_module.h"
 
 namespace maker {
 namespace {
@@ -84,12 +83,9 @@ TTxtPageAudio::TTxtPageAudio(TFrmMain& main, QWidget* parent)
 
 // Made on first playback, not with the page: the first player starts Qt Multimedia's back end,
 // which is not worth its time at the maker's start.
-QMediaPlayer* TTxtPageAudio::RecordPlayer() {
-    if (recordPlayer_) return recordPlayer_;
-    recordPlayer_ = new QMediaPlayer(this);
-    recordPlayer_->setObjectName(QStringLiteral("RecordPlayer"));
-    recordPlayer_->setAudioOutput(new QAudioOutput(recordPlayer_));
-    return recordPlayer_;
+SoundPlayer* TTxtPageAudio::RecordPlayer() {
+    if (!recordPlayer_) recordPlayer_ = MakeSoundPlayer();
+    return recordPlayer_.get();
 }
 
 TTxtPageAudio::~TTxtPageAudio() {
@@ -134,8 +130,8 @@ void TTxtPageAudio::RecordButtonClick(int tag) {
         // A new recording takes the place of one never used.
         OfferToKeepRecording();
         if (recordPlayer_) {
-            recordPlayer_->stop();
-            recordPlayer_->setSource(QUrl());
+            recordPlayer_->Stop();
+            recordPlayer_->SetSource(QUrl());
         }
         Main().PageBackgroundSet->StopMusic();
         recorder_->SetTimeLimitMinutes(Main().Settings.AudioTimeLimited);
@@ -162,10 +158,10 @@ void TTxtPageAudio::RecordButtonClick(int tag) {
         const QString path = RecordedAudioPath();
         if (path.isEmpty() || !IsFileAt(path)) return;
         // A recording that will not play is not worth a message: the player's errors stay quiet.
-        RecordPlayer()->stop();
-        RecordPlayer()->setSource(QUrl());
-        RecordPlayer()->setSource(PlayableUrl(path));
-        RecordPlayer()->play();
+        RecordPlayer()->Stop();
+        RecordPlayer()->SetSource(QUrl());
+        RecordPlayer()->SetSource(PlayableUrl(path));
+        RecordPlayer()->Play();
         return;
     }
     case kInsert: {

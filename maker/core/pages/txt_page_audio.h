@@ -10,14 +10,13 @@
 
 #include "maker_page.h"
 
-class QAudioOutput;
 class QLineEdit;
-class QMediaPlayer;
 
 namespace maker {
 
 class AudioRecorder;
 class SampleSource;
+class SoundPlayer;
 class SpectrumView;
 
 class TTxtPageAudio : public TMakerPage {
@@ -68,15 +67,15 @@ public:
     TsuiImageButton* Btn_ImportAudioFile;     // "SystemSet_Broswer"
     TsuiImageButton* Btn_SaveRecording;       // "Save recording as..."
     // Plays the recording back; the background page's music player keeps the project's music.
-    // (Made on first use, with its audio output.)
-    QMediaPlayer* RecordPlayer();
+    // (Made on first use.)
+    SoundPlayer* RecordPlayer();
 
 signals:
     // A sound file was handed to the editor (AddAudio): the recording on insert, or an import.
     void AudioAdded(const QString& path);
 
 private:
-    QMediaPlayer* recordPlayer_ = nullptr;
+    std::unique_ptr<SoundPlayer> recordPlayer_;
     // The recorder's start and stop notifications.
     void MMWaveIn1Start();
     void MMWaveIn1Stop();
