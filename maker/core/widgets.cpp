@@ -44,6 +44,7 @@ TsuiImageButton::TsuiImageButton(QWidget* parent) : QAbstractButton(parent) {
 
 void TsuiImageButton::SetPicture(Picture which, const QPixmap& picture) {
     (which == Picture::Normal ? normal_ : which == Picture::Over ? over_ : pressed_) = picture;
+    if (which == Picture::Normal) normalFile_.clear();
     if (which == Picture::Over) overFile_.clear();
     if (which == Picture::Pressed) pressedFile_.clear();
     if (which == Picture::Normal && !picture.isNull()) resize(picture.size());
@@ -54,13 +55,12 @@ void TsuiImageButton::SetPicture(Picture which, const QPixmap& picture) {
 void TsuiImageButton::NameForAssistiveTools() {
     // A button that shows a picture (or no caption) is named by its hint, in the interface
     // language; a caption drawn in words names its button by itself.
-    if (!normal_.isNull() || text().isEmpty()) setAccessibleName(hint_);
+    if (!normal_.isNull() || !normalFile_.isEmpty() || text().isEmpty()) setAccessibleName(hint_);
 }
 
 QPixmap TsuiImageButton::PictureOf(Picture which) const {
-    if (which == Picture::Normal) return normal_;
-    QPixmap& picture = which == Picture::Over ? over_ : pressed_;
-    QString& file = which == Picture::Over ? overFile_ : pressedFile_;
+    QPixmap& picture = which == Picture::Normal ? normal_ : which == Picture::Over ? over_ : pressed_;
+    QString& file = which == Picture::Normal ? normalFile_ : which == Picture::Over ? overFile_ : pressedFile_;
     if (!file.isEmpty()) {
         picture = QPixmap::fromImage(ReadPicture(file));
         file.clear();
@@ -69,16 +69,16 @@ QPixmap TsuiImageButton::PictureOf(Picture which) const {
 }
 
 bool TsuiImageButton::LoadPicture(Picture which, const QString& path) {
-    if (which != Picture::Normal) {
-        if (!PictureSizeOf(path).isValid()) return false;  // by the bytes of its name
-        (which == Picture::Over ? over_ : pressed_) = QPixmap();
-        (which == Picture::Over ? overFile_ : pressedFile_) = path;
-        update();
-        return true;
+    const QSize size = PictureSizeOf(path);  // by the bytes of its name
+    if (!size.isValid()) return false;
+    (which == Picture::Normal ? normal_ : which == Picture::Over ? over_ : pressed_) = QPixmap();
+    (which == Picture::Normal ? normalFile_ : which == Picture::Over ? overFile_ : pressedFile_) = path;
+    if (which == Picture::Normal) {
+        normalSize_ = size;
+        resize(size);
+        NameForAssistiveTools();
     }
-    const QImage picture = ReadPicture(path);  // by the bytes of its name
-    if (picture.isNull()) return false;
-    SetPicture(which, QPixmap::fromImage(picture));
+    update();
     return true;
 }
 
@@ -95,6 +95,7 @@ TsuiImageButton::Picture TsuiImageButton::Showing() const {
 }
 
 QSize TsuiImageButton::sizeHint() const {
+    if (!normalFile_.isEmpty()) return normalSize_;
     if (!normal_.isNull()) return normal_.size();
     return QSize(qMax(60, fontMetrics().horizontalAdvance(text()) + 20), 26);
 }

@@ -38,8 +38,9 @@ public:
     void SetPicture(Picture which, const QPixmap& picture);
     QPixmap PictureOf(Picture which) const;
     // Loads a picture from a file; false (and the picture unchanged) when it cannot be read.
-    // The pointer-over and pressed pictures are decoded when first shown: most buttons of a
-    // window are never pointed at before it is closed.
+    // Pictures are decoded when first shown (the normal one sizes the button from the file's
+    // header at once): most buttons of a window sit on pages not shown yet, and most are never
+    // pointed at before it is closed.
     bool LoadPicture(Picture which, const QString& path);
     // The hint shown over the button (the tool tip), empty for none.
     QString Hint() const { return hint_; }
@@ -56,7 +57,9 @@ protected:
 private:
     void NameForAssistiveTools();
 
-    QPixmap normal_;
+    mutable QPixmap normal_;
+    mutable QString normalFile_;  // the normal picture's file until decoded
+    QSize normalSize_;            // and its size, from the file's header
     mutable QPixmap over_;
     mutable QPixmap pressed_;
     mutable QString overFile_;  // the over and pressed pictures' files until decoded

@@ -13,9 +13,13 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "platform/qstring_path.h"
@@ -108,8 +112,60 @@ inline QImage ReadPicture(const QString& path) {
     PictureFile picture(path);
     return picture.IsOpen() ? picture.Reader().read() : QImage();
 }
+// The size a PNG, BMP or GIF header declares, read from its first bytes; invalid for other
+// kinds and for a header that does not hold together (those go to the picture reader).
+inline QSize PictureHeaderSize(const unsigned char* head, std::size_t length) {
+    const auto u16le = [&](std::size_t at) { return static_cast<std::uint32_t>(head[at] | head[at + 1] << 8); };
+    const auto u32le = [&](std::size_t at) { return u16le(at) | u16le(at + 2) << 16; };
+    const auto u32be = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(head[at]) << 24 | static_cast<std::uint32_t>(head[at + 1]) << 16 |
+               static_cast<std::uint32_t>(head[at + 2]) << 8 | head[at + 3];
+    };
+    const auto size = [](std::int64_t width, std::int64_t height) {
+        constexpr std::int64_t kMost = 1 << 20;  // larger sides are left to the reader's own checks
+        return width > 0 && height > 0 && width <= kMost && height <= kMost
+                   ? QSize(static_cast<int>(width), static_cast<int>(height))
+                   : QSize();
+    };
+    // PNG: the signature, then the IHDR chunk (length 13) with the width and height.
+    if (length >= 24 && std::memcmp(head, "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) == 0)
+        return size(u32be(16), u32be(20));
+    // GIF: the logical screen's width and height.
+    if (length >= 10 && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0))
+        return size(u16le(6), u16le(8));
+    // BMP: the file header, then an OS/2 (12 bytes) or a Windows (40 or more) header with one
+    // plane and a bit depth a reader knows; a negative height is a picture stored top down.
+    if (length >= 30 && head[0] == 'B' && head[1] == 'M') {
+        const std::uint32_t header = u32le(14);
+        const std::uint32_t offset = u32le(10);
+        if (offset < 14 + header) return {};
+        if (header == 12) {
+            const std::uint32_t bits = u16le(24);
+            if (u16le(22) != 1 || (bits != 1 && bits != 4 && bits != 8 && bits != 24)) return {};
+            return size(u16le(18), u16le(20));
+        }
+        if (header != 40 && header != 52 && header != 56 && header != 64 && header != 108 && header != 124) return {};
+        const std::uint32_t bits = u16le(28);
+        if (u16le(26) != 1 || (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
+            return {};
+        const auto height = static_cast<std::int32_t>(u32le(22));
+        return size(static_cast<std::int32_t>(u32le(18)), height < 0 ? -static_cast<std::int64_t>(height) : height);
+    }
+    return {};
+}
+
 // The picture's size without decoding it; invalid when it does not open or is no picture.
+// The skins' pictures are sized this way at start: their headers are read directly, without
+// a picture reader.
 inline QSize PictureSizeOf(const QString& path) {
+    unsigned char head[32];
+    std::size_t length = 0;
+    if (const int fd = ::open(platform::PathBytesFromQString(path).constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        const ssize_t got = ::pread(fd, head, sizeof head, 0);
+        ::close(fd);
+        if (got > 0) length = static_cast<std::size_t>(got);
+        if (const QSize size = PictureHeaderSize(head, length); size.isValid()) return size;
+    }
     PictureFile picture(path);
     return picture.IsOpen() ? picture.Reader().size() : QSize();
 }

@@ -246,6 +246,53 @@ TEST(PictureCheck, EveryKindIsReadByItsContentWhateverItsName) {
     EXPECT_FALSE(maker::PictureDecodes(Q(dir / "BM-text.bmp")));
 }
 
+// Sizes read straight from PNG, GIF and BMP headers; a header that does not hold together is
+// no size (the picture reader then has its say).
+TEST(PictureCheck, HeadersGiveTheSizeOnlyWhenTheyHoldTogether) {
+    const auto bmp = [](std::uint32_t header, std::int32_t width, std::int32_t height, int planes, int bits) {
+        std::vector<unsigned char> b(32, 0);
+        b[0] = 'B', b[1] = 'M';
+        const auto put = [&](std::size_t at, std::uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+        };
+        put(10, 14 + header, 4);
+        put(14, header, 4);
+        if (header == 12) {
+            put(18, static_cast<std::uint32_t>(width), 2), put(20, static_cast<std::uint32_t>(height), 2);
+            put(22, static_cast<std::uint32_t>(planes), 2), put(24, static_cast<std::uint32_t>(bits), 2);
+        } else {
+            put(18, static_cast<std::uint32_t>(width), 4), put(22, static_cast<std::uint32_t>(height), 4);
+            put(26, static_cast<std::uint32_t>(planes), 2), put(28, static_cast<std::uint32_t>(bits), 2);
+        }
+        return b;
+    };
+    const auto bytes = [](const char* text, std::size_t length) {
+        return std::vector<unsigned char>(text, text + length);
+    };
+    std::vector<unsigned char> png = bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x01\x2c\0\0\0\xc8", 24);
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> head;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"png", png, QSize(300, 200)},
+        {"png cut short", std::vector<unsigned char>(png.begin(), png.begin() + 20), QSize()},
+        {"gif", bytes("GIF89a\x40\x01\xf0\0", 10), QSize(320, 240)},
+        {"bmp bottom up", bmp(40, 640, 480, 1, 24), QSize(640, 480)},
+        {"bmp top down", bmp(124, 64, -32, 1, 32), QSize(64, 32)},
+        {"bmp of OS/2", bmp(12, 20, 10, 1, 8), QSize(20, 10)},
+        {"bmp without a plane", bmp(40, 640, 480, 0, 24), QSize()},
+        {"bmp of 7 bits", bmp(40, 640, 480, 1, 7), QSize()},
+        {"bmp header of 20 bytes", bmp(20, 640, 480, 1, 24), QSize()},
+        {"bmp of no width", bmp(40, 0, 480, 1, 24), QSize()},
+        {"text starting BM", bytes("BMhi there, this is no picture!", 30), QSize()},
+        {"jpeg (left to the reader)", bytes("\xff\xd8\xff\xe0\0\x10JFIF\0", 11), QSize()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(maker::PictureHeaderSize(c.head.data(), c.head.size()), c.size) << c.name;
+}
+
 TEST_F(ImageListTest, MovesExchangeContentsAndStopAtBothEnds) {
     const QStringList p = MakePictures(3);
     for (const QString& path : p) list_->AddImg(path, false);
