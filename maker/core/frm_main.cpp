@@ -283,12 +283,14 @@ void TFrmMain::FillAttributeLists() {
     TTxtPageFont* font = PageEditQBKFile->TxtPageFont;
     TTxtPageImport* cover = PageEditQBKFile->TxtPageImport;
     TTxtPageTextBox* box = PageEditQBKFile->TxtPageTextBox;
+    int listWidth = -1;  // the three lists hold the same names: measured once
     for (QComboBox* names : {font->Cmb_FontNamea, box->Cmb_FontName, cover->Cmb_FontNamex}) {
         names->clear();
         names->addItems(families);
         Select(names, family);
         // The narrow box shows the chosen name cut; its list is as wide as the longest name.
-        names->view()->setMinimumWidth(names->view()->sizeHintForColumn(0) + 24);
+        if (listWidth < 0) listWidth = names->view()->sizeHintForColumn(0) + 24;
+        names->view()->setMinimumWidth(listWidth);
         names->view()->setTextElideMode(Qt::ElideNone);
         for (int i = 0; i < names->count(); ++i) names->setItemData(i, names->itemText(i), Qt::ToolTipRole);
     }

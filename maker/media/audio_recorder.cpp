@@ -105,7 +105,7 @@ QString FormatRecordTime(std::int64_t milliseconds) {
 }
 
 AudioRecorder::AudioRecorder(SampleSource& source, QObject* parent)
-    : QObject(parent), source_(source), ring_(kRingBytes) {
+    : QObject(parent), source_(source), ring_(0) {  // sized by Start
     timer_.setInterval(kTimerMs);
     connect(&timer_, &QTimer::timeout, this, &AudioRecorder::Tick);
 }
