@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
@@ -78,26 +80,22 @@ TFrmMain::~TFrmMain() { qApp->removeEventFilter(this); }
 
 platform::TQBKMakerCtl* TFrmMain::Editor() const { return PageEditQBKFile->Editor(); }
 
+void TFrmMain::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QLinearGradient shade(0, 0, 0, height());
+    shade.setColorAt(0, QColor(0xf4, 0xf8, 0xfc));
+    shade.setColorAt(1, QColor(0xdd, 0xe8, 0xf3));
+    painter.fillRect(rect(), shade);
+}
+
 int TFrmMain::ProjectKind() const { return CurrentProject ? CurrentProject->Kind() : -1; }
 
 void TFrmMain::CreateComponents() {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("QBKMaker"));
     setFixedSize(kWidth, kHeight);
-    setStyleSheet(QStringLiteral(
-        "QDialog#FrmMain { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f8fc, "
-        "stop:1 #dde8f3); }"
-        "QLabel, QCheckBox, QRadioButton, QGroupBox { background: transparent; }"
-        // A transparent background would take the unchecked marks' white with it.
-        "QRadioButton::indicator, QCheckBox::indicator { width: 12px; height: 12px; "
-        "border: 1px solid #6f8499; background: white; }"
-        "QRadioButton::indicator { border-radius: 7px; }"
-        "QCheckBox::indicator { border-radius: 2px; }"
-        "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, "
-        "fx:0.5, fy:0.5, stop:0 #1b679b, stop:0.55 #1b679b, stop:0.65 white, stop:1 white); }"
-        "QCheckBox::indicator:checked { background: #1b679b; border-color: #1b679b; "
-        "image: url(:/qt-project.org/styles/commonstyle/images/standardbutton-apply-16.png); }"
-        "QRadioButton::indicator:disabled, QCheckBox::indicator:disabled { background: #e4e9ee; }"));
+    // The window's own background (under the skin's picture) is painted by paintEvent; check
+    // boxes and radio buttons take their look from TMakerStyle.
     Image_Back = Named(new TImage(this), "Image_Back", QStringLiteral("MainBack.jpg"));
     Image_Back->setGeometry(rect());
 

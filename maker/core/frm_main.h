@@ -147,6 +147,7 @@ signals:
 protected:
     void FormCreate() override;
     void closeEvent(QCloseEvent* event) override;  // FormClose
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

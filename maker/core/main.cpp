@@ -49,6 +49,7 @@
 
 #include "dialogs.h"
 #include "frm_main.h"
+#include "maker_style.h"
 #include "frm_message_box.h"
 #include "project/project_keeper.h"
 #include "workflow.h"
@@ -189,6 +190,7 @@ int main(int argc, char** argv) {
     platform::FlashPlayer::SharedGraphicsStart sharedGraphics;
     QApplication app(argc, argv);
     sharedGraphics.Start();
+    QApplication::setStyle(new maker::TMakerStyle);
     QApplication::setApplicationName(QStringLiteral("QBKMaker"));
     QApplication::setApplicationDisplayName(QStringLiteral("QBKMaker"));
     // The program ends with its main window: a movie's view waiting unseen for the next movie
