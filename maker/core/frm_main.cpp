@@ -74,7 +74,10 @@ TFrmMain::TFrmMain(TStartOptions options, QWidget* parent)
     ProjectKeeper = new TProjectKeeper(*this);
 }
 
-TFrmMain::~TFrmMain() { qApp->removeEventFilter(this); }
+TFrmMain::~TFrmMain() {
+    qApp->removeEventFilter(this);
+    SetFileDialogSettings({});
+}
 
 platform::TQBKMakerCtl* TFrmMain::Editor() const { return PageEditQBKFile->Editor(); }
 
@@ -270,6 +273,8 @@ void TFrmMain::LoadFoldersAndConfiguration() {
     LoadFoldersAndConfig(options_.AppDir, writable,
                          options_.UserDataDir.isEmpty() ? UserDataDir() : options_.UserDataDir,
                          LanguageId, &Folders, &Settings);
+    // The file dialogs start where the author last picked a file of their kind.
+    SetFileDialogSettings(Folders.WrittenConfig);
     FillAttributeLists();
     PageEditQBKFile->TxtPageSeal->FillSealSorts();
     PageBackgroundSet->FillMusicList(Folders.MusicDir, Settings.MusicFormat);

@@ -817,7 +817,7 @@ void TWorkflow::suiImageButton18Click() {
     // Plain text, and manuscripts whose text is read out first (EPUB, HTML, DOCX, ODT, Markdown).
     QString patterns = QStringLiteral("*.txt");
     for (const std::string& pattern : qbkexport::ImportPatterns()) patterns += u';' + QString::fromStdString(pattern);
-    const QString file = OpenFileDialog(&main_, QStringLiteral("Text Documents|") + patterns);
+    const QString file = OpenFileDialog(&main_, QStringLiteral("Text Documents|") + patterns, FileKind::Text);
     if (file.isEmpty()) return;
     QByteArray bytes;
     // The manuscript's own bytes name it (a GBK name from a Windows archive stays as it is).

@@ -412,7 +412,8 @@ TEST_F(AudioVideoPages, EveryStepChangeTheMenuAndTheExitStopTheRecordingFirst) {
     main_->suiImageButton67->click();
     EXPECT_FALSE(audio_->Recording());
     EXPECT_FALSE(source_.Running());
-    EXPECT_EQ(suggested_, "录音");
+    // Offered in the folder of the author's sounds, never in the program folder.
+    EXPECT_TRUE(suggested_.endsWith(QStringLiteral("/录音")) && !suggested_.startsWith(app_)) << suggested_.toStdString();
     EXPECT_EQ(WavFrames(root_ + "kept"), 11025);  // complete, and out of the emptied folder
     EXPECT_TRUE(WavFiles().isEmpty());
 

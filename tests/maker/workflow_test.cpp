@@ -44,6 +44,7 @@
 #include "pages/txt_page_import.h"
 #include "pages/txt_page_mag_picture.h"
 #include "platform/codepage.h"
+#include "project/project_keeper.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "platform/registry_store.h"
 #include "media/qbk_image_list.h"
@@ -295,6 +296,51 @@ TEST_F(Workflow, ImportRebuildsTheStripFromTheTextPages) {
     EXPECT_EQ(Editor().GetCurPage(), 1);
     flow_->suiImageButton64->click();
     EXPECT_EQ(Editor().GetCurPage(), 0);
+}
+
+// The text import and the project's save dialog opened in the program folder: each starts where
+// the author last picked a file of its kind (also after a new start), else in the documents
+// folder, else at home.
+TEST_F(Workflow, TextAndProjectDialogsStartWhereTheAuthorLastWent) {
+    const QString home = root_ + "home";
+    ScopedEnv homeEnv("HOME", home.toStdString());
+    ScopedEnv xdg("XDG_CONFIG_HOME", (home + "/.config").toStdString());
+    QDir().mkpath(home + "/Documents");
+    const QString texts = root_ + "texts";
+    const QString projects = root_ + "projects";
+    QDir().mkpath(texts);
+    QDir().mkpath(projects);
+    const auto importText = [this](const QString& answer) {
+        openAnswer_ = answer;
+        main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+        return openStart_;
+    };
+    Menu("1");
+    main_->Btn_Text_Edit->click();
+    QFile::copy(Text(8), texts + "/spring.txt");
+    EXPECT_EQ(importText(texts + "/spring.txt"), home + "/Documents") << "nothing picked yet";
+    EXPECT_EQ(importText({}), texts);
+    saveAnswer_ = projects + "/spring.qbkp";
+    ASSERT_TRUE(main_->ProjectKeeper->SaveProjectAs());
+    EXPECT_EQ(suggested_, home + "/Documents/" + QFileInfo(suggested_).fileName());
+
+    // A new start remembers both folders.
+    main_.reset();
+    StartWindow();
+    Menu("1");
+    main_->Btn_Text_Edit->click();
+    EXPECT_EQ(importText({}), texts);
+    saveAnswer_.clear();
+    main_->ProjectKeeper->SaveProjectAs();
+    EXPECT_EQ(suggested_, projects + "/" + QFileInfo(suggested_).fileName());
+    main_->ProjectKeeper->OpenProjectClick();
+    EXPECT_EQ(openStart_, projects);
+
+    // A folder that went away is not offered; without documents the dialog starts at home.
+    QDir(texts).removeRecursively();
+    EXPECT_EQ(importText({}), home + "/Documents");
+    QDir(home + "/Documents").removeRecursively();
+    EXPECT_EQ(importText({}), home);
 }
 
 TEST_F(Workflow, MagazineStripAppendsDeletesAndScrolls) {

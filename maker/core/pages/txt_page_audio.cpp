@@ -195,7 +195,7 @@ void TTxtPageAudio::MMWaveIn1Stop() {
 }
 
 void TTxtPageAudio::Btn_ImportAudioFileClick() {
-    const QString file = OpenFileDialog(this, Main().Settings.AudioFormat);
+    const QString file = OpenFileDialog(this, Main().Settings.AudioFormat, FileKind::Audio);
     if (file.isEmpty()) return;
     Edit_ImportAudioFile->setText(file);
     AddAudio(file, false);
@@ -263,7 +263,7 @@ bool TTxtPageAudio::SaveRecordingAs() {
     if (path.isEmpty() || !IsFileAt(path)) return false;
     const QString target = SaveFileDialog(this, QStringLiteral("WAV|*.wav"),
                                           LangText(QStringLiteral("Main_RecordingFileName"), QStringLiteral("录音")),
-                                          QStringLiteral("wav"));
+                                          FileKind::Audio, QStringLiteral("wav"));
     if (target.isEmpty()) return false;
     // Written beside the target and renamed into place, both names by their bytes: a failure
     // leaves an earlier file as it was.

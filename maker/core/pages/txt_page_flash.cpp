@@ -231,7 +231,7 @@ bool TTxtPageFlash::eventFilter(QObject* watched, QEvent* event) {
 
 void TTxtPageFlash::ImportSwfClick() {
     if (Main().CurrentProject == nullptr) return;
-    const QString movie = OpenFileDialog(&Main(), QStringLiteral("shockwave Swf|*.swf"));
+    const QString movie = OpenFileDialog(&Main(), QStringLiteral("shockwave Swf|*.swf"), FileKind::Movie);
     if (!movie.isEmpty()) ImportSwf(movie);
 }
 
@@ -279,7 +279,7 @@ void TTxtPageFlash::SelectOnly(int index) {
 }
 
 void TTxtPageFlash::ImporteBOOKPicClick() {
-    ImportPictureFolder(BrowseForFolder(QString(), Panel_ImporteBOOKPic));
+    ImportPictureFolder(BrowseForFolder(QString(), Panel_ImporteBOOKPic, FileKind::Picture));
 }
 
 void TTxtPageFlash::ImportPictureFolder(const QString& chosen) {

@@ -91,7 +91,7 @@ void TTxtPageImport::CoverToolsClick(int tag) {
 }
 
 void TTxtPageImport::Btn_CoverBrowseClick() {
-    const QString file = OpenFileDialog(this, QStringLiteral("(Jpg,Jpeg,Bmp,Gif,Png)|*.jpg;*.jpeg;*.bmp;*.gif;*.png"));
+    const QString file = OpenFileDialog(this, QStringLiteral("(Jpg,Jpeg,Bmp,Gif,Png)|*.jpg;*.jpeg;*.bmp;*.gif;*.png"), FileKind::Picture);
     if (file.isEmpty()) return;
     Edit_CoverPicture->setText(file);
     Main().PageEditQBKFile->AddCoverPicture(file);
