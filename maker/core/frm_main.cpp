@@ -391,7 +391,7 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
     const int answer = ProjectKeeper ? ProjectKeeper->AskBeforeClosing() : 0;
     const bool closing =
         answer != 0 ? answer > 0
-                    : ShowMessageBox(LangText(QStringLiteral("MSG_TerminteApp"), QStringLiteral("确定要退出程序吗?")),
+                    : ShowMessageBox(LangText(QStringLiteral("MSG_TerminteApp"), QStringLiteral("确定要退出程序吗？")),
                                      false, 1) == TFrm_MessageBox::kOk;
     if (!closing) {
         event->ignore();

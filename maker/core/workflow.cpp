@@ -1125,7 +1125,7 @@ bool TWorkflow::NamesGiven(const QString& name, const QString& author) {
         // language.
         const QString text =
             LangText(QStringLiteral("MSG_BOOKNAMEBADCHAR"),
-                     QStringLiteral("错误的书名，不可含有字符: \"%S\" !书名不超过20个字符其不可包含系列字符"))
+                     QStringLiteral("错误的书名，不可含有字符：“%S”！书名不超过20个字符且不可包含下列字符"))
                 .replace(QLatin1String("%S"), offending) +
             QStringLiteral("\r\n") + ForbiddenBookNameChars();
         QMessageBox box(QMessageBox::Warning, QStringLiteral("QBKMaker"), text, QMessageBox::Ok, &main_);
@@ -1268,7 +1268,7 @@ bool TWorkflow::BookFilesPresent() {
     for (const QString& file : needed)
         if (!file.isEmpty() && !IsFileAt(file)) missing << DisplayPath(file);
     if (missing.isEmpty()) return true;
-    ShowFileList(QStringLiteral("MSG_BOOKFILESMISSING"), QStringLiteral("书籍需要的以下文件已经不存在，书籍没有制作:"),
+    ShowFileList(QStringLiteral("MSG_BOOKFILESMISSING"), QStringLiteral("书籍需要的以下文件已经不存在，书籍没有制作："),
                  missing, 0);
     return false;
 }
@@ -1284,13 +1284,13 @@ bool TWorkflow::KeepPresentPictures(QStringList& pictures) {
     }
     if (missing.isEmpty()) return true;
     if (present.isEmpty()) {
-        ShowFileList(QStringLiteral("MSG_BOOKFILESMISSING"), QStringLiteral("书籍需要的以下文件已经不存在，书籍没有制作:"),
+        ShowFileList(QStringLiteral("MSG_BOOKFILESMISSING"), QStringLiteral("书籍需要的以下文件已经不存在，书籍没有制作："),
                      missing, 0);
         return false;
     }
     // The author chooses: a book without them, or none until they are back.
     if (ShowFileList(QStringLiteral("MSG_PICTURESMISSING"),
-                     QStringLiteral("以下图片已经不存在或无法读取。要制作不含这些图片的书籍吗?"), missing,
+                     QStringLiteral("以下图片已经不存在或无法读取。要制作不含这些图片的书籍吗？"), missing,
                      1) != TFrm_MessageBox::kOk)
         return false;
     pictures = present;
@@ -1304,7 +1304,7 @@ QString TWorkflow::ChooseBookFile(const QString& name) {
     chosen += QStringLiteral(".QBK");
     if (!ExistsAt(chosen)) return chosen;
     const QString question = LangText(QStringLiteral("MSG_REPLACEQBKFILE"),
-                                      QStringLiteral("%S 已经存在。要替换它吗?"))
+                                      QStringLiteral("%S 已经存在。要替换它吗？"))
                                  .replace(QLatin1String("%S"), DisplayPath(FileNameOf(chosen)));
     return ShowMessageBox(question, false, 1) == TFrm_MessageBox::kOk ? chosen : QString();
 }
@@ -1318,8 +1318,8 @@ void TWorkflow::BookMade(const QString& name) {
     const bool inReader = !readerDir.isEmpty() && book.absoluteDir() == QDir(readerDir);
     const QString where =
         inReader ? LangText(QStringLiteral("MSG_MAKEQBKOK"),
-                            QStringLiteral("制作成功,已经保存至Tolvo Reader→我的书柜→书籍管理!"))
-                 : LangText(QStringLiteral("MSG_MAKEQBKSAVEDAS"), QStringLiteral("制作成功,已经保存为 %S"))
+                            QStringLiteral("制作成功，已经保存至Tolvo Reader→我的书柜→书籍管理！"))
+                 : LangText(QStringLiteral("MSG_MAKEQBKSAVEDAS"), QStringLiteral("制作成功，已经保存为 %S"))
                        .replace(QLatin1String("%S"), DisplayPath(book.absoluteFilePath()));
     TBookMadeInfo info;
     info.BookPath = main_.BuiltBookPath;

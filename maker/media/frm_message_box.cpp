@@ -96,7 +96,7 @@ void ShowLeftOutFilesOnce(const QStringList& files) {
 
 void ShowLeftOutFiles(const QStringList& files) {
     if (files.isEmpty()) return;
-    ShowFileList(QStringLiteral("MSG_PICTURESLEFTOUT"), QStringLiteral("以下文件不是可以读取的图片，没有加入:"),
+    ShowFileList(QStringLiteral("MSG_PICTURESLEFTOUT"), QStringLiteral("以下文件不是可以读取的图片，没有加入："),
                  files, 0);
 }
 

@@ -191,7 +191,7 @@ TEST_F(SettingsDialog, WhatCannotBeWrittenIsNamedAndATypedFolderIsUsedAtOnce) {
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].split('\n'),
-              (QStringList{"设置没有保存，无法写入:", folders_.WrittenConfig, maker::AutoStartEntryPath()}));
+              (QStringList{"设置没有保存，无法写入：", folders_.WrittenConfig, maker::AutoStartEntryPath()}));
     EXPECT_FALSE(settings_.AutoStart);
 }
 

@@ -402,7 +402,7 @@ TEST_F(Workflow, BookNameFilterWaitsForTheMake) {
     EXPECT_TRUE(messages_.isEmpty()) << messages_.join('|').toStdString();
     EXPECT_EQ(field->text(), "mybook");
     EXPECT_FALSE(build->Lab_BookNameProblem->isHidden());
-    EXPECT_TRUE(build->Lab_BookNameProblem->text().contains(QStringLiteral("\"?\""))) << build->Lab_BookNameProblem->text().toStdString();
+    EXPECT_TRUE(build->Lab_BookNameProblem->text().contains(QStringLiteral("“?”"))) << build->Lab_BookNameProblem->text().toStdString();
     // The reason stays while the author types on (a new author typing "The/Lighthouse" never
     // saw it), then goes.
     QTest::keyClicks(field, QStringLiteral("s"));
@@ -413,10 +413,10 @@ TEST_F(Workflow, BookNameFilterWaitsForTheMake) {
     FillMakePage(QStringLiteral("my/book"));
     EXPECT_TRUE(messages_.isEmpty());
     EXPECT_EQ(field->text(), "my/book");
-    EXPECT_TRUE(build->Lab_BookNameProblem->text().contains(QStringLiteral("\"/\"")));
+    EXPECT_TRUE(build->Lab_BookNameProblem->text().contains(QStringLiteral("“/”")));
     Make();
     ASSERT_EQ(messages_.size(), 1);
-    EXPECT_TRUE(messages_[0].contains(QStringLiteral("\"/\"")));
+    EXPECT_TRUE(messages_[0].contains(QStringLiteral("“/”")));
     EXPECT_TRUE(messages_[0].endsWith(QStringLiteral("\r\n") + maker::ForbiddenBookNameChars()));
     EXPECT_EQ(field->text(), "my/book");
     EXPECT_NE(main_->CurrentProject, nullptr);
@@ -793,7 +793,7 @@ TEST_F(Workflow, ImportShowsTheTextReadInTheDetectedEncodingBeforeLayingItOut) {
     answer = {big5, false};
     import();
     ASSERT_EQ(previews.size(), 2);
-    EXPECT_EQ(detected.last(), "检测到的编码: GB18030");
+    EXPECT_EQ(detected.last(), "检测到的编码：GB18030");
     EXPECT_EQ(previews[0], maker::FirstLines(text, maker::TFrm_TextImport::kPreviewLines,
                                              maker::TFrm_TextImport::kPreviewChars));
     EXPECT_TRUE(previews[0].startsWith(QStringLiteral("第0段。春天来了")));

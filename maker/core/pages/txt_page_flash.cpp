@@ -239,7 +239,7 @@ void TTxtPageFlash::ImportSwf(const QString& movie) {
     TQBK* project = Main().CurrentProject.get();
     if (project == nullptr) return;
     if (!IsFlashMovie(movie)) {
-        ShowMessageBox(LangText(QStringLiteral("MSG_NOTFLASHMOVIE"), QStringLiteral("所选文件不是Flash动画: %S"))
+        ShowMessageBox(LangText(QStringLiteral("MSG_NOTFLASHMOVIE"), QStringLiteral("所选文件不是Flash动画：%S"))
                            .replace(QLatin1String("%S"), DisplayPath(FileNameOf(movie))),
                        false, 0);
         return;
