@@ -40,7 +40,7 @@ bool Api(const QString& library, qbkexport::ContainerApi& api) {
 TFrm_BookMade::TFrm_BookMade(const QString& message, TBookMadeInfo info, QWidget* parent)
     : TFrm_MessageBox(parent), info_(std::move(info)) {
     setObjectName(QStringLiteral("Frm_BookMade"));
-    setStyleSheet(QStringLiteral("QDialog#Frm_BookMade { background: #dff0ff; }"));
+    ApplyMessageBoxLook(*this);
     setFixedSize(kWidth, kHeight);
     SetButtons(0);
     SetMessage(message);

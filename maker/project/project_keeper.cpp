@@ -128,7 +128,7 @@ QByteArray DescriptionText(const TProjectDescription& d) {
 
 TFrm_LeaveProject::TFrm_LeaveProject(const QString& projectName, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Frm_LeaveProject"));
-    setWindowTitle(QStringLiteral("QBKMaker"));
+    ApplyMessageBoxLook(*this);  // a message box like every other question of the maker
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     Lab_Question = Named(new QLabel(this), "Lab_Question");
