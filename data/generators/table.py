@@ -292,6 +292,10 @@ FORM_KEYS = [
     ('x', '删除', '刪除', 'Delete'),
     ('Main_Lab_BorderColor', '边框', '邊框', 'Border'),
     ('Main_Lab_BackColor', '背景', '背景', 'Fill'),
+    # Under the text-box templates of the magazine and on both template lists: how a template
+    # gets onto the page.
+    ('Main_Lab_TemplateHint', '把模板拖到页面上，或双击模板放到页面中间', '把範本拖曳到頁面上，或按兩下範本放到頁面中間',
+     'Drag a template onto the page, or double-click it.'),
     ('Main_Lab_BookName', '书名：', '書名：', 'Title:'),
     ('Main_Lab_Author', '作者：', '作者：', 'Author:'),
     ('Main_Lab_BookSize', '书籍大小：', '書籍大小：', 'File size:'),

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -272,6 +273,37 @@ TEST_F(SidePanels, TextBoxDropsTakeTheirTemplateOrTheFallBack) {
         EXPECT_TRUE(c.area.adjusted(-2, -2, 2, 2).contains(ink)) << c.index << ": ink at " << ink.x() << ","
                                                                  << ink.y() << " " << ink.width() << "x"
                                                                  << ink.height();
+    }
+}
+
+// Templates could only be dragged and nothing said so: both lists say how, and a double-click
+// places the template in the middle of the current page as a drop there would (a cover's
+// template on the cover spread only).
+TEST_F(SidePanels, TextBoxTemplatesSayHowAndADoubleClickPlacesThem) {
+    MagazinePage();
+    TQBKImageList* boxes = Edit()->TxtPageTextBox->QBKImageList_SelectInput;
+    TQBKImageList* covers = Edit()->TxtPageImport->QBKImageList_CoverInputBox;
+    const QString hint = Edit()->TxtPageTextBox->Lab_TemplateHint->text();
+    EXPECT_TRUE(hint.contains(QStringLiteral("双击"))) << hint.toStdString();
+    EXPECT_EQ(boxes->toolTip(), hint);
+    EXPECT_EQ(covers->toolTip(), hint);
+
+    main_->MagTextBoxFont.BkColor = kBoxBack;
+    struct Case {
+        const char* name;
+        TQBKImageList* list;
+        int page;
+        bool placed;
+    };
+    for (const Case& c : {Case{"magazine page", boxes, 2, true}, Case{"cover", covers, 0, true},
+                          Case{"cover template on a content page", covers, 2, false}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Editor().GotoPage(c.page), c.page);
+        emit c.list->OnImgDblClick(1);
+        if (c.list == boxes)  // the box's ground in the middle of the left page
+            EXPECT_TRUE(Near(Spread().pixelColor(220, 315), QColor(kBoxBackRgb), 8));
+        EXPECT_EQ(Editor().RemoveCurTag(), c.placed ? 1 : 0);
+        EXPECT_EQ(Editor().RemoveCurTag(), 0) << "one double-click, one box";
     }
 }
 

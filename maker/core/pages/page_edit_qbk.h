@@ -105,12 +105,19 @@ public:
     void EditDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft);
     void SelectInputDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft);
     void CoverInputBoxDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft);
+    // A double-click on a text-box template: as a drop in the middle of the current page (a
+    // cover's template on the cover spread only, as its drop).
+    void SelectInputDblClick(int index);
+    void CoverInputBoxDblClick(int index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateSelectTools();
+    // The magazine's and the cover's text box of a template, its corner at at.
+    void PlaceSelectInput(TQBKImageItem* item, QPoint at);
+    void PlaceCoverInputBox(TQBKImageItem* item, QPoint at);
     // AddTextBox of a template picture at the corner with the given colours and font.
     void AddTextBoxAt(TQBKImageItem* dropImg, QPoint at, std::int32_t frmColor, std::int32_t bkColor,
                       const QString& fontName, std::uint32_t fontColor, int fontSize, int fontStyle,
