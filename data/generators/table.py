@@ -278,6 +278,10 @@ FORM_KEYS = [
     ('Main_Lab_FontColor', '字体颜色', '字型顏色', 'Font color'),
     ('Main_Lab_CharSpace', '字间距', '字間距', 'Letter spacing'),
     ('Main_SetDisMode_Caption', '排列方式', '排列方式', 'Text direction'),
+    # Over the editor while Preview shows the sample text in the chosen text style.
+    ('Main_Lab_SamplePreview', '这是示例文字，只用来预览所选的文字样式，不是您的书。',
+     '這是範例文字，只用來預覽所選的文字樣式，不是您的書。',
+     'This is sample text showing the chosen style. It is not your book.'),
     ('Main_Lab_Font', '字体', '字型', 'Font'),
     ('Main_Lab_Color', '颜色', '顏色', 'Color'),
     ('Main_Lab_Size', '大小', '大小', 'Size'),

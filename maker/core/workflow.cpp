@@ -547,6 +547,11 @@ void TWorkflow::GoTextStep(int step) {
             editor->SetBackgroundImage(main_.CurrentProject->Background());
             const QString music = main_.CurrentProject->GetMusic();
             if (!music.isEmpty()) editor->SetBackgroundAudio(music);
+            // Editing shows the book, not the sample Preview left in the editor.
+            if (editor->GetCurPage() < 0) {
+                editor->GotoPage(editor->GetTotalPage() > 2 ? 2 : 0);
+                UpdateUndoButtons();
+            }
         }
         main_.PageControl->setCurrentIndex(3);
         side->setCurrentIndex(1);
@@ -689,6 +694,7 @@ void TWorkflow::ReturnToTypeMenu() {
     TPageEditQBKFile* edit = main_.PageEditQBKFile;
     edit->Panel_ImporteBOOKPic->hide();
     edit->Panel_eBOOKImage->hide();
+    edit->Lab_SamplePreview->hide();
     for (QWidget* hidden : {static_cast<QWidget*>(main_.Btn_Prior), static_cast<QWidget*>(main_.Btn_Next),
                             main_.Panel_Text, main_.Panel_Magazine, main_.Panel_flash,
                             edit->Panel_SelectTools,
@@ -808,7 +814,12 @@ void TWorkflow::suiImageButton17Click() {
     SendTextAttributes();
     editor->SetBackgroundImage(main_.CurrentProject ? main_.CurrentProject->Background() : QString());
     const QString sample = main_.Folders.AppDir + QStringLiteral("TextDocTest.txt");
-    if (ExistsAt(sample)) editor->PreTextView(sample);
+    // The sample is said to be one while the editor shows it: an author without a text yet took
+    // it for the book.
+    if (ExistsAt(sample) && editor->PreTextView(sample) == 1 && editor->GetCurPage() < 0) {
+        main_.PageEditQBKFile->Lab_SamplePreview->show();
+        main_.PageEditQBKFile->Lab_SamplePreview->raise();
+    }
 }
 
 void TWorkflow::suiImageButton18Click() {
@@ -914,6 +925,9 @@ void TWorkflow::UpdateUndoButtons() {
     Btn_Undo->setEnabled(editing && editor->CanUndo() == 1);
     Btn_Redo->setEnabled(editing && editor->CanRedo() == 1);
     if (editing) FollowEditorPages();
+    // Any page shown ends the sample's preview.
+    QLabel* sample = main_.PageEditQBKFile->Lab_SamplePreview;
+    if (!sample->isHidden() && !main_.Building && (editor == nullptr || editor->GetCurPage() >= 0)) sample->hide();
 }
 
 void TWorkflow::EditorMayHaveChanged() {

@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <algorithm>
 
+#include "lang_text.h"
 #include "platform/qt/control_host.h"
 #include "platform/qt/qbk_maker_ctl_lib.h"
 #include "platform/qt/tqbk_maker_ctl.h"
@@ -57,6 +58,14 @@ TPageEditQBKFile::TPageEditQBKFile(TFrmMain& main, QWidget* parent)
     TxtPageFlash->AttachPreview(Panel_eBOOKImage);
     Panel_ImporteBOOKPic = TxtPageFlash->Panel_ImporteBOOKPic;
     CreateSelectTools();
+    Lab_SamplePreview = Named(new QLabel(this), "Lab_SamplePreview", QStringLiteral("Main_Lab_SamplePreview"));
+    Lab_SamplePreview->setText(LangText(QStringLiteral("Main_Lab_SamplePreview"),
+                                        QStringLiteral("这是示例文字，只用来预览所选的文字样式，不是您的书。")));
+    Lab_SamplePreview->setGeometry(Panel_Editor->x(), 0, kEditorWidth, 28);
+    Lab_SamplePreview->setAlignment(Qt::AlignCenter);
+    Lab_SamplePreview->setStyleSheet(
+        QStringLiteral("QLabel { background: #fff4c2; color: #5a4500; border-bottom: 1px solid #d9b64a; }"));
+    Lab_SamplePreview->hide();
 }
 
 // The floating tool bar: its picture has a grip of 20 pixels on the left, then six buttons.

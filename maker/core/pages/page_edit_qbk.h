@@ -11,6 +11,7 @@
 
 #include "maker_page.h"
 
+class QLabel;
 class QStackedWidget;
 
 namespace platform {
@@ -63,6 +64,8 @@ public:
     TTxtPageTextBox* TxtPageTextBox;      // 8 text boxes
     QWidget* Panel_Editor;
     QWidget* Panel_SelectTools;   // the floating tool bar
+    // Over the top of the editor while it shows Preview's sample text (not the author's book).
+    QLabel* Lab_SamplePreview;
     void PlaceToolBar();          // its place on entering the editing step
     TImage* Image_ToolsBar;       // its background, the grip that moves it
     std::array<TsuiImageButton*, 6> Btn_SelectTools;  // tags 0 to 5
