@@ -540,6 +540,14 @@ TEST_F(SidePanels, OneClickMagazinePlacesPicturesLeftThenRightWithoutGaps) {
                     EXPECT_EQ(Near(At(spread, x, 315), colors[k], 8), k == index)
                         << "spread " << s << " x " << x << " colour " << k;
         }
+        // Undo was off after the composition; one Undo takes all of it back, one Redo brings it.
+        ASSERT_TRUE(main_->Workflow->Btn_Undo->isEnabled());
+        main_->Workflow->Btn_Undo->click();
+        EXPECT_EQ(Editor().GetTotalPage(), total);
+        EXPECT_TRUE(main_->Workflow->StripButtons().empty());
+        EXPECT_FALSE(main_->Workflow->Btn_Undo->isEnabled());
+        main_->Workflow->Btn_Redo->click();
+        EXPECT_EQ(Editor().GetTotalPage(), total + static_cast<int>(c.spreads.size()));
     }
 }
 
