@@ -78,6 +78,8 @@ constexpr DispatchEntry<C> kMap[] = {
     Method<&C::SaveProject>(kDispidSaveProject),
     Method<&C::OpenProject>(kDispidOpenProject),
     Method<&C::ClearUndo>(kDispidClearUndo),
+    Method<&C::BeginUndoGroup>(kDispidBeginUndoGroup),
+    Method<&C::EndUndoGroup>(kDispidEndUndoGroup),
 };
 
 }  // namespace

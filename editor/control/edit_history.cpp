@@ -252,12 +252,35 @@ void CQBKMakerCtlCtrl::SetUpHistory() { history_.setUndoLimit(kHistoryLimit); }
 void CQBKMakerCtlCtrl::Record(QUndoCommand* command) {
     std::unique_ptr<QUndoCommand> owned(command);
     if (replaying_) return;
+    // A group's step is begun by its first change, so an empty group leaves none.
+    if (undoGroups_ > 0 && !groupStarted_) {
+        history_.beginMacro(QStringLiteral("Compose"));
+        groupStarted_ = true;
+    }
     history_.push(owned.release());
 }
 
 void CQBKMakerCtlCtrl::ClearHistory() {
     DropTypingSession();
-    history_.clear();
+    history_.clear();  // also ends an open group's step
+    undoGroups_ = 0;
+    groupStarted_ = false;
+}
+
+std::int32_t CQBKMakerCtlCtrl::BeginUndoGroup() {
+    FinishTyping();  // what was typed before is a step of its own
+    ++undoGroups_;
+    return 1;
+}
+
+std::int32_t CQBKMakerCtlCtrl::EndUndoGroup() {
+    if (undoGroups_ == 0) return 0;
+    FinishTyping();
+    if (--undoGroups_ == 0 && groupStarted_) {
+        groupStarted_ = false;
+        history_.endMacro();
+    }
+    return 1;
 }
 
 std::int32_t CQBKMakerCtlCtrl::Undo() {

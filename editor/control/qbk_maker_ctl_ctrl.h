@@ -169,6 +169,12 @@ public:
         ClearHistory();
         return 1;
     }
+    // Everything the book records from BeginUndoGroup to the matching EndUndoGroup is one step:
+    // a host's composition of many changes (the one-click magazine) goes with one Undo. Groups
+    // nest; a group that records nothing leaves no step; whatever clears the history ends the
+    // open groups. 1; EndUndoGroup answers 0 when no group is open.
+    std::int32_t BeginUndoGroup();
+    std::int32_t EndUndoGroup();
     // The steps, for hosts that follow canUndoChanged and canRedoChanged.
     QUndoStack& History() { return history_; }
     // The mouse tool's record of a change to object on page from before; the steps of one
@@ -403,6 +409,8 @@ private:
     QSize shownSize_;  // the size the last resize event gave
     QUndoStack history_;
     bool replaying_ = false;  // a step is being undone or redone
+    int undoGroups_ = 0;       // the open BeginUndoGroup calls
+    bool groupStarted_ = false;  // the history holds the open group's step (its first change came)
     CTextBoxArchive* typingBox_ = nullptr;  // the box of the typing session, if any
     ObjectState typingBefore_;
     QString projectError_;

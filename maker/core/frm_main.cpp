@@ -76,7 +76,10 @@ TFrmMain::TFrmMain(TStartOptions options, QWidget* parent)
     ProjectKeeper = new TProjectKeeper(*this);
 }
 
-TFrmMain::~TFrmMain() { qApp->removeEventFilter(this); }
+TFrmMain::~TFrmMain() {
+    qApp->removeEventFilter(this);
+    SetFileDialogSettings({});
+}
 
 platform::TQBKMakerCtl* TFrmMain::Editor() const { return PageEditQBKFile->Editor(); }
 
@@ -268,6 +271,8 @@ void TFrmMain::LoadFoldersAndConfiguration() {
     LoadFoldersAndConfig(options_.AppDir, writable,
                          options_.UserDataDir.isEmpty() ? UserDataDir() : options_.UserDataDir,
                          LanguageId, &Folders, &Settings);
+    // The file dialogs start where the author last picked a file of their kind.
+    SetFileDialogSettings(Folders.WrittenConfig);
     FillAttributeLists();
     PageEditQBKFile->TxtPageSeal->FillSealSorts();
     PageBackgroundSet->FillMusicList(Folders.MusicDir, Settings.MusicFormat);
@@ -386,7 +391,7 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
     const int answer = ProjectKeeper ? ProjectKeeper->AskBeforeClosing() : 0;
     const bool closing =
         answer != 0 ? answer > 0
-                    : ShowMessageBox(LangText(QStringLiteral("MSG_TerminteApp"), QStringLiteral("确定要退出程序吗?")),
+                    : ShowMessageBox(LangText(QStringLiteral("MSG_TerminteApp"), QStringLiteral("确定要退出程序吗？")),
                                      false, 1) == TFrm_MessageBox::kOk;
     if (!closing) {
         event->ignore();

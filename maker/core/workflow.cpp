@@ -547,6 +547,11 @@ void TWorkflow::GoTextStep(int step) {
             editor->SetBackgroundImage(main_.CurrentProject->Background());
             const QString music = main_.CurrentProject->GetMusic();
             if (!music.isEmpty()) editor->SetBackgroundAudio(music);
+            // Editing shows the book, not the sample Preview left in the editor.
+            if (editor->GetCurPage() < 0) {
+                editor->GotoPage(editor->GetTotalPage() > 2 ? 2 : 0);
+                UpdateUndoButtons();
+            }
         }
         main_.PageControl->setCurrentIndex(3);
         side->setCurrentIndex(1);
@@ -689,6 +694,7 @@ void TWorkflow::ReturnToTypeMenu() {
     TPageEditQBKFile* edit = main_.PageEditQBKFile;
     edit->Panel_ImporteBOOKPic->hide();
     edit->Panel_eBOOKImage->hide();
+    edit->Lab_SamplePreview->hide();
     for (QWidget* hidden : {static_cast<QWidget*>(main_.Btn_Prior), static_cast<QWidget*>(main_.Btn_Next),
                             main_.Panel_Text, main_.Panel_Magazine, main_.Panel_flash,
                             edit->Panel_SelectTools,
@@ -808,7 +814,12 @@ void TWorkflow::suiImageButton17Click() {
     SendTextAttributes();
     editor->SetBackgroundImage(main_.CurrentProject ? main_.CurrentProject->Background() : QString());
     const QString sample = main_.Folders.AppDir + QStringLiteral("TextDocTest.txt");
-    if (ExistsAt(sample)) editor->PreTextView(sample);
+    // The sample is said to be one while the editor shows it: an author without a text yet took
+    // it for the book.
+    if (ExistsAt(sample) && editor->PreTextView(sample) == 1 && editor->GetCurPage() < 0) {
+        main_.PageEditQBKFile->Lab_SamplePreview->show();
+        main_.PageEditQBKFile->Lab_SamplePreview->raise();
+    }
 }
 
 void TWorkflow::suiImageButton18Click() {
@@ -817,7 +828,7 @@ void TWorkflow::suiImageButton18Click() {
     // Plain text, and manuscripts whose text is read out first (EPUB, HTML, DOCX, ODT, Markdown).
     QString patterns = QStringLiteral("*.txt");
     for (const std::string& pattern : qbkexport::ImportPatterns()) patterns += u';' + QString::fromStdString(pattern);
-    const QString file = OpenFileDialog(&main_, QStringLiteral("Text Documents|") + patterns);
+    const QString file = OpenFileDialog(&main_, QStringLiteral("Text Documents|") + patterns, FileKind::Text);
     if (file.isEmpty()) return;
     QByteArray bytes;
     // The manuscript's own bytes name it (a GBK name from a Windows archive stays as it is).
@@ -914,6 +925,9 @@ void TWorkflow::UpdateUndoButtons() {
     Btn_Undo->setEnabled(editing && editor->CanUndo() == 1);
     Btn_Redo->setEnabled(editing && editor->CanRedo() == 1);
     if (editing) FollowEditorPages();
+    // Any page shown ends the sample's preview.
+    QLabel* sample = main_.PageEditQBKFile->Lab_SamplePreview;
+    if (!sample->isHidden() && !main_.Building && (editor == nullptr || editor->GetCurPage() >= 0)) sample->hide();
 }
 
 void TWorkflow::EditorMayHaveChanged() {
@@ -1125,7 +1139,7 @@ bool TWorkflow::NamesGiven(const QString& name, const QString& author) {
         // language.
         const QString text =
             LangText(QStringLiteral("MSG_BOOKNAMEBADCHAR"),
-                     QStringLiteral("错误的书名，不可含有字符: \"%S\" !书名不超过20个字符其不可包含系列字符"))
+                     QStringLiteral("错误的书名，不可含有字符：“%S”！书名不超过20个字符且不可包含下列字符"))
                 .replace(QLatin1String("%S"), offending) +
             QStringLiteral("\r\n") + ForbiddenBookNameChars();
         QMessageBox box(QMessageBox::Warning, QStringLiteral("QBKMaker"), text, QMessageBox::Ok, &main_);
@@ -1268,7 +1282,7 @@ bool TWorkflow::BookFilesPresent() {
     for (const QString& file : needed)
         if (!file.isEmpty() && !IsFileAt(file)) missing << DisplayPath(file);
     if (missing.isEmpty()) return true;
-    ShowFileList(QStringLiteral("MSG_BOOKFILESMISSING"), QStringLiteral("书籍需要的以下文件已经不存在，书籍没有制作:"),
+    ShowFileList(QStringLiteral("MSG_BOOKFILESMISSING"), QStringLiteral("书籍需要的以下文件已经不存在，书籍没有制作："),
                  missing, 0);
     return false;
 }
@@ -1284,13 +1298,13 @@ bool TWorkflow::KeepPresentPictures(QStringList& pictures) {
     }
     if (missing.isEmpty()) return true;
     if (present.isEmpty()) {
-        ShowFileList(QStringLiteral("MSG_BOOKFILESMISSING"), QStringLiteral("书籍需要的以下文件已经不存在，书籍没有制作:"),
+        ShowFileList(QStringLiteral("MSG_BOOKFILESMISSING"), QStringLiteral("书籍需要的以下文件已经不存在，书籍没有制作："),
                      missing, 0);
         return false;
     }
     // The author chooses: a book without them, or none until they are back.
     if (ShowFileList(QStringLiteral("MSG_PICTURESMISSING"),
-                     QStringLiteral("以下图片已经不存在或无法读取。要制作不含这些图片的书籍吗?"), missing,
+                     QStringLiteral("以下图片已经不存在或无法读取。要制作不含这些图片的书籍吗？"), missing,
                      1) != TFrm_MessageBox::kOk)
         return false;
     pictures = present;
@@ -1304,7 +1318,7 @@ QString TWorkflow::ChooseBookFile(const QString& name) {
     chosen += QStringLiteral(".QBK");
     if (!ExistsAt(chosen)) return chosen;
     const QString question = LangText(QStringLiteral("MSG_REPLACEQBKFILE"),
-                                      QStringLiteral("%S 已经存在。要替换它吗?"))
+                                      QStringLiteral("%S 已经存在。要替换它吗？"))
                                  .replace(QLatin1String("%S"), DisplayPath(FileNameOf(chosen)));
     return ShowMessageBox(question, false, 1) == TFrm_MessageBox::kOk ? chosen : QString();
 }
@@ -1318,8 +1332,8 @@ void TWorkflow::BookMade(const QString& name) {
     const bool inReader = !readerDir.isEmpty() && book.absoluteDir() == QDir(readerDir);
     const QString where =
         inReader ? LangText(QStringLiteral("MSG_MAKEQBKOK"),
-                            QStringLiteral("制作成功,已经保存至Tolvo Reader→我的书柜→书籍管理!"))
-                 : LangText(QStringLiteral("MSG_MAKEQBKSAVEDAS"), QStringLiteral("制作成功,已经保存为 %S"))
+                            QStringLiteral("制作成功，已经保存至Tolvo Reader→我的书柜→书籍管理！"))
+                 : LangText(QStringLiteral("MSG_MAKEQBKSAVEDAS"), QStringLiteral("制作成功，已经保存为 %S"))
                        .replace(QLatin1String("%S"), DisplayPath(book.absoluteFilePath()));
     TBookMadeInfo info;
     info.BookPath = main_.BuiltBookPath;

@@ -3,13 +3,17 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QEventLoop>
+#include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QStringList>
 #include <utility>
 
 #include "file_names.h"
 #include "frm_message_box.h"
 #include "lang_text.h"
+#include "platform/escaped_text.h"
+#include "platform/profile.h"
 
 namespace maker {
 namespace {
@@ -31,7 +35,77 @@ ColorAnswer& ColorHook() {
     return hook;
 }
 
+QString& DialogSettings() {
+    static QString config;
+    return config;
+}
+
+constexpr const char16_t* kFolderSection = u"FileDialogs";
+
+struct KindPlace {
+    const char16_t* key;
+    QStandardPaths::StandardLocation standard;
+};
+KindPlace PlaceOf(FileKind kind) {
+    switch (kind) {
+    case FileKind::Text: return {u"Text", QStandardPaths::DocumentsLocation};
+    case FileKind::Movie: return {u"Movie", QStandardPaths::DocumentsLocation};
+    case FileKind::Picture: return {u"Picture", QStandardPaths::PicturesLocation};
+    case FileKind::Audio: return {u"Audio", QStandardPaths::MusicLocation};
+    case FileKind::Video: return {u"Video", QStandardPaths::MoviesLocation};
+    case FileKind::Project: return {u"Project", QStandardPaths::DocumentsLocation};
+    case FileKind::Export: return {u"Export", QStandardPaths::DocumentsLocation};
+    }
+    return {u"Other", QStandardPaths::DocumentsLocation};
+}
+
+// config.ini holds text: a folder whose name is not UTF-8 is kept in its escaped form
+// ("\\udcff"), marked by a leading "\\!", and read back byte for byte.
+QString ForConfig(const QString& path) {
+    for (const QChar c : path)
+        if (c.isSurrogate()) return QStringLiteral("\\!") + platform::EscapeXmlText(path);
+    return path;
+}
+QString FromConfig(const QString& value) {
+    QString path;
+    if (value.startsWith(QLatin1String("\\!")) && platform::UnescapeXmlText(value.mid(2), &path)) return path;
+    return value;
+}
+
+QString WithoutTrailingSlash(QString folder) {
+    while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
+    return folder;
+}
+
 }  // namespace
+
+void SetFileDialogSettings(const QString& writtenConfig) { DialogSettings() = writtenConfig; }
+
+QString StartFolderFor(FileKind kind, const QString& fallback) {
+    const KindPlace place = PlaceOf(kind);
+    if (!DialogSettings().isEmpty()) {
+        const platform::ProfileFile config(platform::PathFromQString(DialogSettings()));
+        const QString last = FromConfig(QString::fromStdU16String(config.ReadString(kFolderSection, place.key, u"")));
+        if (IsFolderAt(last)) return WithoutTrailingSlash(last);
+    }
+    if (IsFolderAt(fallback)) return WithoutTrailingSlash(fallback);
+    const QString standard = QStandardPaths::writableLocation(place.standard);
+    // Where the system names no folder of the kind, Qt answers home: the documents come next.
+    if (!standard.isEmpty() && standard != QDir::homePath() && IsFolderAt(standard)) return QDir::cleanPath(standard);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && IsFolderAt(documents)) return QDir::cleanPath(documents);
+    return QDir::homePath();
+}
+
+void RememberFolderOf(FileKind kind, const QString& chosen) {
+    const QString folder = FolderPartOf(WithoutTrailingSlash(chosen));
+    if (DialogSettings().isEmpty() || folder.isEmpty()) return;
+    platform::ProfileFile config(platform::PathFromQString(DialogSettings()));
+    const std::u16string value = ForConfig(folder).toStdU16String();
+    const char16_t* key = PlaceOf(kind).key;
+    if (config.ReadString(kFolderSection, key, u"") != value)
+        config.WriteString(kFolderSection, key, value);  // a setting: no word if it fails
+}
 
 QString ExactChosenPath(const QString& chosen) {
     bool ambiguous = false;
@@ -66,6 +140,12 @@ QString BrowseForFolder(const QString& title, QWidget* owner, const QString& sta
         QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly).trimmed());
 }
 
+QString BrowseForFolder(const QString& title, QWidget* owner, FileKind kind) {
+    const QString chosen = BrowseForFolder(title, owner, StartFolderFor(kind));
+    if (!chosen.isEmpty()) RememberFolderOf(kind, chosen);
+    return chosen;
+}
+
 QString QtFilterOf(const QString& filter) {
     const QStringList parts = filter.split(u'|');
     QStringList filters;
@@ -81,9 +161,21 @@ QString QtFilterOf(const QString& filter) {
     return filters.join(QStringLiteral(";;"));
 }
 
-QString OpenFileDialog(QWidget* owner, const QString& filter) {
-    if (FileHook()) return ExactChosenPath(FileHook()(FileDialogKind::Open, filter, {}));
-    return ExactChosenPath(QFileDialog::getOpenFileName(owner, {}, {}, QtFilterOf(filter)));
+QString OpenFileDialog(QWidget* owner, const QString& filter, FileKind kind) {
+    const QString start = StartFolderFor(kind);
+    const QString chosen = FileHook() ? ExactChosenPath(FileHook()(FileDialogKind::Open, filter, start))
+                                      : ExactChosenPath(QFileDialog::getOpenFileName(owner, {}, start, QtFilterOf(filter)));
+    if (!chosen.isEmpty()) RememberFolderOf(kind, chosen);
+    return chosen;
+}
+
+QString SaveFileDialog(QWidget* owner, const QString& filter, const QString& suggestedName, FileKind kind,
+                       const QString& defaultSuffix) {
+    const QString suggested =
+        suggestedName.contains(u'/') ? suggestedName : StartFolderFor(kind) + u'/' + suggestedName;
+    const QString chosen = SaveFileDialog(owner, filter, suggested, defaultSuffix);
+    if (!chosen.isEmpty()) RememberFolderOf(kind, chosen);
+    return chosen;
 }
 
 QString SaveFileDialog(QWidget* owner, const QString& filter, const QString& suggestedName,

@@ -19,24 +19,45 @@ using ModalAnswer = std::function<int(QDialog& dialog)>;
 ModalAnswer SetModalAnswer(ModalAnswer answer);
 int RunModal(QDialog& dialog);
 
+// The kinds of files the author picks. The dialogs of a kind start in the folder that held the
+// last file (or folder) of that kind the author picked or saved ([FileDialogs] of the written
+// config.ini) while it exists, else in the kind's standard folder (documents, pictures, music,
+// videos), else at home; never in the program folder.
+enum class FileKind { Text, Movie, Picture, Audio, Video, Project, Export };
+// The config.ini the folders are remembered in (the main window sets it; empty: none kept).
+void SetFileDialogSettings(const QString& writtenConfig);
+// The folder a dialog of the kind starts in; fallback (when given and there) comes before the
+// standard folder.
+QString StartFolderFor(FileKind kind, const QString& fallback = {});
+// Remembers the folder holding the chosen file or folder.
+void RememberFolderOf(FileKind kind, const QString& chosen);
+
 // Every path these dialogs answer is byte-exact (see ExactChosenPath), also a test's answer.
 // The folder browser: returns the chosen folder with surrounding blanks removed, or empty.
-// It starts at start when given and lets the user make a new folder.
+// It starts at start when given and lets the user make a new folder. The overload with a kind
+// starts at StartFolderFor(kind) and remembers the folder holding the chosen one.
 using FolderAnswer =
     std::function<QString(const QString& title, QWidget* owner, const QString& start)>;
 FolderAnswer SetFolderAnswer(FolderAnswer answer);
 QString BrowseForFolder(const QString& title, QWidget* owner, const QString& start = {});
+QString BrowseForFolder(const QString& title, QWidget* owner, FileKind kind);
 
 // The file-open and file-save dialogs (Unicode names); filter in the open dialogs' notation
 // "Description|*.ext|Description|*.a;*.b". Empty when cancelled. The save dialog adds
 // defaultSuffix (without the dot) to a name typed without one before it asks whether an existing
-// file may be replaced; a test's answer is handed back as it stands.
+// file may be replaced; a test's answer is handed back as it stands. A test's answer receives, as
+// suggestedName, the folder an open dialog starts in and the full suggested path of a save dialog.
 enum class FileDialogKind { Open, Save };
 using FileAnswer = std::function<QString(FileDialogKind kind, const QString& filter,
                                          const QString& suggestedName)>;
 FileAnswer SetFileAnswer(FileAnswer answer);
-QString OpenFileDialog(QWidget* owner, const QString& filter);
+// Starts at StartFolderFor(kind) and remembers the chosen file's folder.
+QString OpenFileDialog(QWidget* owner, const QString& filter, FileKind kind);
+// A suggested name with a folder starts there; the overload with a kind puts a bare name in
+// StartFolderFor(kind) and remembers the chosen file's folder.
 QString SaveFileDialog(QWidget* owner, const QString& filter, const QString& suggestedName,
+                       const QString& defaultSuffix = {});
+QString SaveFileDialog(QWidget* owner, const QString& filter, const QString& suggestedName, FileKind kind,
                        const QString& defaultSuffix = {});
 
 // What a dialog answered, turned into the byte-exact path of the file meant (ExactPathOf): Qt's

@@ -40,7 +40,7 @@ bool Api(const QString& library, qbkexport::ContainerApi& api) {
 TFrm_BookMade::TFrm_BookMade(const QString& message, TBookMadeInfo info, QWidget* parent)
     : TFrm_MessageBox(parent), info_(std::move(info)) {
     setObjectName(QStringLiteral("Frm_BookMade"));
-    setStyleSheet(QStringLiteral("QDialog#Frm_BookMade { background: #dff0ff; }"));
+    ApplyMessageBoxLook(*this);
     setFixedSize(kWidth, kHeight);
     SetButtons(0);
     SetMessage(message);
@@ -91,8 +91,12 @@ void TFrm_BookMade::ShowInFolderClick() {
 void TFrm_BookMade::ExportBookClick() {
     const auto formats = qbkexport::FormatsFor(info_.MaterialType);
     if (formats.empty()) return;
+    // Where the author exported last, else beside the book.
+    const QString start = StartFolderFor(FileKind::Export, FolderPartOf(AbsolutePathOf(info_.BookPath)));
     QString target = SaveFileDialog(this, qbkexport::ExportFilter(info_.MaterialType, true),
-                                    DisplayPath(CompleteBaseNameOf(info_.BookPath)) + QString::fromLatin1(qbkexport::FormatExtension(formats.front())));
+                                    start + u'/' + DisplayPath(CompleteBaseNameOf(info_.BookPath)) +
+                                        QString::fromLatin1(qbkexport::FormatExtension(formats.front())),
+                                    FileKind::Export);
     if (target.isEmpty()) return;
     auto format = qbkexport::FormatOfPath(Bytes(target));
     if (!format || std::find(formats.begin(), formats.end(), *format) == formats.end()) {

@@ -22,15 +22,18 @@ constexpr int kButtonTop = 122;
 constexpr int kCancelLeft = 170;
 }  // namespace
 
-TFrm_MessageBox::TFrm_MessageBox(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
+void ApplyMessageBoxLook(QDialog& dialog) {
+    dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    dialog.setWindowTitle(QStringLiteral("QBK Maker"));
+    // Background colour 16773599 (0x00FFF0DF): a pale blue.
+    dialog.setStyleSheet(QStringLiteral("QDialog#%1 { background: #dff0ff; }").arg(dialog.objectName()));
+}
+
+TFrm_MessageBox::TFrm_MessageBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Frm_MessageBox"));
-    setWindowTitle(QStringLiteral("QBK Maker"));
+    ApplyMessageBoxLook(*this);
     setFixedSize(kClientWidth, kClientHeight);
     setMinimumWidth(150);
-    // Background colour 16773599 (0x00FFF0DF): a pale blue.
-    setStyleSheet(QStringLiteral("QDialog#Frm_MessageBox { background: #dff0ff; }"));
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -96,7 +99,7 @@ void ShowLeftOutFilesOnce(const QStringList& files) {
 
 void ShowLeftOutFiles(const QStringList& files) {
     if (files.isEmpty()) return;
-    ShowFileList(QStringLiteral("MSG_PICTURESLEFTOUT"), QStringLiteral("以下文件不是可以读取的图片，没有加入:"),
+    ShowFileList(QStringLiteral("MSG_PICTURESLEFTOUT"), QStringLiteral("以下文件不是可以读取的图片，没有加入："),
                  files, 0);
 }
 

@@ -30,6 +30,11 @@ public slots:
     void reject() override;
 };
 
+// The look every message box of the maker shares (the pale blue ground, the title, the
+// window's buttons), for the dialogs that ask with buttons of their own. The dialog's
+// objectName names it in the style sheet, so it is set first.
+void ApplyMessageBoxLook(QDialog& dialog);
+
 // Shows text (or, when textIsKey, LangText(text, "")) with buttons 0 (OK) or 1 (OK, Cancel)
 // and answers 1 for OK, 2 for Cancel or a closed window.
 int ShowMessageBox(const QString& text, bool textIsKey, int buttons);

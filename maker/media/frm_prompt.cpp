@@ -19,11 +19,11 @@ TFrm_Prompt::TFrm_Prompt(QWidget* parent)
                               "Lab_ImportPicHint", QStringLiteral("UntPrompt_Lab_ImportPicHint"));
     Lab_ImportPicHint->setGeometry(6, 10, 268, 20);
     Gauge1 = NewGauge(this, "Gauge1", QRect(5, 38, 268, 17));
-    Lab_FileName = Named(new QLabel(QStringLiteral("文件名:"), this), "Lab_FileName",
+    Lab_FileName = Named(new QLabel(QStringLiteral("文件名："), this), "Lab_FileName",
                          QStringLiteral("UntPrompt_Lab_FileName"));
-    Lab_FileName->setGeometry(6, 66, 60, 20);
+    Lab_FileName->setGeometry(6, 66, 70, 20);  // "檔案名稱：" in full-width characters
     Lbl_filename = Named(new QLabel(this), "Lbl_filename");
-    Lbl_filename->setGeometry(68, 66, 206, 20);
+    Lbl_filename->setGeometry(78, 66, 196, 20);
     FormCreate();
 }
 

@@ -59,7 +59,7 @@ TFrm_SystemSet::TFrm_SystemSet(TProgramFolders& folders, TProgramSettings& setti
                          "CK_AutoStart", QStringLiteral("SystemSet_CKAUTOSTART"));
     CK_AutoStart->setGeometry(12, 16, 350, 24);
     auto* paths = new QWidget;
-    Lab_QBKSavePath = Named(new QLabel(QStringLiteral("默认保存路径:"), paths), "Lab_QBKSavePath",
+    Lab_QBKSavePath = Named(new QLabel(QStringLiteral("默认保存路径："), paths), "Lab_QBKSavePath",
                             QStringLiteral("Lab_SystemSet_QBKDefualtPath"));
     Lab_QBKSavePath->setGeometry(12, 12, 350, 20);
     Edit_QBKSavePath = Named(new QLineEdit(paths), "Edit_QBKSavePath");
@@ -67,7 +67,7 @@ TFrm_SystemSet::TFrm_SystemSet(TProgramFolders& folders, TProgramSettings& setti
     Btn_BrowseQBK = button("Btn_BrowseQBK", "SystemSet_Broswer", 0, QStringLiteral("..."),
                            QRect(300, 36, 64, 24));
     Btn_BrowseQBK->setParent(paths);
-    Lab_DraftSavePath = Named(new QLabel(QStringLiteral("草稿保存路径:"), paths),
+    Lab_DraftSavePath = Named(new QLabel(QStringLiteral("草稿保存路径："), paths),
                               "Lab_DraftSavePath", QStringLiteral("Lab_SystemSet_DraftDefualtPath"));
     Lab_DraftSavePath->setGeometry(12, 72, 350, 20);
     Edit_DraftSavePath = Named(new QLineEdit(paths), "Edit_DraftSavePath");
@@ -155,7 +155,7 @@ bool TFrm_SystemSet::Apply() {
         unsaved << QDir::toNativeSeparators(AutoStartEntryPath());
     if (unsaved.isEmpty()) return true;
     // Not reported as saved: the author hears what could not be written, and the dialog stays.
-    ShowFileList(QStringLiteral("MSG_SETTINGSNOTSAVED"), QStringLiteral("设置没有保存，无法写入:"), unsaved, 0);
+    ShowFileList(QStringLiteral("MSG_SETTINGSNOTSAVED"), QStringLiteral("设置没有保存，无法写入："), unsaved, 0);
     return false;
 }
 

@@ -114,12 +114,12 @@ TFrm_TextImport::TFrm_TextImport(const QString& fileName, QByteArray bytes, TTex
     Lab_TextImportFile->setToolTip(DisplayPath(fileName));
     Lab_TextImportDetected = label(
         "Lab_TextImportDetected",
-        LangText(QStringLiteral("TextImport_Lab_Detected"), QStringLiteral("检测到的编码: %S"))
+        LangText(QStringLiteral("TextImport_Lab_Detected"), QStringLiteral("检测到的编码：%S"))
             .replace(QLatin1String("%S"), TextEncodingName(detected)),
         QRect(14, 34, kClientWidth - 28, 20));
     Lab_TextImportEncoding = label(
         "Lab_TextImportEncoding",
-        LangText(QStringLiteral("TextImport_Lab_Encoding"), QStringLiteral("按此编码读取:")),
+        LangText(QStringLiteral("TextImport_Lab_Encoding"), QStringLiteral("按此编码读取：")),
         QRect(14, 62, 160, 24));
     Cmb_TextImportEncoding = new QComboBox(this);
     Cmb_TextImportEncoding->setObjectName(QStringLiteral("Cmb_TextImportEncoding"));
@@ -128,7 +128,7 @@ TFrm_TextImport::TFrm_TextImport(const QString& fileName, QByteArray bytes, TTex
         Cmb_TextImportEncoding->addItem(TextEncodingName(static_cast<TTextEncoding>(i)));
     Lab_TextImportPreview = label(
         "Lab_TextImportPreview",
-        LangText(QStringLiteral("TextImport_Lab_Preview"), QStringLiteral("开头几行:")),
+        LangText(QStringLiteral("TextImport_Lab_Preview"), QStringLiteral("开头几行：")),
         QRect(14, 94, kClientWidth - 28, 20));
     Memo_TextImportPreview = new QPlainTextEdit(this);
     Memo_TextImportPreview->setObjectName(QStringLiteral("Memo_TextImportPreview"));

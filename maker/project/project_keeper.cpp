@@ -128,7 +128,7 @@ QByteArray DescriptionText(const TProjectDescription& d) {
 
 TFrm_LeaveProject::TFrm_LeaveProject(const QString& projectName, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Frm_LeaveProject"));
-    setWindowTitle(QStringLiteral("QBKMaker"));
+    ApplyMessageBoxLook(*this);  // a message box like every other question of the maker
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     Lab_Question = Named(new QLabel(this), "Lab_Question");
@@ -512,8 +512,11 @@ bool TProjectKeeper::SaveProject() {
 bool TProjectKeeper::SaveProjectAs() {
     if (main_.CurrentProject == nullptr || main_.Building) return false;
     QString name = DisplayName();
-    if (!projectFile_.isEmpty()) name = DisplayPath(CompleteBaseNameOf(projectFile_));
-    QString path = SaveFileDialog(&main_, Filter(), name);
+    // A project saved before starts beside its file; a new one where the last project was saved
+    // or opened, else in the documents folder.
+    if (!projectFile_.isEmpty() && IsFolderAt(FolderPartOf(projectFile_)))
+        name = FolderPartOf(projectFile_) + u'/' + DisplayPath(CompleteBaseNameOf(projectFile_));
+    QString path = SaveFileDialog(&main_, Filter(), name, FileKind::Project);
     if (path.isEmpty()) return false;
     const QString suffix = QStringLiteral(".") + QLatin1String(kProjectSuffix);
     if (!path.endsWith(suffix, Qt::CaseInsensitive)) {
@@ -551,7 +554,7 @@ int TProjectKeeper::AskBeforeClosing() {
 // Opening
 
 bool TProjectKeeper::OpenProjectClick() {
-    const QString path = OpenFileDialog(&main_, OpenFilter());
+    const QString path = OpenFileDialog(&main_, OpenFilter(), FileKind::Project);
     return !path.isEmpty() && OpenProject(path);
 }
 

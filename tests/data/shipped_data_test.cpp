@@ -151,6 +151,14 @@ TEST_P(LanguageFileTest, HoldsEveryKeyOnceInItsCodePage) {
             for (QChar c : value) EXPECT_LT(c.unicode(), 0x2E80) << "Chinese in the English file: " << key.toStdString();
         }
     }
+    if (QString::fromLatin1(GetParam().suffix) != QLatin1String("En")) {
+        // A Chinese sentence takes full-width punctuation; ASCII stays in names, paths and Latin
+        // words.
+        const QRegularExpression ascii(QStringLiteral("[\\x{3400}-\\x{9FFF}] *[,:;?!(\"]|[)\"] *[\\x{3400}-\\x{9FFF}]"));
+        for (const auto& [key, value] : values)
+            EXPECT_FALSE(value.contains(ascii)) << "ASCII punctuation in Chinese under " << key.toStdString() << ": "
+                                                << value.toStdString();
+    }
     if (QString::fromLatin1(GetParam().suffix) == QLatin1String("Big")) {
         // A simplified character left in the traditional file changes when converted again.
         for (const auto& [key, value] : values) {

@@ -358,7 +358,9 @@ constexpr const char* kMemberNames[] = {"BackgroundImage",
                                         "CanRedo",
                                         "SaveProject",
                                         "OpenProject",
-                                        "ClearUndo"};
+                                        "ClearUndo",
+                                        "BeginUndoGroup",
+                                        "EndUndoGroup"};
 
 // Parameter types of the methods, one letter each: B BSTR, S short, L long.
 const std::map<std::string, std::string> kMethodParams = {{"AddImage", "BSSSSS"},
@@ -403,7 +405,9 @@ const std::map<std::string, std::string> kMethodParams = {{"AddImage", "BSSSSS"}
                                                           {"CanRedo", ""},
                                                           {"SaveProject", "B"},
                                                           {"OpenProject", "B"},
-                                                          {"ClearUndo", ""}};
+                                                          {"ClearUndo", ""},
+                                                          {"BeginUndoGroup", ""},
+                                                          {"EndUndoGroup", ""}};
 // Property types.
 const std::map<std::string, char> kPropertyTypes = {
     {"BackgroundImage", 'B'}, {"BackgroundAudio", 'B'}, {"Cover", 'B'},
@@ -571,6 +575,14 @@ TEST_F(HostedControl, UndoAndRedoThroughTheInterface) {
     EXPECT_EQ(control->GetTotalPage(), 4);
     EXPECT_EQ(control->GetCurPage(), 3);
     EXPECT_EQ(control->Redo(), 0);
+    // Two pages in one group: one step.
+    EXPECT_EQ(control->BeginUndoGroup(), 1);
+    control->InsertPage(4);
+    control->InsertPage(5);
+    EXPECT_EQ(control->EndUndoGroup(), 1);
+    EXPECT_EQ(control->Undo(), 1);
+    EXPECT_EQ(control->GetTotalPage(), 4);
+    EXPECT_EQ(control->EndUndoGroup(), 0);
     control->CloseQBK();
     EXPECT_EQ(control->CanUndo(), 0);
     EXPECT_EQ(control->LastResult(), kSOk);

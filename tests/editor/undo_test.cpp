@@ -248,6 +248,48 @@ TEST_F(History, NewBookClosingAndLayingOutTextClearTheHistory) {
     }
 }
 
+// A host's composition of many changes (the one-click magazine: pages and their pictures) is
+// one step: one Undo brings back the book before it, one Redo the whole composition. A group
+// without changes leaves no step, groups nest, and a cleared history ends the open group.
+TEST_F(History, AGroupOfChangesUndoesAsOneStep) {
+    ctl->MakeQBK(2, LibraryPath());
+    ctl->ClearUndo();
+    const std::string before = Dump();
+    EXPECT_EQ(ctl->EndUndoGroup(), 0) << "no group open";
+    ASSERT_EQ(ctl->BeginUndoGroup(), 1);
+    EXPECT_EQ(ctl->EndUndoGroup(), 1);
+    EXPECT_EQ(ctl->CanUndo(), 0) << "an empty group is no step";
+
+    ASSERT_EQ(ctl->BeginUndoGroup(), 1);
+    ctl->InsertPage(0);
+    ctl->AddImage(picturePath, 0, 0, 200, 300, 0);
+    ASSERT_EQ(ctl->BeginUndoGroup(), 1);  // nested: still the one step
+    ctl->AddImage(picturePath, 440, 0, 200, 300, 0);
+    EXPECT_EQ(ctl->EndUndoGroup(), 1);
+    EXPECT_EQ(ctl->CanUndo(), 0) << "the step is not done before its group ends";
+    EXPECT_EQ(ctl->EndUndoGroup(), 1);
+    const std::string composed = Dump();
+    ASSERT_NE(composed, before);
+    EXPECT_EQ(ctl->Undo(), 1);
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(ctl->CanUndo(), 0);
+    EXPECT_EQ(ctl->Redo(), 1);
+    EXPECT_EQ(Dump(), composed);
+
+    // A history cleared inside a group ends it: later changes are steps of their own.
+    ASSERT_EQ(ctl->BeginUndoGroup(), 1);
+    ctl->InsertPage(2);
+    ctl->ClearUndo();
+    EXPECT_EQ(ctl->EndUndoGroup(), 0);
+    const std::string cleared = Dump();
+    ctl->InsertPage(2);
+    ctl->InsertPage(2);
+    EXPECT_EQ(ctl->Undo(), 1);
+    EXPECT_EQ(ctl->CanUndo(), 1);
+    EXPECT_EQ(ctl->Undo(), 1);
+    EXPECT_EQ(Dump(), cleared);
+}
+
 // A host's own set-up of a new book (its default covers) is no step of the author's: after
 // ClearUndo the book stays as it was, and the author's first change is the first to undo.
 TEST_F(History, ClearUndoKeepsTheBookAndLaterStepsUndo) {

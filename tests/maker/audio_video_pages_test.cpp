@@ -159,7 +159,7 @@ TEST_F(AudioVideoPages, RecordingShowsSpectrumAndTimeAndButtonsKeepTheirTurn) {
     audio_->Btn_InsertRecord_Audio->click();
     EXPECT_EQ(added.count(), 2);
     // Pages hold no sound: each insert offered the recording as the book's music.
-    EXPECT_EQ(messages_, QStringList(2, QStringLiteral("书页不能放置声音。要把这段录音作为本书的背景音乐吗?")));
+    EXPECT_EQ(messages_, QStringList(2, QStringLiteral("书页不能放置声音。要把这段录音作为本书的背景音乐吗？")));
 }
 
 TEST_F(AudioVideoPages, TimeLimitStopsTheRecordingAndHoursShowFromOneHour) {
@@ -405,14 +405,15 @@ TEST_F(AudioVideoPages, EveryStepChangeTheMenuAndTheExitStopTheRecordingFirst) {
     main_->Btn_Prior->click();
     audio_->Btn_Recoding->click();  // the first one was never used: asked (its save dialog cancelled)
     ASSERT_EQ(messages_.size(), 1);
-    EXPECT_EQ(messages_.last(), "这段录音还没有用到，将被删除。要先另存吗?");
+    EXPECT_EQ(messages_.last(), "这段录音还没有用到，将被删除。要先另存吗？");
     source_.FeedSine(440.0, 0.25);
     modalReply_ = [](QDialog&, const QString& text) { return text.contains("另存") ? 1 : 2; };
     saveAnswer_ = root_ + "kept";
     main_->suiImageButton67->click();
     EXPECT_FALSE(audio_->Recording());
     EXPECT_FALSE(source_.Running());
-    EXPECT_EQ(suggested_, "录音");
+    // Offered in the folder of the author's sounds, never in the program folder.
+    EXPECT_TRUE(suggested_.endsWith(QStringLiteral("/录音")) && !suggested_.startsWith(app_)) << suggested_.toStdString();
     EXPECT_EQ(WavFrames(root_ + "kept"), 11025);  // complete, and out of the emptied folder
     EXPECT_TRUE(WavFiles().isEmpty());
 
@@ -454,7 +455,7 @@ TEST_F(AudioVideoPages, AWavWriteThatFailsStopsTheRecordingAndKeepsWhatWasWritte
     EXPECT_FALSE(audio_->Recording());
     EXPECT_FALSE(source_.Running());
     EXPECT_EQ(messages_, QStringList{QStringLiteral(
-                             "录音文件无法继续写入(磁盘可能已满)，录音已停止。已经录下的部分保留在录音里。")});
+                             "录音文件无法继续写入（磁盘可能已满），录音已停止。已经录下的部分保留在录音里。")});
     // What was written before the disk filled is there and plays.
     const sf_count_t frames = WavFrames(path);
     EXPECT_GE(frames, 22050);

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -44,6 +45,7 @@
 #include "pages/page_picture_store.h"
 #include "pages/txt_page_flash.h"
 #include "pages/txt_page_font.h"
+#include "pages/txt_page_import.h"
 #include "pages/txt_page_mag_picture.h"
 #include "pages/txt_page_textbox.h"
 #include "color_box.h"
@@ -317,6 +319,36 @@ TEST_F(AuthorChoices, ANewTextBookStartsFromTheDefaultAttributes) {
     EXPECT_EQ(std::tuple(editor->TextFontFamily(), editor->TextFontColor(), editor->TextFontSize(),
                          editor->TextLineSpace(), editor->WordSpace(), editor->TextDirect(), editor->LeftMargin()),
               std::tuple(family, 0, 14, 9, 2, 1, 21));
+}
+
+// Preview filled the editor with the sample text of a book without text, and the author took it
+// for the book: while the sample shows, a note over the editor says what it is, and any page of
+// the book shown takes the note away.
+TEST_F(AuthorChoices, PreviewSaysItsTextIsASample) {
+    Start();
+    Menu("1");
+    main_->Btn_Next->click();  // step 2: attributes
+    maker::TTxtPageFont* font = main_->PageEditQBKFile->TxtPageFont;
+    QLabel* note = main_->PageEditQBKFile->Lab_SamplePreview;
+    EXPECT_FALSE(note->isVisible());
+    QTest::mouseClick(font->suiImageButton17, Qt::LeftButton);
+    QCoreApplication::processEvents();  // what follows every input
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains(QStringLiteral("示例文字"))) << note->text().toStdString();
+    EXPECT_EQ(main_->Editor()->GetTotalPage(), 2) << "the book has no text";
+
+    WriteFile(root_ + "river.txt", QStringLiteral("长河落日圆。\n").repeated(40).toStdString());
+    openAnswer_ = root_ + "river.txt";
+    main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+    EXPECT_FALSE(note->isVisible()) << "the book's own text is shown";
+
+    QTest::mouseClick(font->suiImageButton17, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(note->isVisible());
+    main_->Btn_Next->click();  // the editing step shows the book's first content page
+    QCoreApplication::processEvents();
+    EXPECT_GE(main_->Editor()->GetCurPage(), 0);
+    EXPECT_FALSE(note->isVisible());
 }
 
 // --- The background page marks what the project holds

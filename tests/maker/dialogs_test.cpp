@@ -17,6 +17,7 @@
 #include "maker_app_fixtures.h"
 #include "platform/language.h"
 #include "platform/registry_store.h"
+#include "project/project_keeper.h"
 
 namespace {
 
@@ -70,6 +71,16 @@ TEST(MessageBox, OneButtonTakesCancelsPlaceAndAnswersOkOrClosed) {
     }
     ScopedModalAnswer answer([](QDialog& dialog) { return static_cast<TFrm_MessageBox&>(dialog).Memo1->toPlainText() == "as it is" ? 1 : 0; });
     EXPECT_EQ(maker::ShowMessageBox("as it is", false, 0), 1);
+}
+
+// The question before leaving a project was a grey window among pale blue message boxes.
+TEST(MessageBox, TheLeaveQuestionLooksLikeEveryOtherMessageBox) {
+    TFrm_MessageBox box;
+    maker::TFrm_LeaveProject question(QStringLiteral("Harbour"), nullptr);
+    const QColor ground = box.grab().toImage().pixelColor(3, 3);
+    EXPECT_EQ(ground, QColor(0xdf, 0xf0, 0xff));
+    EXPECT_EQ(question.grab().toImage().pixelColor(3, 3), ground);
+    EXPECT_EQ(question.windowTitle(), box.windowTitle());
 }
 
 class SettingsDialog : public testing::Test {
@@ -191,7 +202,7 @@ TEST_F(SettingsDialog, WhatCannotBeWrittenIsNamedAndATypedFolderIsUsedAtOnce) {
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].split('\n'),
-              (QStringList{"设置没有保存，无法写入:", folders_.WrittenConfig, maker::AutoStartEntryPath()}));
+              (QStringList{"设置没有保存，无法写入：", folders_.WrittenConfig, maker::AutoStartEntryPath()}));
     EXPECT_FALSE(settings_.AutoStart);
 }
 

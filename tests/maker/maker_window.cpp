@@ -36,6 +36,7 @@ MakerWindow::MakerWindow()
         fileFilters_ << filter;
         if (kind == maker::FileDialogKind::Open) {
             ++openDialogs_;
+            openStart_ = name;
             return openAnswer_;
         }
         ++saveDialogs_;

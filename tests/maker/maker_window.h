@@ -67,6 +67,7 @@ protected:
     QString saveAnswer_;
     QStringList fileFilters_;
     QString suggested_;  // the file name the last save dialog suggested
+    QString openStart_;  // the folder the last open dialog started in
     int openDialogs_ = 0;
     int saveDialogs_ = 0;
     // The folder browser.

@@ -364,7 +364,7 @@ TEST_F(PictureBook, MadeFromTheMakePageAndReadBackPageByPage) {
     make();
     const QString book = readerDir + "Album.QBK";
     ASSERT_TRUE(QFileInfo::exists(book)) << messages_.join('|').toStdString();
-    EXPECT_EQ(messages_.join('|'), "Album.QBK 制作成功,已经保存至Tolvo Reader→我的书柜→书籍管理!");
+    EXPECT_EQ(messages_.join('|'), "Album.QBK 制作成功，已经保存至Tolvo Reader→我的书柜→书籍管理！");
     // The author stays on the made project (its list, its make page) for a correction.
     EXPECT_NE(main_->CurrentProject, nullptr);
     EXPECT_EQ(Page(), 4);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -275,6 +276,37 @@ TEST_F(SidePanels, TextBoxDropsTakeTheirTemplateOrTheFallBack) {
     }
 }
 
+// Templates could only be dragged and nothing said so: both lists say how, and a double-click
+// places the template in the middle of the current page as a drop there would (a cover's
+// template on the cover spread only).
+TEST_F(SidePanels, TextBoxTemplatesSayHowAndADoubleClickPlacesThem) {
+    MagazinePage();
+    TQBKImageList* boxes = Edit()->TxtPageTextBox->QBKImageList_SelectInput;
+    TQBKImageList* covers = Edit()->TxtPageImport->QBKImageList_CoverInputBox;
+    const QString hint = Edit()->TxtPageTextBox->Lab_TemplateHint->text();
+    EXPECT_TRUE(hint.contains(QStringLiteral("双击"))) << hint.toStdString();
+    EXPECT_EQ(boxes->toolTip(), hint);
+    EXPECT_EQ(covers->toolTip(), hint);
+
+    main_->MagTextBoxFont.BkColor = kBoxBack;
+    struct Case {
+        const char* name;
+        TQBKImageList* list;
+        int page;
+        bool placed;
+    };
+    for (const Case& c : {Case{"magazine page", boxes, 2, true}, Case{"cover", covers, 0, true},
+                          Case{"cover template on a content page", covers, 2, false}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Editor().GotoPage(c.page), c.page);
+        emit c.list->OnImgDblClick(1);
+        if (c.list == boxes)  // the box's ground in the middle of the left page
+            EXPECT_TRUE(Near(Spread().pixelColor(220, 315), QColor(kBoxBackRgb), 8));
+        EXPECT_EQ(Editor().RemoveCurTag(), c.placed ? 1 : 0);
+        EXPECT_EQ(Editor().RemoveCurTag(), 0) << "one double-click, one box";
+    }
+}
+
 TEST_F(SidePanels, StyleButtonsAndColoursOfBothTextBoxPages) {
     MagazinePage();
     maker::TTxtPageTextBox* page = Edit()->TxtPageTextBox;
@@ -508,6 +540,14 @@ TEST_F(SidePanels, OneClickMagazinePlacesPicturesLeftThenRightWithoutGaps) {
                     EXPECT_EQ(Near(At(spread, x, 315), colors[k], 8), k == index)
                         << "spread " << s << " x " << x << " colour " << k;
         }
+        // Undo was off after the composition; one Undo takes all of it back, one Redo brings it.
+        ASSERT_TRUE(main_->Workflow->Btn_Undo->isEnabled());
+        main_->Workflow->Btn_Undo->click();
+        EXPECT_EQ(Editor().GetTotalPage(), total);
+        EXPECT_TRUE(main_->Workflow->StripButtons().empty());
+        EXPECT_FALSE(main_->Workflow->Btn_Undo->isEnabled());
+        main_->Workflow->Btn_Redo->click();
+        EXPECT_EQ(Editor().GetTotalPage(), total + static_cast<int>(c.spreads.size()));
     }
 }
 

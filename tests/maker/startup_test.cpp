@@ -159,7 +159,7 @@ TEST_F(MainWindow, CloseAsksAndCancelKeepsTheWindow) {
     main->Btn_CancelClick();
     EXPECT_FALSE(main->isVisible());
     EXPECT_EQ(asked, 3);
-    EXPECT_EQ(question, QStringLiteral("确定要退出程序吗?"));
+    EXPECT_EQ(question, QStringLiteral("确定要退出程序吗？"));
     maker::SetModalAnswer(previous);
 }
 

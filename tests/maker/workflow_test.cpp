@@ -44,6 +44,7 @@
 #include "pages/txt_page_import.h"
 #include "pages/txt_page_mag_picture.h"
 #include "platform/codepage.h"
+#include "project/project_keeper.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "platform/registry_store.h"
 #include "media/qbk_image_list.h"
@@ -297,6 +298,51 @@ TEST_F(Workflow, ImportRebuildsTheStripFromTheTextPages) {
     EXPECT_EQ(Editor().GetCurPage(), 0);
 }
 
+// The text import and the project's save dialog opened in the program folder: each starts where
+// the author last picked a file of its kind (also after a new start), else in the documents
+// folder, else at home.
+TEST_F(Workflow, TextAndProjectDialogsStartWhereTheAuthorLastWent) {
+    const QString home = root_ + "home";
+    ScopedEnv homeEnv("HOME", home.toStdString());
+    ScopedEnv xdg("XDG_CONFIG_HOME", (home + "/.config").toStdString());
+    QDir().mkpath(home + "/Documents");
+    const QString texts = root_ + "texts";
+    const QString projects = root_ + "projects";
+    QDir().mkpath(texts);
+    QDir().mkpath(projects);
+    const auto importText = [this](const QString& answer) {
+        openAnswer_ = answer;
+        main_->PageEditQBKFile->TxtPageImport->suiImageButton18->click();
+        return openStart_;
+    };
+    Menu("1");
+    main_->Btn_Text_Edit->click();
+    QFile::copy(Text(8), texts + "/spring.txt");
+    EXPECT_EQ(importText(texts + "/spring.txt"), home + "/Documents") << "nothing picked yet";
+    EXPECT_EQ(importText({}), texts);
+    saveAnswer_ = projects + "/spring.qbkp";
+    ASSERT_TRUE(main_->ProjectKeeper->SaveProjectAs());
+    EXPECT_EQ(suggested_, home + "/Documents/" + QFileInfo(suggested_).fileName());
+
+    // A new start remembers both folders.
+    main_.reset();
+    StartWindow();
+    Menu("1");
+    main_->Btn_Text_Edit->click();
+    EXPECT_EQ(importText({}), texts);
+    saveAnswer_.clear();
+    main_->ProjectKeeper->SaveProjectAs();
+    EXPECT_EQ(suggested_, projects + "/" + QFileInfo(suggested_).fileName());
+    main_->ProjectKeeper->OpenProjectClick();
+    EXPECT_EQ(openStart_, projects);
+
+    // A folder that went away is not offered; without documents the dialog starts at home.
+    QDir(texts).removeRecursively();
+    EXPECT_EQ(importText({}), home + "/Documents");
+    QDir(home + "/Documents").removeRecursively();
+    EXPECT_EQ(importText({}), home);
+}
+
 TEST_F(Workflow, MagazineStripAppendsDeletesAndScrolls) {
     Menu("2");
     main_->Btn_Mag_Edit->click();
@@ -356,7 +402,7 @@ TEST_F(Workflow, BookNameFilterWaitsForTheMake) {
     EXPECT_TRUE(messages_.isEmpty()) << messages_.join('|').toStdString();
     EXPECT_EQ(field->text(), "mybook");
     EXPECT_FALSE(build->Lab_BookNameProblem->isHidden());
-    EXPECT_TRUE(build->Lab_BookNameProblem->text().contains(QStringLiteral("\"?\""))) << build->Lab_BookNameProblem->text().toStdString();
+    EXPECT_TRUE(build->Lab_BookNameProblem->text().contains(QStringLiteral("“?”"))) << build->Lab_BookNameProblem->text().toStdString();
     // The reason stays while the author types on (a new author typing "The/Lighthouse" never
     // saw it), then goes.
     QTest::keyClicks(field, QStringLiteral("s"));
@@ -367,10 +413,10 @@ TEST_F(Workflow, BookNameFilterWaitsForTheMake) {
     FillMakePage(QStringLiteral("my/book"));
     EXPECT_TRUE(messages_.isEmpty());
     EXPECT_EQ(field->text(), "my/book");
-    EXPECT_TRUE(build->Lab_BookNameProblem->text().contains(QStringLiteral("\"/\"")));
+    EXPECT_TRUE(build->Lab_BookNameProblem->text().contains(QStringLiteral("“/”")));
     Make();
     ASSERT_EQ(messages_.size(), 1);
-    EXPECT_TRUE(messages_[0].contains(QStringLiteral("\"/\"")));
+    EXPECT_TRUE(messages_[0].contains(QStringLiteral("“/”")));
     EXPECT_TRUE(messages_[0].endsWith(QStringLiteral("\r\n") + maker::ForbiddenBookNameChars()));
     EXPECT_EQ(field->text(), "my/book");
     EXPECT_NE(main_->CurrentProject, nullptr);
@@ -747,7 +793,7 @@ TEST_F(Workflow, ImportShowsTheTextReadInTheDetectedEncodingBeforeLayingItOut) {
     answer = {big5, false};
     import();
     ASSERT_EQ(previews.size(), 2);
-    EXPECT_EQ(detected.last(), "检测到的编码: GB18030");
+    EXPECT_EQ(detected.last(), "检测到的编码：GB18030");
     EXPECT_EQ(previews[0], maker::FirstLines(text, maker::TFrm_TextImport::kPreviewLines,
                                              maker::TFrm_TextImport::kPreviewChars));
     EXPECT_TRUE(previews[0].startsWith(QStringLiteral("第0段。春天来了")));

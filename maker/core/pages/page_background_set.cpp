@@ -220,7 +220,7 @@ void TPageBackgroundSet::QBKImageList_BackgroundImgClick(int) {
 
 void TPageBackgroundSet::Btn_BrowseBackgroundClick() {
     const QString file = OpenFileDialog(
-        this, QStringLiteral("Pictures|*.jpg;*.jpeg;*.bmp;*.gif;*.png|JPEG|*.jpg;*.jpeg|Bitmap|*.bmp|GIF|*.gif|PNG|*.png"));
+        this, QStringLiteral("Pictures|*.jpg;*.jpeg;*.bmp;*.gif;*.png|JPEG|*.jpg;*.jpeg|Bitmap|*.bmp|GIF|*.gif|PNG|*.png"), FileKind::Picture);
     if (file.isEmpty()) return;
     edtimg->setText(DisplayPath(file));
     const QImage picture = TQBKImageList::DecodePicture(file, PrivewWindow->size());
@@ -287,7 +287,7 @@ void TPageBackgroundSet::Music_ListDblClick() {
 }
 
 void TPageBackgroundSet::Btn_BrowseMusicClick() {
-    const QString file = OpenFileDialog(this, Main().Settings.AudioFormat);
+    const QString file = OpenFileDialog(this, Main().Settings.AudioFormat, FileKind::Audio);
     if (file.isEmpty() || !IsFileAt(file)) return;
     edtmusic->setText(DisplayPath(file));
     if (Main().CurrentProject) Main().CurrentProject->SetMusic(file);

@@ -23,17 +23,17 @@ TPageBuildQBKFile::TPageBuildQBKFile(TFrmMain& main, QWidget* parent)
     // Two framed boxes (their pictures carry the headings): the book, then its category.
     auto* nameBack = Named(new TImage(this), "Image_BookName", QStringLiteral("BookName.jpg"));
     nameBack->setGeometry(40, 20, 460, 150);
-    AddLabel("Main_Lab_BookName", "Main_Lab_BookName", QStringLiteral("书名:"), 60, 62, 96);
+    AddLabel("Main_Lab_BookName", "Main_Lab_BookName", QStringLiteral("书名："), 60, 62, 96);
     Edit_BookName = Named(new QLineEdit(this), "Edit_BookName");
     Edit_BookName->setGeometry(160, 58, 320, 26);
-    AddLabel("Main_Lab_Author", "Main_Lab_Author", QStringLiteral("作者:"), 60, 96, 96);
+    AddLabel("Main_Lab_Author", "Main_Lab_Author", QStringLiteral("作者："), 60, 96, 96);
     Edit_AuthorName = Named(new QLineEdit(this), "Edit_AuthorName");
     Edit_AuthorName->setGeometry(160, 92, 320, 26);
     for (QLineEdit* field : {Edit_BookName, Edit_AuthorName}) field->setMaxLength(kNameLimit);
     Edit_BookName->installEventFilter(this);
-    AddLabel("Main_Lab_BookSize", "Main_Lab_BookSize", QStringLiteral("书籍大小:"), 60, 132, 96);
+    AddLabel("Main_Lab_BookSize", "Main_Lab_BookSize", QStringLiteral("书籍大小："), 60, 132, 96);
     Lab_BookSize = AddLabel("Lab_BookSize", "", {}, 160, 132, 100);
-    AddLabel("Main_Lab_BookPage", "Main_Lab_BookPage", QStringLiteral("书籍页数:"), 270, 132, 96);
+    AddLabel("Main_Lab_BookPage", "Main_Lab_BookPage", QStringLiteral("书籍页数："), 270, 132, 96);
     Lab_BookPage = AddLabel("Lab_BookPage", "", {}, 370, 132, 100);
     // A text book's pages in the reader and in the editor take two lines.
     Lab_BookPage->setWordWrap(true);
@@ -50,11 +50,11 @@ TPageBuildQBKFile::TPageBuildQBKFile(TFrmMain& main, QWidget* parent)
     auto* sortBack = Named(new TImage(this), "Image_BookSort", QStringLiteral("BookSort.jpg"));
     sortBack->setGeometry(40, 190, 460, 120);
     // The box's picture names it; the label stays for a window without that picture.
-    AddLabel("Main_Lab_BookSort", "Main_Lab_BookSort", QStringLiteral("分类:"), 60, 196, 96)->hide();
-    AddLabel("Main_Lab_Class1", "Main_Lab_Class1", QStringLiteral("一级分类:"), 60, 232, 96);
+    AddLabel("Main_Lab_BookSort", "Main_Lab_BookSort", QStringLiteral("分类："), 60, 196, 96)->hide();
+    AddLabel("Main_Lab_Class1", "Main_Lab_Class1", QStringLiteral("一级分类："), 60, 232, 96);
     Cmb_Sortone = Named(new QComboBox(this), "Cmb_Sortone");
     Cmb_Sortone->setGeometry(160, 228, 320, 26);
-    AddLabel("Main_Lab_Class2", "Main_Lab_Class2", QStringLiteral("二级分类:"), 60, 270, 96);
+    AddLabel("Main_Lab_Class2", "Main_Lab_Class2", QStringLiteral("二级分类："), 60, 270, 96);
     Cmb_SortTwo = Named(new QComboBox(this), "Cmb_SortTwo");
     Cmb_SortTwo->setGeometry(160, 266, 320, 26);
     connect(Cmb_Sortone, &QComboBox::currentIndexChanged, this, &TPageBuildQBKFile::Cmb_SortoneChange);
@@ -120,7 +120,7 @@ void TPageBuildQBKFile::ShowNameProblem(const QString& offending) {
     }
     nameProblemShown_->start();
     Lab_BookNameProblem->setText(
-        LangText(QStringLiteral("Lab_BookNameBadChar"), QStringLiteral("书名不可含有字符 \"%S\""))
+        LangText(QStringLiteral("Lab_BookNameBadChar"), QStringLiteral("书名不可含有字符“%S”"))
             .replace(QLatin1String("%S"), offending));
     Lab_BookNameProblem->show();
 }

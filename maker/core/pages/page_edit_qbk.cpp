@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <algorithm>
 
+#include "lang_text.h"
 #include "platform/qt/control_host.h"
 #include "platform/qt/qbk_maker_ctl_lib.h"
 #include "platform/qt/tqbk_maker_ctl.h"
@@ -57,6 +58,14 @@ TPageEditQBKFile::TPageEditQBKFile(TFrmMain& main, QWidget* parent)
     TxtPageFlash->AttachPreview(Panel_eBOOKImage);
     Panel_ImporteBOOKPic = TxtPageFlash->Panel_ImporteBOOKPic;
     CreateSelectTools();
+    Lab_SamplePreview = Named(new QLabel(this), "Lab_SamplePreview", QStringLiteral("Main_Lab_SamplePreview"));
+    Lab_SamplePreview->setText(LangText(QStringLiteral("Main_Lab_SamplePreview"),
+                                        QStringLiteral("这是示例文字，只用来预览所选的文字样式，不是您的书。")));
+    Lab_SamplePreview->setGeometry(Panel_Editor->x(), 0, kEditorWidth, 28);
+    Lab_SamplePreview->setAlignment(Qt::AlignCenter);
+    Lab_SamplePreview->setStyleSheet(
+        QStringLiteral("QLabel { background: #fff4c2; color: #5a4500; border-bottom: 1px solid #d9b64a; }"));
+    Lab_SamplePreview->hide();
 }
 
 // The floating tool bar: its picture has a grip of 20 pixels on the left, then six buttons.
@@ -159,6 +168,10 @@ void TPageEditQBKFile::ConnectDrops() {
     connectDrop(TxtPageImport->QBKImageList_Edit, &TPageEditQBKFile::EditDropEnd);
     connectDrop(TxtPageTextBox->QBKImageList_SelectInput, &TPageEditQBKFile::SelectInputDropEnd);
     connectDrop(TxtPageImport->QBKImageList_CoverInputBox, &TPageEditQBKFile::CoverInputBoxDropEnd);
+    if (TQBKImageList* templates = TxtPageTextBox->QBKImageList_SelectInput)
+        connect(templates, &TQBKImageList::OnImgDblClick, this, &TPageEditQBKFile::SelectInputDblClick);
+    if (TQBKImageList* templates = TxtPageImport->QBKImageList_CoverInputBox)
+        connect(templates, &TQBKImageList::OnImgDblClick, this, &TPageEditQBKFile::CoverInputBoxDblClick);
 }
 
 std::optional<QPoint> TPageEditQBKFile::DropCorner(int posTop, int posLeft) const {
@@ -265,23 +278,42 @@ void TPageEditQBKFile::AddTextBoxAt(TQBKImageItem* dropImg, QPoint at, std::int3
                          s16(fontStyle), s16(fontAlign));
 }
 
-void TPageEditQBKFile::SelectInputDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft) {
-    const std::optional<QPoint> at = DropCorner(posTop, posLeft);
-    if (!at || ExistingSource(dropImg).isEmpty()) return;
+void TPageEditQBKFile::PlaceSelectInput(TQBKImageItem* item, QPoint at) {
+    if (Editor() == nullptr || ExistingSource(item).isEmpty()) return;
     const TMagDocFont& font = Main().MagTextBoxFont;
-    AddTextBoxAt(dropImg, *at, static_cast<std::int32_t>(font.FrmColor),
-                 static_cast<std::int32_t>(font.BkColor), font.FontName, font.FontColor,
-                 font.FontSize, font.FontStyle, font.FontAlign);
+    AddTextBoxAt(item, at, static_cast<std::int32_t>(font.FrmColor), static_cast<std::int32_t>(font.BkColor),
+                 font.FontName, font.FontColor, font.FontSize, font.FontStyle, font.FontAlign);
+}
+
+void TPageEditQBKFile::PlaceCoverInputBox(TQBKImageItem* item, QPoint at) {
+    if (Editor() == nullptr || Editor()->GetCurPage() > 1 || ExistingSource(item).isEmpty()) return;
+    Editor()->SetMakeMode(3);
+    const TTextDocCoverFont& font = Main().CoverTextFont;
+    AddTextBoxAt(item, at, -1, -1, font.FontName, font.FontColor, font.FontSize, font.FontStyle, font.FontAlign);
+}
+
+void TPageEditQBKFile::SelectInputDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft) {
+    if (const std::optional<QPoint> at = DropCorner(posTop, posLeft)) PlaceSelectInput(dropImg, *at);
 }
 
 void TPageEditQBKFile::CoverInputBoxDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft) {
     if (Editor() == nullptr || Editor()->GetCurPage() > 1) return;
-    const std::optional<QPoint> at = DropCorner(posTop, posLeft);
-    if (!at || ExistingSource(dropImg).isEmpty()) return;
-    Editor()->SetMakeMode(3);
-    const TTextDocCoverFont& font = Main().CoverTextFont;
-    AddTextBoxAt(dropImg, *at, -1, -1, font.FontName, font.FontColor, font.FontSize,
-                 font.FontStyle, font.FontAlign);
+    if (const std::optional<QPoint> at = DropCorner(posTop, posLeft)) PlaceCoverInputBox(dropImg, *at);
+}
+
+namespace {
+// A new text box is 100 × 100: its corner for a box centred on centre.
+QPoint TextBoxCorner(QPoint centre) { return centre - QPoint(50, 50); }
+}  // namespace
+
+void TPageEditQBKFile::SelectInputDblClick(int index) {
+    if (Editor() == nullptr || Editor()->GetCurPage() < 0) return;
+    PlaceSelectInput(TxtPageTextBox->QBKImageList_SelectInput->Item(index), TextBoxCorner(CurrentPageCentre()));
+}
+
+void TPageEditQBKFile::CoverInputBoxDblClick(int index) {
+    if (Editor() == nullptr || Editor()->GetCurPage() < 0) return;
+    PlaceCoverInputBox(TxtPageImport->QBKImageList_CoverInputBox->Item(index), TextBoxCorner(CurrentPageCentre()));
 }
 
 TPageEditQBKFile::~TPageEditQBKFile() = default;

@@ -11,6 +11,7 @@
 
 #include "maker_page.h"
 
+class QLabel;
 class QStackedWidget;
 
 namespace platform {
@@ -63,6 +64,8 @@ public:
     TTxtPageTextBox* TxtPageTextBox;      // 8 text boxes
     QWidget* Panel_Editor;
     QWidget* Panel_SelectTools;   // the floating tool bar
+    // Over the top of the editor while it shows Preview's sample text (not the author's book).
+    QLabel* Lab_SamplePreview;
     void PlaceToolBar();          // its place on entering the editing step
     TImage* Image_ToolsBar;       // its background, the grip that moves it
     std::array<TsuiImageButton*, 6> Btn_SelectTools;  // tags 0 to 5
@@ -105,12 +108,19 @@ public:
     void EditDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft);
     void SelectInputDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft);
     void CoverInputBoxDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft);
+    // A double-click on a text-box template: as a drop in the middle of the current page (a
+    // cover's template on the cover spread only, as its drop).
+    void SelectInputDblClick(int index);
+    void CoverInputBoxDblClick(int index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateSelectTools();
+    // The magazine's and the cover's text box of a template, its corner at at.
+    void PlaceSelectInput(TQBKImageItem* item, QPoint at);
+    void PlaceCoverInputBox(TQBKImageItem* item, QPoint at);
     // AddTextBox of a template picture at the corner with the given colours and font.
     void AddTextBoxAt(TQBKImageItem* dropImg, QPoint at, std::int32_t frmColor, std::int32_t bkColor,
                       const QString& fontName, std::uint32_t fontColor, int fontSize, int fontStyle,

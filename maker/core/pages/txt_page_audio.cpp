@@ -104,7 +104,7 @@ void TTxtPageAudio::MakeRecorder(SampleSource& source) {
     connect(recorder_.get(), &AudioRecorder::TimeTextChanged, Edit_RecordAudio_Time, &QLineEdit::setText);
     connect(recorder_.get(), &AudioRecorder::WriteFailure, this, [] {
         ShowMessageBox(LangText(QStringLiteral("MSG_RECORDWRITEFAIL"),
-                                QStringLiteral("录音文件无法继续写入(磁盘可能已满)，录音已停止。已经录下的部分保留在录音里。")),
+                                QStringLiteral("录音文件无法继续写入（磁盘可能已满），录音已停止。已经录下的部分保留在录音里。")),
                        false, 0);
     });
 }
@@ -191,7 +191,7 @@ void TTxtPageAudio::MMWaveIn1Stop() {
 }
 
 void TTxtPageAudio::Btn_ImportAudioFileClick() {
-    const QString file = OpenFileDialog(this, Main().Settings.AudioFormat);
+    const QString file = OpenFileDialog(this, Main().Settings.AudioFormat, FileKind::Audio);
     if (file.isEmpty()) return;
     Edit_ImportAudioFile->setText(file);
     AddAudio(file, false);
@@ -216,9 +216,9 @@ bool TTxtPageAudio::OfferAsMusic(const QString& path, bool recording) {
     }
     const QString question =
         recording ? LangText(QStringLiteral("MSG_RECORDINGASMUSIC"),
-                             QStringLiteral("书页不能放置声音。要把这段录音作为本书的背景音乐吗?"))
+                             QStringLiteral("书页不能放置声音。要把这段录音作为本书的背景音乐吗？"))
                   : LangText(QStringLiteral("MSG_SOUNDASMUSIC"),
-                             QStringLiteral("书页不能放置声音。要把这个文件作为本书的背景音乐吗?"));
+                             QStringLiteral("书页不能放置声音。要把这个文件作为本书的背景音乐吗？"));
     if (ShowMessageBox(question, false, 1) != TFrm_MessageBox::kOk) return false;
     QString music = path;
     // The book carries MP3, WMA or MIDI music; a recording (or another sound) becomes an MP3 in
@@ -228,7 +228,7 @@ bool TTxtPageAudio::OfferAsMusic(const QString& path, bool recording) {
         music = WithSlash(project->WorkDir()) + DisplayPath(CompleteBaseNameOf(path)) + QStringLiteral(".mp3");
         if (!EncodeToMp3(path, music)) {
             ShowMessageBox(LangText(QStringLiteral("MSG_MUSICENCODEFAIL"),
-                                    QStringLiteral("无法把这段声音转换为背景音乐(MP3)，背景音乐没有改变。")),
+                                    QStringLiteral("无法把这段声音转换为背景音乐（MP3），背景音乐没有改变。")),
                            false, 0);
             return false;
         }
@@ -259,7 +259,7 @@ bool TTxtPageAudio::SaveRecordingAs() {
     if (path.isEmpty() || !IsFileAt(path)) return false;
     const QString target = SaveFileDialog(this, QStringLiteral("WAV|*.wav"),
                                           LangText(QStringLiteral("Main_RecordingFileName"), QStringLiteral("录音")),
-                                          QStringLiteral("wav"));
+                                          FileKind::Audio, QStringLiteral("wav"));
     if (target.isEmpty()) return false;
     // Written beside the target and renamed into place, both names by their bytes: a failure
     // leaves an earlier file as it was.
@@ -282,7 +282,7 @@ bool TTxtPageAudio::SaveRecordingAs() {
 void TTxtPageAudio::OfferToKeepRecording() {
     if (!RecordingUnused()) return;
     if (ShowMessageBox(LangText(QStringLiteral("MSG_KEEPRECORDING"),
-                                QStringLiteral("这段录音还没有用到，将被删除。要先另存吗?")),
+                                QStringLiteral("这段录音还没有用到，将被删除。要先另存吗？")),
                        false, 1) == TFrm_MessageBox::kOk)
         SaveRecordingAs();
     kept_ = true;  // asked once: the author has decided

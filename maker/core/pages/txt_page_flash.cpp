@@ -231,7 +231,7 @@ bool TTxtPageFlash::eventFilter(QObject* watched, QEvent* event) {
 
 void TTxtPageFlash::ImportSwfClick() {
     if (Main().CurrentProject == nullptr) return;
-    const QString movie = OpenFileDialog(&Main(), QStringLiteral("shockwave Swf|*.swf"));
+    const QString movie = OpenFileDialog(&Main(), QStringLiteral("shockwave Swf|*.swf"), FileKind::Movie);
     if (!movie.isEmpty()) ImportSwf(movie);
 }
 
@@ -239,7 +239,7 @@ void TTxtPageFlash::ImportSwf(const QString& movie) {
     TQBK* project = Main().CurrentProject.get();
     if (project == nullptr) return;
     if (!IsFlashMovie(movie)) {
-        ShowMessageBox(LangText(QStringLiteral("MSG_NOTFLASHMOVIE"), QStringLiteral("所选文件不是Flash动画: %S"))
+        ShowMessageBox(LangText(QStringLiteral("MSG_NOTFLASHMOVIE"), QStringLiteral("所选文件不是Flash动画：%S"))
                            .replace(QLatin1String("%S"), DisplayPath(FileNameOf(movie))),
                        false, 0);
         return;
@@ -279,7 +279,7 @@ void TTxtPageFlash::SelectOnly(int index) {
 }
 
 void TTxtPageFlash::ImporteBOOKPicClick() {
-    ImportPictureFolder(BrowseForFolder(QString(), Panel_ImporteBOOKPic));
+    ImportPictureFolder(BrowseForFolder(QString(), Panel_ImporteBOOKPic, FileKind::Picture));
 }
 
 void TTxtPageFlash::ImportPictureFolder(const QString& chosen) {

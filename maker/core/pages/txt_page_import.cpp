@@ -7,6 +7,7 @@
 
 #include "dialogs.h"
 #include "frm_main.h"
+#include "lang_text.h"
 #include "media/qbk_image_list.h"
 #include "page_edit_qbk.h"
 #include "platform/qt/tqbk_maker_ctl.h"
@@ -67,6 +68,9 @@ TTxtPageImport::TTxtPageImport(TFrmMain& main, QWidget* parent)
     QBKImageList_CoverInputBox->SetShapeBorderColor(TQBKImageList::kHostFrameColor);
     AddListArrows(QBKImageList_CoverInputBox, "Btn_CoverInputArrowLeft", "Btn_CoverInputArrowRight",
                   40, 478, texts);
+    // How a template gets onto the cover (no room for a caption under this list).
+    QBKImageList_CoverInputBox->setToolTip(LangText(QStringLiteral("Main_Lab_TemplateHint"),
+                                                    QStringLiteral("把模板拖到页面上，或双击模板放到页面中间")));
     Notebook2->addWidget(pictures);
     Notebook2->addWidget(texts);
 
@@ -91,7 +95,7 @@ void TTxtPageImport::CoverToolsClick(int tag) {
 }
 
 void TTxtPageImport::Btn_CoverBrowseClick() {
-    const QString file = OpenFileDialog(this, QStringLiteral("(Jpg,Jpeg,Bmp,Gif,Png)|*.jpg;*.jpeg;*.bmp;*.gif;*.png"));
+    const QString file = OpenFileDialog(this, QStringLiteral("(Jpg,Jpeg,Bmp,Gif,Png)|*.jpg;*.jpeg;*.bmp;*.gif;*.png"), FileKind::Picture);
     if (file.isEmpty()) return;
     Edit_CoverPicture->setText(file);
     Main().PageEditQBKFile->AddCoverPicture(file);

@@ -101,14 +101,21 @@ void TTxtPageMagPicture::SoonDoMagazineClick() {
     if (main.Building || !main.CurrentProject || editor == nullptr) return;
     const std::vector<TTagInfo> pictures = main.CurrentProject->Pictures();
     if (pictures.empty()) return;
+    // The whole composition is one step: one Undo takes back its pages and pictures.
     struct Busy {
         TFrmMain& main;
         QProgressBar* progress;
+        platform::TQBKMakerCtl* editor;
         ~Busy() {
+            editor->EndUndoGroup();
             main.Building = false;
             progress->hide();
+            // What was placed can be taken back: the buttons are asked once the pages are made
+            // (while they are made the editor is not asked and both buttons stay off).
+            main.Workflow->UpdateUndoButtons();
         }
-    } busy{main, AllImportProgress_Mag};
+    } busy{main, AllImportProgress_Mag, editor};
+    editor->BeginUndoGroup();
     main.Building = true;
     AllImportProgress_Mag->setValue(0);
     AllImportProgress_Mag->show();
@@ -135,7 +142,6 @@ void TTxtPageMagPicture::SoonDoMagazineClick() {
                          static_cast<std::int16_t>(place.width()), static_cast<std::int16_t>(place.height()),
                          static_cast<std::int16_t>(picture.Rotate));
     }
-    main.Workflow->UpdateUndoButtons();  // what was placed can be taken back
 }
 
 }  // namespace maker

@@ -73,7 +73,7 @@ void TTxtPageSeal::LoadFirstSort() {
 
 void TTxtPageSeal::Btn_LocalsealClick() {
     const QString file =
-        OpenFileDialog(this, QStringLiteral("(Jpg,Jpeg,Bmp,Gif,Png)|*.jpg;*.jpeg;*.bmp;*.gif;*.png"));
+        OpenFileDialog(this, QStringLiteral("(Jpg,Jpeg,Bmp,Gif,Png)|*.jpg;*.jpeg;*.bmp;*.gif;*.png"), FileKind::Picture);
     if (file.isEmpty()) return;
     if (!QBKImageList_Seal->DragImage()) QBKImageList_Seal->SetDragImage(true);
     // The field names the last picture taken: a file that was refused leaves the one before.

@@ -3,6 +3,7 @@
 #include <QComboBox>
 
 #include "frm_main.h"
+#include "lang_text.h"
 #include "media/qbk_image_list.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "text_box_tools.h"
@@ -41,6 +42,14 @@ TTxtPageTextBox::TTxtPageTextBox(TFrmMain& main, QWidget* parent)
     QBKImageList_SelectInput->SetShapeBorderColor(TQBKImageList::kHostFrameColor);
     AddListArrows(QBKImageList_SelectInput, "Btn_SelectInputArrowLeft", "Btn_SelectInputArrowRight",
                   50, 547);
+    // How a template gets onto the page, under the list and as its tool tip.
+    const QString hint = LangText(QStringLiteral("Main_Lab_TemplateHint"),
+                                  QStringLiteral("把模板拖到页面上，或双击模板放到页面中间"));
+    QBKImageList_SelectInput->setToolTip(hint);
+    Lab_TemplateHint = AddLabel("Lab_TemplateHint", "Main_Lab_TemplateHint", hint, 6, 574, 138);
+    Lab_TemplateHint->setWordWrap(true);
+    Lab_TemplateHint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Lab_TemplateHint->setFixedHeight(52);
 
     ConnectTextBoxTools(
         this, Cmb_FontName, Cmb_SetFontSize, StyleButtons, Panel_Color1,

@@ -7,6 +7,7 @@
 #include "maker_page.h"
 
 class QComboBox;
+class QLabel;
 
 namespace maker {
 
@@ -26,6 +27,7 @@ public:
     TColorPanel* Panel_Color2;  // text-box background, tag 0
     TColorPanel* Panel_Color3;  // text-box frame, tag 1
     TQBKImageList* QBKImageList_SelectInput;
+    QLabel* Lab_TemplateHint;  // how a template gets onto the page
 
     // The background (tag 0) or frame (tag 1) colour dialog; on OK the selected text box takes
     // both colours of MagTextBoxFont.

@@ -165,7 +165,7 @@ void TTxtPageVideo::ClearCaptures() {
 }
 
 void TTxtPageVideo::Btn_ImportVideoFileClick() {
-    const QString file = OpenFileDialog(this, Main().Settings.VideoFormat);
+    const QString file = OpenFileDialog(this, Main().Settings.VideoFormat, FileKind::Video);
     if (file.isEmpty()) return;
     const int limit = Main().Settings.MediafileSize;
     if (!VideoFileAllowed(file, limit)) {

@@ -280,6 +280,10 @@ constexpr MemberDesc kMembers[] = {
      "(the book stays)"},
     {kDispidClearUndo, "ClearUndo", MemberKind::Method, VarType::I4, {},
      "1; the undo history is emptied (the book stays as it is)"},
+    {kDispidBeginUndoGroup, "BeginUndoGroup", MemberKind::Method, VarType::I4, {},
+     "1; the changes up to the matching EndUndoGroup undo as one step"},
+    {kDispidEndUndoGroup, "EndUndoGroup", MemberKind::Method, VarType::I4, {},
+     "1 the group ended; 0 no group was open"},
 };
 
 constexpr InterfaceDesc kDispatch{kDispatchIid, "_DQBKMakerCtl",

@@ -228,5 +228,7 @@ std::int32_t TQBKMakerCtl::OpenProject(const QString& path) {
     return Call(qbkmakerctl::kDispidOpenProject, {Variant(path)});
 }
 std::int32_t TQBKMakerCtl::ClearUndo() { return Call(qbkmakerctl::kDispidClearUndo, {}); }
+std::int32_t TQBKMakerCtl::BeginUndoGroup() { return Call(qbkmakerctl::kDispidBeginUndoGroup, {}); }
+std::int32_t TQBKMakerCtl::EndUndoGroup() { return Call(qbkmakerctl::kDispidEndUndoGroup, {}); }
 
 }  // namespace platform

@@ -88,6 +88,8 @@ enum : DispId {
     kDispidSaveProject,  // 63: the whole book in a document file and back
     kDispidOpenProject,  // 64
     kDispidClearUndo,    // 65: the host's own set-up of a new book is no step to undo
+    kDispidBeginUndoGroup,  // 66: the changes up to the matching EndUndoGroup are one step
+    kDispidEndUndoGroup,    // 67
 };
 
 // QBKMAKERCTLLib 1.0 with its two interfaces and the control class.

@@ -200,6 +200,10 @@ public:
     std::int32_t OpenProject(const QString& path);
     // 1; the undo history emptied, the book left as it is (after the host's own set-up)
     std::int32_t ClearUndo();
+    // The changes from BeginUndoGroup to the matching EndUndoGroup undo as one step (1; End: 0
+    // when no group was open)
+    std::int32_t BeginUndoGroup();
+    std::int32_t EndUndoGroup();
 
 private:
     automation::Variant Get(automation::DispId id);
