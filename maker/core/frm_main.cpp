@@ -70,6 +70,10 @@ TFrmMain::TFrmMain(TStartOptions options, QWidget* parent)
     registry_ = options_.RegistryDir.isEmpty()
                     ? std::make_unique<platform::RegistryStore>()
                     : std::make_unique<platform::RegistryStore>(options_.RegistryDir.toStdString());
+    // The interface language first: pages that set texts of their own as they are made take
+    // them in that language.
+    LanguageId = ReadLanguageId(options_.AppDir);
+    SetUiLanguage(options_.AppDir, LanguageId);
     CreateComponents();
     FormCreate();
     Workflow = new TWorkflow(*this);
@@ -220,8 +224,6 @@ void TFrmMain::CreateComponents() {
 
 // The start-up sequence.
 void TFrmMain::FormCreate() {
-    LanguageId = ReadLanguageId(options_.AppDir);
-    SetUiLanguage(options_.AppDir, LanguageId);
     // The menu's pictures are read meanwhile, on a worker thread.
     PageSelectType->Main_MenuLayer->Prefetch(options_.AppDir + TPageSelectType::MenuMovieName(LanguageId));
     Building = false;

@@ -330,10 +330,18 @@ void TWorkflow::Main_FlashFSCommand(const QString& command, const QString& argum
     } else if (arguments == QLatin1String("4")) {
         const QString url = HelpAddress(main_.Settings.HelpUrl, main_.Folders.AppDir);
         if (!url.isEmpty()) {
-            if (Opener())
+            if (Opener()) {
                 Opener()(url);
-            else
-                QDesktopServices::openUrl(QUrl::fromUserInput(url));
+            } else if (!QDesktopServices::openUrl(QUrl::fromUserInput(url))) {
+                // No program on this system shows web pages: say where the help is.
+                const QUrl address = QUrl::fromUserInput(url);
+                ShowMessageBox(LangText(QStringLiteral("MSG_HELPFAIL"),
+                                        QStringLiteral("无法打开帮助：系统中没有可以显示网页的程序。帮助在 %S"))
+                                   .replace(QStringLiteral("%S"), address.isLocalFile()
+                                                                      ? DisplayPath(address.toLocalFile())
+                                                                      : url),
+                               false, 0);
+            }
         }
     } else {
         // The pictures are packed without the editor, but nothing of an earlier book (a Flash

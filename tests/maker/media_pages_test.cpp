@@ -168,6 +168,24 @@ TEST_F(MediaPages, UndecodablePictureIsLeftOutOfTheProjectAndBothLists) {
     ExpectInStep(2);
 }
 
+// A chosen background that is no picture is refused in words; the background chosen before stays.
+TEST_F(MediaPages, AnUnreadableBackgroundIsRefusedAndTheEarlierOneKept) {
+    const QString folder = PictureFolder("pics", 1);
+    WriteFile(folder + "broken.jpg", std::string(300, 'x'));
+    QString answer = folder + "p1.jpg";
+    auto previous = maker::SetFileAnswer([&](maker::FileDialogKind, const QString&, const QString&) { return answer; });
+    background_->Btn_BrowseBackground->click();
+    ASSERT_EQ(main_->CurrentProject->Background(), folder + "p1.jpg");
+    ASSERT_TRUE(messages_.isEmpty());
+    answer = folder + "broken.jpg";
+    background_->Btn_BrowseBackground->click();
+    maker::SetFileAnswer(previous);
+    EXPECT_EQ(main_->CurrentProject->Background(), folder + "p1.jpg");
+    EXPECT_EQ(background_->edtimg->text(), folder + "p1.jpg");
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_[0].contains(folder + "broken.jpg")) << messages_[0].toStdString();
+}
+
 TEST_F(MediaPages, FourLeftTurnsShowTwoSeventyOneEightyNinetyAndUnturned) {
     AddFromTree(PictureFolder("pics", 1) + "p1.jpg");
     // The angle is a clockwise turn: each left turn takes a quarter off.

@@ -18,7 +18,11 @@
 #include "frm_main.h"
 #include "lang_text.h"
 #include "maker_app_fixtures.h"
+#include "pages/page_edit_qbk.h"
 #include "pages/page_select_type.h"
+#include "pages/txt_page_audio.h"
+#include "pages/txt_page_import.h"
+#include "media/qbk_image_list.h"
 #include "platform/profile.h"
 #include "platform/qt/flash_player.h"
 #include "tqbk.h"
@@ -83,6 +87,18 @@ TEST_F(MainWindow, LanguageSysChoosesTheInterfaceWhileTheSystemLanguageKeepsTheR
     }
     WriteFile(app_ + "Language.sys", "[Language]\nLangID=tw\n");
     EXPECT_EQ(Start()->LanguageId, 2052);
+}
+
+// Texts a page sets as it is made come in the interface language too, not in the fall-back one.
+TEST_F(MainWindow, PagesMadeWithTheWindowTakeTheInterfaceLanguage) {
+    WriteFile(app_ + "QBK_En.RES", "Main_Btn_SaveRecording=Save recording as...\n"
+                                   "Main_Lab_TemplateHint=Drag a template onto the page\n");
+    WriteFile(app_ + "Language.sys", "[Language]\nLangID=1033\n");
+    auto main = Start();
+    ASSERT_EQ(main->LanguageId, 1033);
+    EXPECT_EQ(main->PageEditQBKFile->TxtPageAudio->Btn_SaveRecording->text(), "Save recording as...");
+    EXPECT_EQ(main->PageEditQBKFile->TxtPageImport->QBKImageList_CoverInputBox->toolTip(),
+              "Drag a template onto the page");
 }
 
 TEST_F(MainWindow, FirstStartMakesTheFallBackFoldersAndWritesThemBack) {

@@ -206,6 +206,18 @@ TEST_F(Workflow, HelpOpensTheAddressAlone) {
     EXPECT_EQ(Page(), 0);
 }
 
+// Without a program that shows web pages (the offscreen platform has none) the author is told
+// where the help is, once, instead of nothing happening.
+TEST_F(Workflow, HelpThatCannotBeShownSaysWhereItIs) {
+    const maker::UrlOpener previous = maker::SetUrlOpener(nullptr);
+    WriteFile(app_ + "help/help_GB.html", "<html></html>");
+    main_->Settings.HelpUrl = QStringLiteral("help/help_GB.html");
+    Menu("4");
+    maker::SetUrlOpener(previous);
+    ASSERT_EQ(messages_.size(), 1) << messages_.join('|').toStdString();
+    EXPECT_TRUE(messages_[0].contains(app_ + "help/help_GB.html")) << messages_[0].toStdString();
+}
+
 TEST_F(Workflow, NextAndPriorWalkEveryStep) {
     struct Case {
         const char* argument;

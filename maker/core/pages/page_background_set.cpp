@@ -222,6 +222,15 @@ void TPageBackgroundSet::Btn_BrowseBackgroundClick() {
     const QString file = OpenFileDialog(
         this, QStringLiteral("Pictures|*.jpg;*.jpeg;*.bmp;*.gif;*.png|JPEG|*.jpg;*.jpeg|Bitmap|*.bmp|GIF|*.gif|PNG|*.png"), FileKind::Picture);
     if (file.isEmpty()) return;
+    // A file that is no picture (or a damaged one) would give the book no background at all:
+    // it is refused, and the background chosen before stays.
+    if (!PictureDecodes(file)) {
+        ShowMessageBox(LangText(QStringLiteral("MSG_BACKGROUNDUNREADABLE"),
+                                QStringLiteral("%S 无法作为图片读取，背景没有改变。"))
+                           .replace(QStringLiteral("%S"), DisplayPath(file)),
+                       false, 0);
+        return;
+    }
     edtimg->setText(DisplayPath(file));
     const QImage picture = TQBKImageList::DecodePicture(file, PrivewWindow->size());
     PrivewWindow->SetPicture(QPixmap::fromImage(picture));
