@@ -46,6 +46,7 @@ public:
     bool Failed() const override { return failed_; }
     QString ErrorString() const override { return failed_ ? MediaModuleError() : QString(); }
     void OnError(std::function<void()> handler) override { handler_ = std::move(handler); }
+    bool OutputAvailable() const override { return true; }  // the missing module says why
 
 private:
     QUrl source_;

@@ -30,6 +30,8 @@ public:
     virtual bool Failed() const = 0;
     virtual QString ErrorString() const = 0;
     virtual void OnError(std::function<void()> handler) = 0;
+    // False when the system has no sound output: files open and "play" without a sound.
+    virtual bool OutputAvailable() const = 0;
 };
 
 // A player from the module; without the module, one whose every source fails with a message
@@ -51,7 +53,7 @@ struct MediaModuleEntry {
     SoundPlayer* (*makePlayer)();
     SampleSource* (*makeInput)();
 };
-inline constexpr int kMediaModuleVersion = 1;
+inline constexpr int kMediaModuleVersion = 2;
 inline constexpr char kMediaModuleName[] = "libQBKMakerMedia.so";
 
 // The module's entry from the first of the folders holding it (loaded once per process); null

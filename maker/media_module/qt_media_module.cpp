@@ -43,6 +43,7 @@ public:
     bool Failed() const override { return player_.error() != QMediaPlayer::NoError; }
     QString ErrorString() const override { return player_.errorString(); }
     void OnError(std::function<void()> handler) override { handler_ = std::move(handler); }
+    bool OutputAvailable() const override { return !QMediaDevices::defaultAudioOutput().isNull(); }
 
 private:
     QAudioOutput output_;

@@ -350,14 +350,29 @@ TEST_F(MusicPreview, AFileThePlayerCannotOpenShowsItsErrorAndKeepsTheMusic) {
     EXPECT_EQ(player->Source(), QUrl::fromLocalFile(main_->Folders.MusicDir + "broken.mp3"));
     QStringList errors;
     if (player->Failed()) errors << player->ErrorString();
-    ASSERT_TRUE(WaitFor([&] { return !messages_.isEmpty(); }, 10000));
+    // On a machine without sound output a note says so once, before the file's own error.
+    const int note = !player->OutputAvailable() && errors.isEmpty() ? 1 : 0;
+    const auto fileErrors = [&] { return messages_.mid(note); };
+    ASSERT_TRUE(WaitFor([&] { return !fileErrors().isEmpty(); }, 10000));
     WaitFor([] { return false; }, 300);  // later errors of the same file
+    messages_ = fileErrors();
     EXPECT_EQ(messages_.size(), 1);
     if (!errors.isEmpty()) {
         EXPECT_EQ(messages_[0], errors[0]);
     }
     EXPECT_EQ(main_->CurrentProject->Music(), "/earlier/choice.mp3");
     EXPECT_EQ(player->PlaybackState(), maker::SoundPlayer::State::Stopped);
+}
+
+// Without a sound output the preview is silent: the author is told once, and the music is
+// chosen all the same.
+TEST_F(MusicPreview, ASilentPreviewIsExplainedOnceAndTheMusicStaysChosen) {
+    if (background_->MediaPlayer1()->OutputAvailable()) GTEST_SKIP() << "this machine has a sound output";
+    background_->Music_ListClick(2);  // song.mp3
+    background_->Music_ListClick(2);
+    ASSERT_FALSE(messages_.isEmpty());
+    EXPECT_TRUE(messages_[0].contains(QStringLiteral("声音输出"))) << messages_[0].toStdString();
+    EXPECT_EQ(messages_.filter(QStringLiteral("声音输出")).size(), 1);
 }
 
 TEST_F(MusicPreview, CustomMusicUsesTheAudioFormatFilterAndIgnoresMissingFiles) {

@@ -255,6 +255,13 @@ void TPageBackgroundSet::PlayAndChoose(const QString& path, bool choose) {
     MediaPlayer1()->Play();
     if (!pendingMusic_.isEmpty() && !MediaPlayer1()->Failed())
         Main().CurrentProject->SetMusic(pendingMusic_);
+    // The music is chosen all the same; the author learns once why the preview is silent.
+    if (!noOutputSaid_ && !MediaPlayer1()->Failed() && !MediaPlayer1()->OutputAvailable()) {
+        noOutputSaid_ = true;
+        ShowMessageBox(LangText(QStringLiteral("MSG_NOSOUNDOUTPUT"),
+                                QStringLiteral("这台电脑没有可用的声音输出，听不到音乐的试听。音乐仍会放入书籍。")),
+                       false, 0);
+    }
 }
 
 // The player answers asynchronously: a file it cannot open is reported after it was chosen, so

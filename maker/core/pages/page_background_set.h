@@ -72,6 +72,7 @@ private:
     QString musicBefore_;
     QString pendingMusic_;
     bool errorShown_ = false;
+    bool noOutputSaid_ = false;  // the silent preview is explained once
     std::unique_ptr<SoundPlayer> mediaPlayer1_;
 };
 
