@@ -291,6 +291,7 @@ void TWorkflow::Main_FlashFSCommand(const QString& command, const QString& argum
     // A new book in the editor holds no text file yet, and its strip starts at its beginning.
     bookText_.clear();
     emptyText_.clear();
+    laidOutStyle_.clear();
     main_.StripPos = 0;
     ScrollStripTo(0);
     const bool pages = arguments == QLatin1String("2") || arguments == QLatin1String("4");
@@ -551,6 +552,7 @@ void TWorkflow::GoTextStep(int step) {
         side->setCurrentIndex(0);
         break;
     case 3: {
+        FollowTextStyle();
         if (platform::TQBKMakerCtl* editor = main_.Editor()) {
             editor->SetBackgroundImage(main_.CurrentProject->Background());
             const QString music = main_.CurrentProject->GetMusic();
@@ -565,7 +567,10 @@ void TWorkflow::GoTextStep(int step) {
         side->setCurrentIndex(1);
         break;
     }
-    case 4: ShowCoverSnapshot(false); break;
+    case 4:
+        FollowTextStyle();  // the make page counts the editor's pages too
+        ShowCoverSnapshot(false);
+        break;
     default: break;
     }
 }
@@ -878,6 +883,7 @@ bool TWorkflow::ImportBookText(const QString& text) {
     if (laidOut.isEmpty()) return false;
     SendTextAttributes();
     const int n = editor->AddText(laidOut);
+    laidOutStyle_ = TextStyleKey();
     if (n > 2) {
         editor->GotoPage(2);
         RebuildPageStrip(n - 2);
@@ -888,6 +894,53 @@ bool TWorkflow::ImportBookText(const QString& text) {
     }
     UpdateUndoButtons();
     return true;
+}
+
+QString TWorkflow::TextStyleKey() const {
+    const TTextDocFont& f = main_.TextDocFont;
+    const TProgramSettings& s = main_.Settings;
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|%10")
+        .arg(f.FontName)
+        .arg(f.FontSize)
+        .arg(f.LineSpace)
+        .arg(f.CharSpace)
+        .arg(f.FontColor)
+        .arg(f.Horizontal)
+        .arg(s.MargL)
+        .arg(s.MargR)
+        .arg(s.MargT)
+        .arg(s.MargB);
+}
+
+QString TWorkflow::EmptyTextFile() {
+    if (emptyText_.isEmpty() || !ExistsAt(emptyText_)) {
+        QDir().mkpath(main_.Folders.Tmp2Dir);
+        QTemporaryFile file(main_.Folders.Tmp2Dir + QStringLiteral("NoText-XXXXXX.txt"));
+        file.setAutoRemove(false);
+        emptyText_ = file.open() ? file.fileName() : QString();
+    }
+    return emptyText_;
+}
+
+void TWorkflow::FollowTextStyle() {
+    platform::TQBKMakerCtl* editor = main_.Editor();
+    if (editor == nullptr || !main_.CurrentProject || main_.ProjectKind() != TQBK::kTextBook ||
+        bookText_.isEmpty() || !ExistsAt(bookText_))
+        return;
+    SendTextAttributes();
+    const QString style = TextStyleKey();
+    if (laidOutStyle_.isEmpty()) laidOutStyle_ = style;
+    if (style == laidOutStyle_) return;
+    // The editor holds the book's text already: an empty file added lays all of it out anew
+    // in the style just sent, the cover kept.
+    const QString empty = EmptyTextFile();
+    if (empty.isEmpty()) return;
+    const int n = editor->AddText(empty);
+    laidOutStyle_ = style;
+    editor->GotoPage(n > 2 ? 2 : 0);
+    RebuildPageStrip(n > 2 ? n - 2 : 0);
+    if (n > 2) FrameStripButton(strip_.front());
+    UpdateUndoButtons();
 }
 
 QString TWorkflow::BookTextFile(const QString& text) {
@@ -910,8 +963,7 @@ QString TWorkflow::BookTextFile(const QString& text) {
     QString handOver = target;
     if (written && !first) {
         // The editor already holds the book's file, now rewritten; it takes an empty one.
-        if (emptyText_.isEmpty() || !ExistsAt(emptyText_)) emptyText_ = scratch("NoText");
-        handOver = emptyText_;
+        handOver = EmptyTextFile();
         written = !handOver.isEmpty();
     }
     if (!written) {

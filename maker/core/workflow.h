@@ -142,7 +142,11 @@ public:
     void SetHeldTextFiles(const QString& text, const QString& empty) {
         bookText_ = text;
         emptyText_ = empty;
+        laidOutStyle_.clear();  // the editor's pages came with the project
     }
+    // Lays the book's text out again when the text style changed since it was laid out (a
+    // style chosen after the import): the editor then shows the pages the book will have.
+    void FollowTextStyle();
 
     TsuiImageButton* Btn_DeletePage;
     TsuiImageButton* Btn_AddPage;
@@ -200,6 +204,9 @@ private:
     bool refreshPending_ = false;
     QString bookText_;   // the text file the editor holds, empty before the first import
     QString emptyText_;  // the empty file later imports hand over
+    QString laidOutStyle_;  // TextStyleKey() of the layout the editor shows; empty: not known
+    QString TextStyleKey() const;
+    QString EmptyTextFile();
 };
 
 }  // namespace maker

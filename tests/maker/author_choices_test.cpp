@@ -281,6 +281,39 @@ TEST_F(AuthorChoices, TextAttributesOnStepTwoReachTheBookWithoutAPreview) {
     EXPECT_EQ(book.IntOut("GetCharacterSpace"), 5);
 }
 
+// A style chosen after the import lays the text out again when editing resumes: the editor shows
+// the pages a fresh import in that style gives, and the cover stays.
+TEST_F(AuthorChoices, AStyleChosenAfterTheImportReachesTheEditorsPages) {
+    Start();
+    Menu("1");
+    main_->Btn_Next->click();  // step 2: attributes
+    main_->Btn_Next->click();  // step 3
+    QString text;
+    for (int i = 0; i < 400; ++i) text += QStringLiteral("春眠不觉晓，处处闻啼鸟。");
+    WriteFile(root_ + "poem.txt", text.toStdString());
+    openAnswer_ = root_ + "poem.txt";
+    QAbstractButton* import = main_->PageEditQBKFile->findChild<QAbstractButton*>("suiImageButton18");
+    import->click();
+    platform::TQBKMakerCtl* editor = main_->Editor();
+    const int before = editor->GetTotalPage();
+    ASSERT_GT(before, 2) << messages_.join('|').toStdString();
+    main_->Btn_Prior->click();  // back to the attributes
+    maker::TTxtPageFont* font = main_->PageEditQBKFile->TxtPageFont;
+    ASSERT_NE(font->Cmb_FontSizea->findText("28"), -1);
+    font->Cmb_FontSizea->setCurrentIndex(font->Cmb_FontSizea->findText("28"));
+    main_->Btn_Next->click();  // editing again
+    const int after = editor->GetTotalPage();
+    EXPECT_GT(after, before) << "larger letters need more pages";
+    EXPECT_EQ(editor->GetCurPage(), 2);
+    // The same as importing the text in that style.
+    import->click();
+    EXPECT_EQ(editor->GetTotalPage(), after);
+    // Back and forth without a change lays nothing out again: the steps since stay.
+    main_->Btn_Prior->click();
+    main_->Btn_Next->click();
+    EXPECT_EQ(editor->GetTotalPage(), after);
+}
+
 // What the author chose for one text book is not the next one's start: a new text book shows and
 // sends the default attributes, and the page margins of the settings.
 TEST_F(AuthorChoices, ANewTextBookStartsFromTheDefaultAttributes) {
