@@ -304,6 +304,9 @@ TEST_F(SidePanels, TextBoxTemplatesSayHowAndADoubleClickPlacesThem) {
             EXPECT_TRUE(Near(Spread().pixelColor(220, 315), QColor(kBoxBackRgb), 8));
         EXPECT_EQ(Editor().RemoveCurTag(), c.placed ? 1 : 0);
         EXPECT_EQ(Editor().RemoveCurTag(), 0) << "one double-click, one box";
+        // Where it cannot go the author is told where it can.
+        EXPECT_EQ(messages_.filter(QStringLiteral("封面")).size(), c.placed ? 0 : 1) << messages_.join('|').toStdString();
+        messages_.clear();
     }
 }
 

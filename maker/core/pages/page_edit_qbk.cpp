@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <algorithm>
 
+#include "frm_message_box.h"
 #include "lang_text.h"
 #include "platform/qt/control_host.h"
 #include "platform/qt/qbk_maker_ctl_lib.h"
@@ -286,7 +287,14 @@ void TPageEditQBKFile::PlaceSelectInput(TQBKImageItem* item, QPoint at) {
 }
 
 void TPageEditQBKFile::PlaceCoverInputBox(TQBKImageItem* item, QPoint at) {
-    if (Editor() == nullptr || Editor()->GetCurPage() > 1 || ExistingSource(item).isEmpty()) return;
+    if (Editor() == nullptr || ExistingSource(item).isEmpty()) return;
+    if (Editor()->GetCurPage() > 1) {
+        // A text book's pages hold its text alone; the author is told where the box can go.
+        ShowMessageBox(LangText(QStringLiteral("MSG_COVERBOXONCOVER"),
+                                QStringLiteral("这些文字框放在封面上。请先翻到封面（“封面”按钮），再放文字框。")),
+                       false, 0);
+        return;
+    }
     Editor()->SetMakeMode(3);
     const TTextDocCoverFont& font = Main().CoverTextFont;
     AddTextBoxAt(item, at, -1, -1, font.FontName, font.FontColor, font.FontSize, font.FontStyle, font.FontAlign);
@@ -297,7 +305,7 @@ void TPageEditQBKFile::SelectInputDropEnd(TQBKImageItem* dropImg, int posTop, in
 }
 
 void TPageEditQBKFile::CoverInputBoxDropEnd(TQBKImageItem* dropImg, int posTop, int posLeft) {
-    if (Editor() == nullptr || Editor()->GetCurPage() > 1) return;
+    if (Editor() == nullptr) return;
     if (const std::optional<QPoint> at = DropCorner(posTop, posLeft)) PlaceCoverInputBox(dropImg, *at);
 }
 
