@@ -59,19 +59,6 @@ KindPlace PlaceOf(FileKind kind) {
     return {u"Other", QStandardPaths::DocumentsLocation};
 }
 
-// config.ini holds text: a folder whose name is not UTF-8 is kept in its escaped form
-// ("\\udcff"), marked by a leading "\\!", and read back byte for byte.
-QString ForConfig(const QString& path) {
-    for (const QChar c : path)
-        if (c.isSurrogate()) return QStringLiteral("\\!") + platform::EscapeXmlText(path);
-    return path;
-}
-QString FromConfig(const QString& value) {
-    QString path;
-    if (value.startsWith(QLatin1String("\\!")) && platform::UnescapeXmlText(value.mid(2), &path)) return path;
-    return value;
-}
-
 QString WithoutTrailingSlash(QString folder) {
     while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
     return folder;
@@ -79,13 +66,25 @@ QString WithoutTrailingSlash(QString folder) {
 
 }  // namespace
 
+QString PathForConfig(const QString& path) {
+    for (const QChar c : path)
+        if (c.isSurrogate()) return QStringLiteral("\\!") + platform::EscapeXmlText(path);
+    return path;
+}
+
+QString PathFromConfig(const QString& value) {
+    QString path;
+    if (value.startsWith(QLatin1String("\\!")) && platform::UnescapeXmlText(value.mid(2), &path)) return path;
+    return value;
+}
+
 void SetFileDialogSettings(const QString& writtenConfig) { DialogSettings() = writtenConfig; }
 
 QString StartFolderFor(FileKind kind, const QString& fallback) {
     const KindPlace place = PlaceOf(kind);
     if (!DialogSettings().isEmpty()) {
         const platform::ProfileFile config(platform::PathFromQString(DialogSettings()));
-        const QString last = FromConfig(QString::fromStdU16String(config.ReadString(kFolderSection, place.key, u"")));
+        const QString last = PathFromConfig(QString::fromStdU16String(config.ReadString(kFolderSection, place.key, u"")));
         if (IsFolderAt(last)) return WithoutTrailingSlash(last);
     }
     if (IsFolderAt(fallback)) return WithoutTrailingSlash(fallback);
@@ -101,7 +100,7 @@ void RememberFolderOf(FileKind kind, const QString& chosen) {
     const QString folder = FolderPartOf(WithoutTrailingSlash(chosen));
     if (DialogSettings().isEmpty() || folder.isEmpty()) return;
     platform::ProfileFile config(platform::PathFromQString(DialogSettings()));
-    const std::u16string value = ForConfig(folder).toStdU16String();
+    const std::u16string value = PathForConfig(folder).toStdU16String();
     const char16_t* key = PlaceOf(kind).key;
     if (config.ReadString(kFolderSection, key, u"") != value)
         config.WriteString(kFolderSection, key, value);  // a setting: no word if it fails

@@ -19,6 +19,11 @@ using ModalAnswer = std::function<int(QDialog& dialog)>;
 ModalAnswer SetModalAnswer(ModalAnswer answer);
 int RunModal(QDialog& dialog);
 
+// config.ini holds text: a path whose name is not UTF-8 is kept there in the project file's
+// escaped form ("\\udcff"), marked by a leading "\\!", and read back byte for byte.
+QString PathForConfig(const QString& path);
+QString PathFromConfig(const QString& value);
+
 // The kinds of files the author picks. The dialogs of a kind start in the folder that held the
 // last file (or folder) of that kind the author picked or saved ([FileDialogs] of the written
 // config.ini) while it exists, else in the kind's standard folder (documents, pictures, music,

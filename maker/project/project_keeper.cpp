@@ -42,7 +42,6 @@
 #include "pages/txt_page_font.h"
 #include "pages/txt_page_mag_picture.h"
 #include "pages/txt_page_video.h"
-#include "platform/escaped_text.h"
 #include "platform/profile.h"
 #include "platform/qt/tqbk_maker_ctl.h"
 #include "qbk_image_list.h"
@@ -58,19 +57,6 @@ constexpr const char16_t* kRecentSection = u"RecentProjects";
 
 std::filesystem::path PathOf(const QString& file) {
     return platform::PathFromQString(file);
-}
-
-// config.ini holds text: a project path whose name is not UTF-8 is kept there in the project
-// file's escaped form ("\\udcff"), marked by a leading "\\!", and read back byte for byte.
-QString RecentForConfig(const QString& path) {
-    for (const QChar c : path)
-        if (c.isSurrogate()) return QStringLiteral("\\!") + platform::EscapeXmlText(path);
-    return path;
-}
-QString RecentFromConfig(const QString& value) {
-    QString path;
-    if (value.startsWith(QLatin1String("\\!")) && platform::UnescapeXmlText(value.mid(2), &path)) return path;
-    return value;
 }
 
 QString Filter() {
@@ -859,7 +845,7 @@ QStringList TProjectKeeper::RecentProjects() const {
     QStringList files;
     for (int i = 1; i <= kRecentCount; ++i) {
         const std::u16string key = u"File" + QString::number(i).toStdU16String();
-        const QString file = RecentFromConfig(QString::fromStdU16String(config.ReadString(kRecentSection, key.c_str(), u"")));
+        const QString file = PathFromConfig(QString::fromStdU16String(config.ReadString(kRecentSection, key.c_str(), u"")));
         if (!file.isEmpty() && !files.contains(file)) files << file;
     }
     return files;
@@ -874,7 +860,7 @@ void TProjectKeeper::RememberRecent(const QString& path) {
     for (int i = 1; i <= kRecentCount; ++i) {
         const std::u16string key = u"File" + QString::number(i).toStdU16String();
         config.WriteString(kRecentSection, key.c_str(),
-                           i <= files.size() ? RecentForConfig(files[i - 1]).toStdU16String() : std::u16string());
+                           i <= files.size() ? PathForConfig(files[i - 1]).toStdU16String() : std::u16string());
     }
     RefreshRecentMenu();
 }
