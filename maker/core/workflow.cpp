@@ -882,18 +882,22 @@ bool TWorkflow::ImportBookText(const QString& text) {
     const QString laidOut = BookTextFile(text);
     if (laidOut.isEmpty()) return false;
     SendTextAttributes();
-    const int n = editor->AddText(laidOut);
+    LayOutText(*editor, laidOut);
+    return true;
+}
+
+void TWorkflow::LayOutText(platform::TQBKMakerCtl& editor, const QString& file) {
+    const int n = editor.AddText(file);
     laidOutStyle_ = TextStyleKey();
     if (n > 2) {
-        editor->GotoPage(2);
+        editor.GotoPage(2);
         RebuildPageStrip(n - 2);
         FrameStripButton(strip_.front());  // the editor shows the first content page
     } else {
-        editor->GotoPage(0);
+        editor.GotoPage(0);
         RebuildPageStrip(0);
     }
     UpdateUndoButtons();
-    return true;
 }
 
 QString TWorkflow::TextStyleKey() const {
@@ -912,13 +916,16 @@ QString TWorkflow::TextStyleKey() const {
         .arg(s.MargB);
 }
 
+QString TWorkflow::ScratchTextFile(const char* stem) const {
+    const QString folder = main_.Folders.Tmp2Dir;
+    QDir().mkpath(folder);
+    QTemporaryFile file(folder + QLatin1String(stem) + QStringLiteral("-XXXXXX.txt"));
+    file.setAutoRemove(false);
+    return file.open() ? file.fileName() : QString();
+}
+
 QString TWorkflow::EmptyTextFile() {
-    if (emptyText_.isEmpty() || !ExistsAt(emptyText_)) {
-        QDir().mkpath(main_.Folders.Tmp2Dir);
-        QTemporaryFile file(main_.Folders.Tmp2Dir + QStringLiteral("NoText-XXXXXX.txt"));
-        file.setAutoRemove(false);
-        emptyText_ = file.open() ? file.fileName() : QString();
-    }
+    if (emptyText_.isEmpty() || !ExistsAt(emptyText_)) emptyText_ = ScratchTextFile("NoText");
     return emptyText_;
 }
 
@@ -934,25 +941,13 @@ void TWorkflow::FollowTextStyle() {
     // The editor holds the book's text already: an empty file added lays all of it out anew
     // in the style just sent, the cover kept.
     const QString empty = EmptyTextFile();
-    if (empty.isEmpty()) return;
-    const int n = editor->AddText(empty);
-    laidOutStyle_ = style;
-    editor->GotoPage(n > 2 ? 2 : 0);
-    RebuildPageStrip(n > 2 ? n - 2 : 0);
-    if (n > 2) FrameStripButton(strip_.front());
-    UpdateUndoButtons();
+    if (!empty.isEmpty()) LayOutText(*editor, empty);
 }
 
 QString TWorkflow::BookTextFile(const QString& text) {
     const QString folder = main_.Folders.Tmp2Dir;
-    QDir().mkpath(folder);
-    const auto scratch = [&folder](const char* stem) {
-        QTemporaryFile file(folder + QLatin1String(stem) + QStringLiteral("-XXXXXX.txt"));
-        file.setAutoRemove(false);
-        return file.open() ? file.fileName() : QString();
-    };
     const bool first = bookText_.isEmpty() || !ExistsAt(bookText_);
-    QString target = first ? scratch("BookText") : bookText_;
+    QString target = first ? ScratchTextFile("BookText") : bookText_;
     QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
     const QByteArray bytes = encoder.encode(text);
     // Beside the target and renamed into place whole: a failed write leaves the text the editor

@@ -14,6 +14,10 @@ class QFrame;
 class QScrollArea;
 class QToolButton;
 
+namespace platform {
+class TQBKMakerCtl;
+}
+
 namespace maker {
 
 class TFrmMain;
@@ -206,7 +210,12 @@ private:
     QString emptyText_;  // the empty file later imports hand over
     QString laidOutStyle_;  // TextStyleKey() of the layout the editor shows; empty: not known
     QString TextStyleKey() const;
+    // A new empty file "<stem>-XXXXXX.txt" in the scratch folder; empty when none can be made.
+    QString ScratchTextFile(const char* stem) const;
     QString EmptyTextFile();
+    // Hands the file to the editor, which lays out all its text anew in the style sent, and
+    // shows the first content page.
+    void LayOutText(platform::TQBKMakerCtl& editor, const QString& file);
 };
 
 }  // namespace maker
