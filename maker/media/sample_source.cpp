@@ -11,9 +11,7 @@ namespace maker {
 
 AudioInputSource::AudioInputSource() = default;
 
-AudioInputSource::~AudioInputSource() {
-    if (input_) input_->Stop();
-}
+AudioInputSource::~AudioInputSource() = default;  // the input stops itself as it goes
 
 SampleSource& AudioInputSource::Input() const {
     if (!input_) input_ = MakeSoundInput();
